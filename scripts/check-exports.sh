@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Prints how many of the required JNI natives each library exports. Missing
+# natives do not fail; a C++-mangled JNI export or an entry point in a library
+# that must not have one does.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${1:-build}
+tool=../shared/tools/check-exports
+if [ ! -f "$tool" ]; then
+    echo "check-exports: $tool not found, skipped"
+    exit 0
+fi
+out=$(bash "$tool" "$BUILD_DIR")
+echo "$out" | grep -v '^        missing ' || true
+echo "$out" | tail -n 1
+if echo "$out" | grep -qE 'C\+\+-mangled symbols containing Java_|UNEXPECTED'; then
+    echo "check-exports: a mangled JNI export or an unwanted entry point" >&2
+    echo "$out" | grep -E -A20 'mangled|UNEXPECTED' >&2
+    exit 1
+fi
