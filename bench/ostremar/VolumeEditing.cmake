@@ -1,0 +1,1 @@
+# VolumeEditing benchmarks: zorvak_add_benchmark(name files... LIBS ostremar_objs)
