@@ -1,1 +1,2 @@
 # VolumeEditing benchmarks: zorvak_add_benchmark(name files... LIBS ostremar_objs)
+zorvak_add_benchmark(bench_gridfills GridFillsBench.cpp LIBS ostremar_objs)

@@ -1,0 +1,34 @@
+package natives;
+
+/**
+ * Volume editing over {@link DensityGrid} records. Every address is a native
+ * address; the caller sizes every array (nothing is checked).
+ */
+public final class VoxelOperations {
+    private VoxelOperations() {}
+
+    /** Writes one density (low 16 bits), normal, block id and colour into every element of the grid's arrays. */
+    public static native void fillAll(long grid, int density, float normalX, float normalY, float normalZ,
+                                      byte blockId, int color);
+
+    /** Solid ground from 12-byte (height, d/dx, d/dz) records; returns the sum of the columns' surface counts. */
+    public static native int fillFromHeightMapAos(long grid, long heightMap, long blockIdMap, long colorMap,
+                                                  float heightOffset, float heightScale, float layerDepth,
+                                                  byte blockIdDeep, byte blockIdSurface, byte blockIdAir,
+                                                  int colorDeep, int colorSurface, int colorAir);
+
+    /** As {@link #fillFromHeightMapAos} from three float arrays. */
+    public static native int fillFromHeightMapSoa(long grid, long heights, long slopesX, long slopesZ,
+                                                  long blockIdMap, long colorMap,
+                                                  float heightOffset, float heightScale, float layerDepth,
+                                                  byte blockIdDeep, byte blockIdSurface, byte blockIdAir,
+                                                  int colorDeep, int colorSurface, int colorAir);
+
+    /** The plane y = planeY distorted by three 2D maps; returns the number of solid cells. */
+    public static native int fillTriMapDistortedPlane(long grid, long mapA, long mapADz, long mapADy,
+                                                      long mapB, long mapBDx, long mapBDz,
+                                                      long mapC, long mapCDx, long mapCDy,
+                                                      float planeY, float band,
+                                                      byte blockIdDeep, byte blockIdSurface, byte blockIdAir,
+                                                      int colorDeep, int colorSurface, int colorAir);
+}

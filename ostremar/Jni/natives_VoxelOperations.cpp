@@ -1,0 +1,60 @@
+// natives.VoxelOperations: unpacks the arguments and calls the volume-editing kernels.
+#include "natives_VoxelOperations.h"
+
+#include "DensityGrid.h"
+#include "Population/GridFills.h"
+
+#include <cstdint>
+
+using namespace Ostrem;
+
+namespace {
+
+const DensityGrid& gridAt(jlong address) { return *reinterpret_cast<const DensityGrid*>(address); }
+
+template <class T> const T* arrayAt(jlong address) { return reinterpret_cast<const T*>(address); }
+
+LayeredMaterials materials(jbyte deep, jbyte surface, jbyte air, jint colorDeep, jint colorSurface, jint colorAir) {
+    return {std::uint8_t(deep), std::uint8_t(surface), std::uint8_t(air),
+            std::uint32_t(colorDeep), std::uint32_t(colorSurface), std::uint32_t(colorAir)};
+}
+
+} // namespace
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_fillAll(JNIEnv*, jclass, jlong grid, jint density, jfloat normalX,
+                                                            jfloat normalY, jfloat normalZ, jbyte blockId,
+                                                            jint color) {
+    fillAll(gridAt(grid), std::int16_t(density), normalX, normalY, normalZ, std::uint8_t(blockId),
+            std::uint32_t(color));
+}
+
+JNIEXPORT jint JNICALL Java_natives_VoxelOperations_fillFromHeightMapAos(
+    JNIEnv*, jclass, jlong grid, jlong heightMap, jlong blockIdMap, jlong colorMap, jfloat heightOffset,
+    jfloat heightScale, jfloat layerDepth, jbyte blockIdDeep, jbyte blockIdSurface, jbyte blockIdAir, jint colorDeep,
+    jint colorSurface, jint colorAir) {
+    return fillFromHeightMapAos(gridAt(grid), arrayAt<float>(heightMap), arrayAt<std::uint8_t>(blockIdMap),
+                                arrayAt<std::uint32_t>(colorMap), heightOffset, heightScale, layerDepth,
+                                materials(blockIdDeep, blockIdSurface, blockIdAir, colorDeep, colorSurface, colorAir));
+}
+
+JNIEXPORT jint JNICALL Java_natives_VoxelOperations_fillFromHeightMapSoa(
+    JNIEnv*, jclass, jlong grid, jlong heights, jlong slopesX, jlong slopesZ, jlong blockIdMap, jlong colorMap,
+    jfloat heightOffset, jfloat heightScale, jfloat layerDepth, jbyte blockIdDeep, jbyte blockIdSurface,
+    jbyte blockIdAir, jint colorDeep, jint colorSurface, jint colorAir) {
+    return fillFromHeightMapSoa(gridAt(grid), arrayAt<float>(heights), arrayAt<float>(slopesX),
+                                arrayAt<float>(slopesZ), arrayAt<std::uint8_t>(blockIdMap),
+                                arrayAt<std::uint32_t>(colorMap), heightOffset, heightScale, layerDepth,
+                                materials(blockIdDeep, blockIdSurface, blockIdAir, colorDeep, colorSurface, colorAir));
+}
+
+JNIEXPORT jint JNICALL Java_natives_VoxelOperations_fillTriMapDistortedPlane(
+    JNIEnv*, jclass, jlong grid, jlong mapA, jlong mapADz, jlong mapADy, jlong mapB, jlong mapBDx, jlong mapBDz,
+    jlong mapC, jlong mapCDx, jlong mapCDy, jfloat planeY, jfloat band, jbyte blockIdDeep, jbyte blockIdSurface,
+    jbyte blockIdAir, jint colorDeep, jint colorSurface, jint colorAir) {
+    const TriMap maps{arrayAt<float>(mapA), arrayAt<float>(mapADz), arrayAt<float>(mapADy),
+                      arrayAt<float>(mapB), arrayAt<float>(mapBDx), arrayAt<float>(mapBDz),
+                      arrayAt<float>(mapC), arrayAt<float>(mapCDx), arrayAt<float>(mapCDy)};
+    return fillTriMapDistortedPlane(gridAt(grid), maps, planeY, band,
+                                    materials(blockIdDeep, blockIdSurface, blockIdAir, colorDeep, colorSurface,
+                                              colorAir));
+}

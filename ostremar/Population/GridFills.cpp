@@ -1,0 +1,227 @@
+// Constant, height-map and tri-map grid fills.
+//
+// Height columns are written as runs of one value (solid, layer and colour
+// runs as block stores); only the density ramp around the surface is computed
+// per cell, and the column normal once per column.
+#include "Population/GridFills.h"
+
+#include "Population/LayeredMaterial.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace Ostrem {
+
+namespace {
+
+// Elements of an array that a whole-grid write covers: every column's stride,
+// except that the last column ends at height.
+std::int64_t wholeGridElementCount(const DensityGrid& grid, std::int32_t stride) {
+    if (grid.width <= 0 || grid.depth <= 0 || grid.height <= 0 || stride <= 0)
+        return 0;
+    const std::int64_t columns = std::int64_t(grid.width) * grid.depth;
+    return std::min(columns * stride, (columns - 1) * stride + grid.height);
+}
+
+template <class T> void fillRun(T* p, std::int64_t begin, std::int64_t end, T value) {
+    if (end > begin)
+        std::fill(p + begin, p + end, value);
+}
+
+// min(floor(t), limit) without undefined or wrapping conversions: t is
+// clamped to [-2^31, 2^30] first (NaN to -2^31), which changes nothing for
+// the rows of any grid.
+int floorAtMost(float t, int limit) {
+    __m128 c = _mm_max_ss(_mm_set_ss(t), _mm_set_ss(-2147483648.0f));
+    c = _mm_min_ss(c, _mm_set_ss(1073741824.0f));
+    const int truncated = _mm_cvttss_si32(c);
+    const float clamped = _mm_cvtss_f32(c);
+    const int floored = float(truncated) > clamped ? truncated - 1 : truncated;
+    return std::min(floored, limit);
+}
+
+int saturateToInt32(std::int64_t total) {
+    return int(std::clamp<std::int64_t>(total, std::numeric_limits<std::int32_t>::min(),
+                                        std::numeric_limits<std::int32_t>::max()));
+}
+
+struct ColumnSample {
+    float height;
+    float slopeX;
+    float slopeZ;
+};
+
+struct AosHeightMap {
+    const float* records;
+    ColumnSample operator()(std::int64_t c) const { return {records[3 * c], records[3 * c + 1], records[3 * c + 2]}; }
+};
+
+struct SoaHeightMap {
+    const float* heights;
+    const float* slopesX;
+    const float* slopesZ;
+    ColumnSample operator()(std::int64_t c) const { return {heights[c], slopesX[c], slopesZ[c]}; }
+};
+
+template <class HeightMap>
+int fillFromHeightMap(const DensityGrid& grid, HeightMap heightMap, const std::uint8_t* blockIdMap,
+                      const std::uint32_t* colorMap, float heightOffset, float heightScale, float layerDepth,
+                      const LayeredMaterials& materials) {
+    std::int64_t total = 0;
+    LayeredMaterials column = materials;
+    for (std::int32_t x = 0; x < grid.width; ++x) {
+        for (std::int32_t z = 0; z < grid.depth; ++z) {
+            const std::int64_t c = std::int64_t(x) * grid.depth + z;
+            const ColumnSample raw = heightMap(c);
+            const float a = heightScale * raw.slopeX;
+            const float b = heightScale * raw.slopeZ;
+            const float h = heightScale * raw.height + heightOffset;
+            const float s = std::fabs(a) + std::fabs(b);
+            const float inv = 1.0f / std::sqrt(a * a + 1.0f + b * b);
+            // Normal (-a, 1, -b) / |(-a, 1, -b)|, each component encoded once.
+            const auto nx = encodeNegatedNormalComponent(inv * a);
+            const auto ny = encodeNormalComponent(inv);
+            const auto nz = encodeNegatedNormalComponent(inv * b);
+            column.blockIdSurface = blockIdMap ? blockIdMap[c] : materials.blockIdSurface;
+            column.colorSurface = colorMap ? colorMap[c] : materials.colorSurface;
+            total += fillHeightColumn(grid, c, h - layerDepth, h, s, nx, ny, nz, column);
+        }
+    }
+    return saturateToInt32(total);
+}
+
+} // namespace
+
+void fillAll(const DensityGrid& grid, std::int16_t density, float normalX, float normalY, float normalZ,
+             std::uint8_t blockId, std::uint32_t color) {
+    std::int16_t nx = 0, ny = kDefaultNormalY, nz = 0;
+    if (!(normalX == 0.0f && normalY == 0.0f && normalZ == 0.0f)) {
+        nx = encodeNormalComponent(normalX);
+        ny = encodeNormalComponent(normalY);
+        nz = encodeNormalComponent(normalZ);
+    }
+    fillRun(grid.pDensities, 0, wholeGridElementCount(grid, grid.densitiesStride), density);
+    const std::int64_t normals = wholeGridElementCount(grid, grid.normalsStride);
+    fillRun(grid.pNormalsX, 0, normals, nx);
+    fillRun(grid.pNormalsY, 0, normals, ny);
+    fillRun(grid.pNormalsZ, 0, normals, nz);
+    fillRun(grid.pBlockIds, 0, wholeGridElementCount(grid, grid.blockIdsStride), blockId);
+    if (grid.pColors)
+        fillRun(grid.pColors, 0, wholeGridElementCount(grid, grid.colorsStride), color);
+}
+
+int fillHeightColumn(const DensityGrid& grid, std::int64_t column, float layerBottom, float h, float s,
+                     std::int16_t normalX, std::int16_t normalY, std::int16_t normalZ,
+                     const LayeredMaterials& materials) {
+    const int rows = grid.height;
+    int yBand = 0, yTop = 0, ySurf = 0, yLayer = 0;
+    if (h == h && s == s) {  // a NaN height or slope leaves the column empty
+        yBand = floorAtMost(h - s, rows);
+        yTop = std::min(floorAtMost(h + s, rows) + 2, rows);
+        ySurf = std::min(floorAtMost(h, rows) + 1, rows);
+        yLayer = std::min(floorAtMost(layerBottom - s, rows), yBand);
+    }
+    if (rows <= 0)
+        return ySurf;
+    // Run ends clipped to the column; a run ending at 0 or below is empty.
+    const int solidEnd = std::max(yBand, 0);
+    const int rampEnd = std::max(yTop, solidEnd);
+    const int layerEnd = std::max(yLayer, 0);
+    const int surfaceIdEnd = std::max(ySurf, layerEnd);
+    const int surfaceColorEnd = std::max(yTop, layerEnd);
+
+    std::int16_t* densities = grid.pDensities + column * grid.densitiesStride;
+    fillRun<std::int16_t>(densities, 0, solidEnd, kSolidDensity);
+    const float k = 1.0f / (s + 1.0f);
+    for (int y = solidEnd; y < rampEnd; ++y)
+        densities[y] = densityFromDistance((h - float(y)) * k);
+    fillRun<std::int16_t>(densities, rampEnd, rows, 0);
+
+    const std::int64_t normalBase = column * grid.normalsStride;
+    fillRun(grid.pNormalsX + normalBase, 0, rows, normalX);
+    fillRun(grid.pNormalsY + normalBase, 0, rows, normalY);
+    fillRun(grid.pNormalsZ + normalBase, 0, rows, normalZ);
+
+    std::uint8_t* ids = grid.pBlockIds + column * grid.blockIdsStride;
+    fillRun(ids, 0, layerEnd, materials.blockIdDeep);
+    fillRun(ids, layerEnd, surfaceIdEnd, materials.blockIdSurface);
+    fillRun(ids, surfaceIdEnd, rows, materials.blockIdAir);
+
+    if (grid.pColors) {
+        std::uint32_t* colors = grid.pColors + column * grid.colorsStride;
+        fillRun(colors, 0, layerEnd, materials.colorDeep);
+        fillRun(colors, layerEnd, surfaceColorEnd, materials.colorSurface);
+        fillRun(colors, surfaceColorEnd, rows, materials.colorAir);
+    }
+    return ySurf;
+}
+
+int fillFromHeightMapAos(const DensityGrid& grid, const float* heightMap, const std::uint8_t* blockIdMap,
+                         const std::uint32_t* colorMap, float heightOffset, float heightScale, float layerDepth,
+                         const LayeredMaterials& materials) {
+    return fillFromHeightMap(grid, AosHeightMap{heightMap}, blockIdMap, colorMap, heightOffset, heightScale,
+                             layerDepth, materials);
+}
+
+int fillFromHeightMapSoa(const DensityGrid& grid, const float* heights, const float* slopesX, const float* slopesZ,
+                         const std::uint8_t* blockIdMap, const std::uint32_t* colorMap, float heightOffset,
+                         float heightScale, float layerDepth, const LayeredMaterials& materials) {
+    return fillFromHeightMap(grid, SoaHeightMap{heights, slopesX, slopesZ}, blockIdMap, colorMap, heightOffset,
+                             heightScale, layerDepth, materials);
+}
+
+int fillTriMapDistortedPlane(const DensityGrid& grid, const TriMap& maps, float planeY, float band,
+                             const LayeredMaterials& materials) {
+    const std::int32_t rows = grid.height;
+    std::int64_t solid = 0;
+    for (std::int32_t x = 0; x < grid.width; ++x) {
+        for (std::int32_t z = 0; z < grid.depth; ++z) {
+            const std::int64_t c = std::int64_t(x) * grid.depth + z;
+            const std::int64_t bIndex = c;
+            const float B = maps.b[bIndex];
+            const std::int64_t aRow = std::int64_t(z) * rows;
+            const std::int64_t cRow = std::int64_t(x) * rows;
+            std::int16_t* densities = grid.pDensities + c * grid.densitiesStride;
+            std::int16_t* normalsX = grid.pNormalsX + c * grid.normalsStride;
+            std::int16_t* normalsY = grid.pNormalsY + c * grid.normalsStride;
+            std::int16_t* normalsZ = grid.pNormalsZ + c * grid.normalsStride;
+            std::uint8_t* ids = grid.pBlockIds + c * grid.blockIdsStride;
+            std::uint32_t* colors = grid.pColors ? grid.pColors + c * grid.colorsStride : nullptr;
+            for (std::int32_t y = 0; y < rows; ++y) {
+                const float A = maps.a[aRow + y];
+                const float C = maps.c[cRow + y];
+                const float w = (C + B) * A + C * B + planeY - float(y);
+                densities[y] = densityFromDistance(w);
+                std::int16_t nx = 0, ny = kDefaultNormalY, nz = 0;
+                float slopeMeasure = band;
+                float gy = -1.0f;
+                if (!(std::fabs(w) - band > 0.0f)) {
+                    const float Az = maps.aDz[aRow + y], Ay = maps.aDy[aRow + y];
+                    const float Bx = maps.bDx[bIndex], Bz = maps.bDz[bIndex];
+                    const float Cx = maps.cDx[cRow + y], Cy = maps.cDy[cRow + y];
+                    const float gx = (Cx + Bx) * A + Cx * B + Bx * C;
+                    gy = (Cy + Ay) * B + Cy * A + Ay * C - 1.0f;
+                    const float gz = (Bz + Az) * C + Bz * A + Az * B;
+                    const float length = std::sqrt(gx * gx + gy * gy + gz * gz);
+                    nx = encodeNegatedNormalComponent(gx / length);
+                    ny = encodeNegatedNormalComponent(gy / length);
+                    nz = encodeNegatedNormalComponent(gz / length);
+                    slopeMeasure = std::fabs(gx) + std::fabs(gy) + std::fabs(gz);
+                }
+                normalsX[y] = nx;
+                normalsY[y] = ny;
+                normalsZ[y] = nz;
+                const LayerChoice layer = chooseLayer(w, slopeMeasure, gy);
+                ids[y] = layerBlockId(layer, materials);
+                if (colors)
+                    colors[y] = layerColor(layer, materials);
+                solid += layer != LayerChoice::Air;
+            }
+        }
+    }
+    return saturateToInt32(solid);
+}
+
+} // namespace Ostrem
