@@ -1,0 +1,90 @@
+// Block views: writeToGrid cells per second (level-0 core, coarse faces at
+// L = 2 and 4) and the cost of a create/destroy pair in a meshing context.
+// Run: build/bench/bench_block_views [--benchmark_filter=...]; the items per
+// second column is cells (or create/destroy pairs) per second.
+#include "Population/MeshingContexts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+using namespace Ostrem;
+
+struct Contexts {
+    Contexts() { initMeshingContexts(); }
+    ~Contexts() { releaseMeshingContexts(); }
+};
+Contexts contexts;
+
+std::vector<std::uint8_t>& randomBlocks() {
+    static std::vector<std::uint8_t> blocks = [] {
+        std::vector<std::uint8_t> b(32768 + 16);
+        std::mt19937 rng(3);
+        for (auto& v : b) v = rng() % 2 ? std::uint8_t(rng() % 8) : 0;
+        return b;
+    }();
+    return blocks;
+}
+
+const std::uint8_t* alignedBlocks() {
+    auto p = reinterpret_cast<std::uintptr_t>(randomBlocks().data());
+    return reinterpret_cast<const std::uint8_t*>((p + 15) & ~std::uintptr_t(15));
+}
+
+// A record of the given header words and entries, all entries over one array.
+std::vector<std::uint64_t> record(std::uint64_t header, std::int64_t second, int entries, const std::uint8_t* blocks) {
+    std::vector<std::uint64_t> r(2 + 2 * std::size_t(entries));
+    r[0] = header;
+    r[1] = std::uint64_t(second);
+    for (int e = 0; e < entries; ++e) std::memcpy(&r[2 + 2 * e], &blocks, 8);
+    return r;
+}
+
+void sample(benchmark::State& state, const PBlockView& view, int w, int h, int d) {
+    std::vector<std::int16_t> densities(std::size_t(w) * h * d);
+    std::vector<std::uint8_t> ids(densities.size());
+    DensityGrid grid{densities.data(), nullptr, nullptr, nullptr, ids.data(), nullptr, w, h, d, h, h, h, h};
+    for (auto _ : state) {
+        writeToGrid(view, grid);
+        benchmark::DoNotOptimize(densities.data());
+    }
+    state.SetItemsProcessed(state.iterations() * w * h * d);
+}
+
+void BM_WriteCoreLod0(benchmark::State& state) {
+    const std::uint8_t* blocks = alignedBlocks();
+    std::uint64_t r[3] = {0, 0, 0};
+    std::memcpy(&r[1], &blocks, 8);
+    BlockViewCoreLod0 view(*reinterpret_cast<const PMegaChunk*>(r));
+    sample(state, view, 32, 32, 32);
+}
+BENCHMARK(BM_WriteCoreLod0);
+
+void BM_WriteCoarseFace(benchmark::State& state) {
+    const int lod = int(state.range(0)), n = 1 << lod;
+    // A face across y: 32 x 2 x 32 cells.
+    auto r = record(std::uint64_t(lod) << 50, 4, 2 * n * n, alignedBlocks());
+    BlockViewFace view(blockProviderBlockArray, *reinterpret_cast<const PMegaChunkFace*>(r.data()));
+    sample(state, view, 32, 2, 32);
+}
+BENCHMARK(BM_WriteCoarseFace)->Arg(2)->Arg(4);
+
+void BM_CreateDestroyPair(benchmark::State& state) {
+    const int kind = int(state.range(0));
+    std::uint64_t r[8] = {std::uint64_t(2) << 50, 3};
+    const auto* face = reinterpret_cast<const PMegaChunkFace*>(r);
+    ChunkMeshGenerationContext& context = contextAt(0);
+    for (auto _ : state) {
+        PBlockView* view = createView(faceViewFactories, 0, face, kind);
+        benchmark::DoNotOptimize(view);
+        destroyView(context, view);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_CreateDestroyPair)->Arg(0)->Arg(1)->Arg(2);
+
+} // namespace

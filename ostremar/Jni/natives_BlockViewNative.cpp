@@ -1,0 +1,49 @@
+// natives.BlockViewNative: block views in the meshing contexts.
+#include "natives_BlockViewNative.h"
+
+#include "Population/MeshingContexts.h"
+
+using namespace Ostrem;
+
+namespace {
+template <class T> const T* record(jlong address) { return reinterpret_cast<const T*>(address); }
+PBlockView* viewAt(jlong address) { return reinterpret_cast<PBlockView*>(address); }
+jlong addressOf(const PBlockView* view) { return reinterpret_cast<jlong>(view); }
+} // namespace
+
+extern "C" {
+
+JNIEXPORT jlong JNICALL Java_natives_BlockViewNative_createCore(JNIEnv*, jclass, jint contextIndex, jlong megaChunk,
+                                                                jint kind) {
+    return addressOf(createView(coreViewFactories, contextIndex, record<PMegaChunk>(megaChunk), kind));
+}
+
+JNIEXPORT jlong JNICALL Java_natives_BlockViewNative_createFace(JNIEnv*, jclass, jint contextIndex,
+                                                                jlong megaChunkFace, jint kind) {
+    return addressOf(createView(faceViewFactories, contextIndex, record<PMegaChunkFace>(megaChunkFace), kind));
+}
+
+JNIEXPORT jlong JNICALL Java_natives_BlockViewNative_createEdge(JNIEnv*, jclass, jint contextIndex,
+                                                                jlong megaChunkEdge, jint kind) {
+    return addressOf(createView(edgeViewFactories, contextIndex, record<PMegaChunkEdge>(megaChunkEdge), kind));
+}
+
+JNIEXPORT jlong JNICALL Java_natives_BlockViewNative_createCorner(JNIEnv*, jclass, jint contextIndex,
+                                                                  jlong megaChunkCorner, jint kind) {
+    return addressOf(
+        createView(cornerViewFactories, contextIndex, record<PMegaChunkCorner>(megaChunkCorner), kind));
+}
+
+JNIEXPORT void JNICALL Java_natives_BlockViewNative_destroy(JNIEnv*, jclass, jint contextIndex, jlong view) {
+    destroyView(contextAt(contextIndex), viewAt(view));
+}
+
+JNIEXPORT void JNICALL Java_natives_BlockViewNative_writeToGrid(JNIEnv*, jclass, jlong view, jlong grid) {
+    writeToGrid(*viewAt(view), *reinterpret_cast<const DensityGrid*>(grid));
+}
+
+JNIEXPORT jint JNICALL Java_natives_BlockViewNative_getDensityScale(JNIEnv*, jclass, jlong view) {
+    return viewAt(view)->getDensityScale();
+}
+
+} // extern "C"
