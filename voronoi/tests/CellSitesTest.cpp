@@ -1,0 +1,141 @@
+// Face planes against voro++'s own normals, edge-mark bookkeeping, its fatal
+// report, and the clamping of the packed counts.
+#include "CellSites.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+using namespace Cellsplit;
+
+namespace {
+
+std::vector<int> edgeTable(const voro::voronoicell_base& cell) {
+    std::vector<int> table;
+    for (int i = 0; i < cell.p; ++i)
+        for (int j = 0; j < 2 * cell.nu[i] + 1; ++j) table.push_back(cell.ed[i][j]);
+    return table;
+}
+
+// A box cell cut by random planes, as a cell computation would leave it.
+void cutCell(voro::voronoicell& cell, unsigned seed, int cuts) {
+    cell.init(-1, 1.5, -2, 1, -0.5, 2);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-2, 2);
+    for (int c = 0; c < cuts; ++c) {
+        const double x = u(rng), y = u(rng), z = u(rng);
+        if (x * x + y * y + z * z < 0.2) continue;
+        cell.plane(x, y, z);
+    }
+}
+
+void expectPlanesOfCell(voro::voronoicell& cell, const std::vector<double>& planes) {
+    ASSERT_EQ(planes.size() % 4, 0u);
+    const int faces = static_cast<int>(planes.size() / 4);
+    EXPECT_EQ(faces, cell.number_of_faces());
+    for (int f = 0; f < faces; ++f) {
+        const double* n = &planes[4 * f];
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0, 1e-12) << "face " << f;
+        int onFace = 0;
+        for (int v = 0; v < cell.p; ++v) {
+            const double* q = cell.pts + 3 * v;
+            const double s = n[0] * 0.5 * q[0] + n[1] * 0.5 * q[1] + n[2] * 0.5 * q[2] + n[3];
+            EXPECT_LE(s, 1e-12) << "vertex " << v << " outside face " << f;
+            if (std::fabs(s) < 1e-12) ++onFace;
+        }
+        EXPECT_GE(onFace, 3) << "face " << f;
+        // The cell holds its particle at the origin, strictly inside.
+        EXPECT_LT(n[3], 0) << "face " << f;
+    }
+}
+
+} // namespace
+
+TEST(FacePlanes, BoxCellGivesItsSixWalls) {
+    voro::voronoicell cell;
+    cell.init(-1, 2, -3, 4, -5, 6);
+    std::vector<double> planes;
+    facePlanes(cell, planes);
+    resetEdgeMarks(cell);
+    ASSERT_EQ(planes.size(), 24u);
+    // Each wall appears once, with its outward normal and distance.
+    struct Wall { double nx, ny, nz, d; } walls[] = {
+        {-1, 0, 0, -1}, {1, 0, 0, -2}, {0, -1, 0, -3}, {0, 1, 0, -4}, {0, 0, -1, -5}, {0, 0, 1, -6}};
+    for (const Wall& w : walls) {
+        int found = 0;
+        for (size_t f = 0; f < 6; ++f)
+            if (planes[4 * f] == w.nx && planes[4 * f + 1] == w.ny && planes[4 * f + 2] == w.nz &&
+                planes[4 * f + 3] == w.d)
+                ++found;
+        EXPECT_EQ(found, 1) << w.nx << " " << w.ny << " " << w.nz;
+    }
+    expectPlanesOfCell(cell, planes);
+}
+
+TEST(FacePlanes, CutCellsMatchVoroNormalsAndRestoreEdges) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        voro::voronoicell cell;
+        cutCell(cell, seed, 3 + static_cast<int>(seed % 25));
+        const std::vector<int> before = edgeTable(cell);
+        std::vector<double> planes;
+        facePlanes(cell, planes);
+        resetEdgeMarks(cell);
+        EXPECT_EQ(edgeTable(cell), before);
+        expectPlanesOfCell(cell, planes);
+
+        // voro++'s own face routine walks the faces in the same order.
+        std::vector<double> normals;
+        cell.normals(normals);
+        ASSERT_EQ(normals.size(), planes.size() / 4 * 3);
+        for (size_t f = 0; f < normals.size() / 3; ++f)
+            for (int a = 0; a < 3; ++a) EXPECT_EQ(planes[4 * f + a], normals[3 * f + a]) << "face " << f;
+        EXPECT_EQ(edgeTable(cell), before);
+    }
+}
+
+TEST(FacePlanes, SecondSearchAfterResetFindsTheSameFaces) {
+    voro::voronoicell cell;
+    cutCell(cell, 7, 20);
+    std::vector<double> first, second;
+    facePlanes(cell, first);
+    resetEdgeMarks(cell);
+    facePlanes(cell, second);
+    resetEdgeMarks(cell);
+    EXPECT_EQ(first, second);
+}
+
+TEST(FacePlanesDeathTest, ResetOfUnmarkedEdgeIsVoroInternalError) {
+    voro::voronoicell cell;
+    cell.init(-1, 1, -1, 1, -1, 1);
+    EXPECT_EXIT(resetEdgeMarks(cell), testing::ExitedWithCode(3),
+                "^voro\\+\\+: Edge reset routine found a previously untested edge\n$");
+}
+
+TEST(ExtractSites, CountsClampToTheirFields) {
+    // About 27 vertices a cell: more vertices in all than 21 bits hold.
+    constexpr int kParticles = 90000;
+    voro::container* container = createContainer(0, 1, 0, 1, 0, 1, 26, 26, 26, 8);
+    ASSERT_NE(container, nullptr);
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    std::vector<double> particles(3 * kParticles);
+    for (double& c : particles) c = u(rng);
+    addParticles(*container, particles.data(), 0, kParticles);
+
+    std::vector<SiteRecord> sites(kParticles);
+    std::vector<double> verts(3 * static_cast<size_t>(kMaxVertices));
+    const int64_t packed = extractSites(*container, sites.data(), INT32_MAX, verts.data(), INT32_MAX, nullptr,
+                                        INT32_MAX);
+    EXPECT_EQ(packed & ((1 << 22) - 1), kParticles);
+    EXPECT_EQ((packed >> 22) & ((1 << 21) - 1), kMaxVertices);
+    EXPECT_EQ(static_cast<uint64_t>(packed) >> 43, 0u);
+    int64_t copied = 0;
+    for (const SiteRecord& s : sites) copied += s.vertexCount;
+    EXPECT_EQ(copied, kMaxVertices);
+    EXPECT_EQ(sites.back().vertexStart, kMaxVertices);
+    EXPECT_EQ(sites.back().vertexCount, 0);
+    destroyContainer(container);
+}
