@@ -1,0 +1,88 @@
+// Noise fill throughput against the scalar native called once per sample.
+//
+// Run: build/bench/bench_noise [--benchmark_filter=Perlin2d] [--benchmark_min_time=0.5]
+// Read items_per_second as samples per second on one core (every benchmark is
+// single-threaded); pin it for stable figures, e.g. `taskset -c 2 build/bench/bench_noise`.
+// Arguments: step as 1/arg, doublePrecision, mode (0 plain, 3 terrace).
+#include "natives_PerlinNoiseNative.h"
+#include "noise/PerlinFill2d.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> makeTable() {
+    std::vector<std::uint8_t> t(512);
+    std::iota(t.begin(), t.begin() + 256, 0);
+    std::mt19937 rng(42);
+    std::shuffle(t.begin(), t.begin() + 256, rng);
+    for (int i = 256; i < 512; ++i) t[i] = std::uint8_t(rng() % 12);
+    return t;
+}
+
+const std::vector<std::uint8_t>& table() {
+    static const std::vector<std::uint8_t> t = makeTable();
+    return t;
+}
+
+jlong address(const void* p) { return jlong(reinterpret_cast<std::uintptr_t>(p)); }
+
+constexpr int kSide2d = 512;
+
+void perlin2dFill(benchmark::State& state) {
+    double step = 1.0 / double(state.range(0));
+    bool dbl = state.range(1) != 0;
+    int mode = int(state.range(2));
+    std::vector<float> out(kSide2d * kSide2d);
+    for (auto _ : state) {
+        Ostrem::perlinNoise2dFill(out.data(), kSide2d, kSide2d, kSide2d, false, dbl, mode, 4.0, 0.3, table().data(),
+                                  13.37, -7.25, step, step, 0.0, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
+}
+
+void perlin2dGradFill(benchmark::State& state) {
+    double step = 1.0 / double(state.range(0));
+    bool dbl = state.range(1) != 0;
+    int mode = int(state.range(2));
+    std::vector<float> v(kSide2d * kSide2d), dx(v.size()), dy(v.size());
+    for (auto _ : state) {
+        Ostrem::perlinNoise2dGradFill(v.data(), dx.data(), dy.data(), kSide2d, kSide2d, kSide2d, false, dbl, mode, 4.0,
+                                      0.3, table().data(), 13.37, -7.25, step, step, 0.0, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
+}
+
+// The scalar native per sample, the loop a caller would write without fills.
+void perlin2dScalarPerSample(benchmark::State& state) {
+    float step = 1.0f / float(state.range(0));
+    std::vector<float> out(kSide2d * kSide2d);
+    jlong perm = address(table().data());
+    for (auto _ : state) {
+        for (int kx = 0; kx < kSide2d; ++kx)
+            for (int ky = 0; ky < kSide2d; ++ky)
+                out[kx * kSide2d + ky] =
+                    Java_natives_PerlinNoiseNative_noise2d(nullptr, nullptr, perm, 13.37f + kx * step, -7.25f + ky * step);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
+}
+
+void fillArgs(benchmark::internal::Benchmark* b) {
+    for (int inverseStep : {64, 4})
+        for (int dbl : {0, 1})
+            for (int mode : {0, 3}) b->Args({inverseStep, dbl, mode});
+}
+
+} // namespace
+
+BENCHMARK(perlin2dFill)->Apply(fillArgs)->ArgNames({"invStep", "double", "mode"});
+BENCHMARK(perlin2dGradFill)->Apply(fillArgs)->ArgNames({"invStep", "double", "mode"});
+BENCHMARK(perlin2dScalarPerSample)->Arg(64)->Arg(4)->ArgNames({"invStep"});

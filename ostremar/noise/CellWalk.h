@@ -1,0 +1,105 @@
+// The cell walk shared by every lattice-noise fill: one axis of a regular
+// sample grid (origin + k * step, k < count) split into the runs of samples
+// that fall into each integer lattice cell, so that a fill hashes once per
+// cell and forms local coordinates from the sample index (no drift).
+//
+// Per axis: cells floor(origin) .. floor(origin + (count - 1) * step); the
+// carried remainder starts at (origin - firstCell) / step, and each cell
+// takes m = floor(1/step - remainder) + 1 samples (clipped at count), leaving
+// remainder = m - (1/step - remainder). A sample exactly on a lattice line
+// belongs to the lower cell (local coordinate 1).
+//
+// T is the arithmetic of the per-cell work (double, or float with the origin
+// kept in double). Rounding of the carried remainder can leave the last
+// samples beyond the last cell; the walk then goes on into the following
+// cells until every sample has its cell, so each sample is visited exactly
+// once. Empty by construction: a count <= 0, a step <= 0 or NaN, and a cell of
+// 2^31 or more samples (its 32-bit count comes out negative).
+#pragma once
+
+#include "noise/PerlinNoise.h"
+
+#include <cstdint>
+
+namespace Ostrem {
+
+template <class T> struct CellSpan {
+    std::int32_t cell;   // lattice index of the cell
+    std::int32_t first;  // first sample index in the cell
+    std::int32_t last;   // one past the last sample index
+    T origin;            // origin - cell, formed in double, then rounded to T
+};
+
+template <class T> class CellWalk {
+public:
+    // Double: the step and the end product are double. Float: (count - 1) *
+    // step is a float product widened before the origin is added, 1/step is
+    // float, and the starting remainder is divided in double then rounded.
+    CellWalk(double origin, T step, std::int32_t count) : origin_(origin), step_(step), count_(count) {
+        cell_ = latticeFloor(origin);
+        cellStart_ = cell_;
+        double span = double(T(std::int64_t(count) - 1) * step);
+        cellEnd_ = std::int64_t(latticeFloor(origin + span)) + 1;
+        inverse_ = T(1) / step;
+        if constexpr (sizeof(T) == sizeof(double))
+            remainder_ = T((origin - double(cellStart_)) * double(inverse_));
+        else
+            remainder_ = T((origin - double(cellStart_)) / double(step));
+        done_ = count <= 0;
+        // Going on past the last cell is only sound for a forward walk that
+        // had cells at all; every other walk stays empty.
+        extend_ = step > T(0) && cellEnd_ > cellStart_;
+    }
+
+    // Writes up to `capacity` non-empty spans, in cell order; 0 when finished.
+    int next(CellSpan<T>* out, int capacity) {
+        int n = 0;
+        while (n < capacity && !done_) {
+            bool past = cell_ >= cellEnd_;
+            if (past && !extend_) {
+                done_ = true;
+                break;
+            }
+            T d = inverse_ - remainder_;
+            std::int32_t m = std::int32_t(std::uint32_t(latticeFloor(d)) + 1u);
+            if (m < 0) {  // 2^31 samples or more, or a NaN distance
+                done_ = true;
+                break;
+            }
+            std::int64_t end = std::int64_t(first_) + m;
+            std::int32_t last = end < count_ ? std::int32_t(end) : count_;
+            std::int32_t cell = std::int32_t(cell_);
+            if (last > first_) out[n++] = CellSpan<T>{cell, first_, last, T(origin_ - double(cell))};
+            T nextRemainder = T(m) - d;
+            // Past the last cell an empty cell must bring the next sample
+            // closer; if rounding stalls the remainder, stop.
+            if (past && m == 0 && !(nextRemainder < remainder_)) {
+                done_ = true;
+                break;
+            }
+            remainder_ = nextRemainder;
+            first_ = last;
+            ++cell_;
+            if (first_ >= count_) done_ = true;
+        }
+        return n;
+    }
+
+private:
+    double origin_;
+    T step_;
+    T inverse_;
+    T remainder_;
+    std::int64_t cell_;
+    std::int64_t cellStart_;
+    std::int64_t cellEnd_;
+    std::int32_t first_ = 0;
+    std::int32_t count_;
+    bool done_;
+    bool extend_;
+};
+
+// Spans handled per chunk by the fills; a longer axis is walked in chunks.
+inline constexpr int kCellSpanChunk = 256;
+
+} // namespace Ostrem

@@ -1,0 +1,169 @@
+// The cell walk against the literal walk (bounds floor(origin) ..
+// floor(origin + (count - 1) step), carried remainder, 32-bit counts), on the
+// worked examples, the rounding faults that leave a last sample without a
+// cell, the empty walks, and random axes.
+#include "noise/CellWalk.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+using namespace Ostrem;
+
+template <class T> std::vector<CellSpan<T>> walkAll(double origin, T step, std::int32_t count) {
+    std::vector<CellSpan<T>> spans;
+    CellWalk<T> walk(origin, step, count);
+    CellSpan<T> chunk[3];  // a small chunk exercises resumption
+    while (int n = walk.next(chunk, 3)) spans.insert(spans.end(), chunk, chunk + n);
+    return spans;
+}
+
+// The walk as written, without going past the last cell: non-empty spans.
+template <class T> std::vector<CellSpan<T>> literalWalk(double origin, T step, std::int32_t count) {
+    std::vector<CellSpan<T>> spans;
+    std::int32_t start = latticeFloor(origin);
+    std::int32_t end = latticeFloor(origin + double(T(count - 1) * step)) + 1;
+    T inv = T(1) / step;
+    T rem = sizeof(T) == 8 ? T((origin - start) * double(inv)) : T((origin - start) / double(step));
+    std::int32_t first = 0;
+    for (std::int32_t c = start; c < end; ++c) {
+        T d = inv - rem;
+        std::int32_t m = latticeFloor(d) + 1;
+        std::int32_t last = std::min(first + m, count);
+        if (last > first) spans.push_back({c, first, last, T(origin - c)});
+        rem = T(m) - d;
+        first = last;
+    }
+    return spans;
+}
+
+template <class T> void expectCoversOnce(const std::vector<CellSpan<T>>& spans, std::int32_t count) {
+    std::int32_t next = 0;
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        ASSERT_EQ(spans[i].first, next) << "span " << i;
+        ASSERT_LT(spans[i].first, spans[i].last);
+        if (i) {
+            ASSERT_LT(spans[i - 1].cell, spans[i].cell);
+        }
+        next = spans[i].last;
+    }
+    EXPECT_EQ(next, count);
+}
+
+TEST(CellWalk, WorkedExamples) {
+    // origin 0, step 0.5, 5 samples: cell 0 holds 0..2 (t 0, 0.5, 1), cell 1 holds 3, 4 (t 0.5, 1).
+    for (auto spans : {walkAll<double>(0.0, 0.5, 5)}) {
+        ASSERT_EQ(spans.size(), 2u);
+        EXPECT_EQ(spans[0].cell, 0); EXPECT_EQ(spans[0].first, 0); EXPECT_EQ(spans[0].last, 3);
+        EXPECT_EQ(spans[1].cell, 1); EXPECT_EQ(spans[1].first, 3); EXPECT_EQ(spans[1].last, 5);
+        EXPECT_EQ(4 * 0.5 + spans[1].origin, 1.0);
+    }
+    auto f = walkAll<float>(0.0, 0.5f, 5);
+    ASSERT_EQ(f.size(), 2u);
+    EXPECT_EQ(f[0].last, 3); EXPECT_EQ(f[1].last, 5);
+
+    // origin 0, step 2.5, 3 samples: cells 0, 2, 4 with t 0, 0.5, 1.
+    auto s = walkAll<double>(0.0, 2.5, 3);
+    ASSERT_EQ(s.size(), 3u);
+    const int cells[] = {0, 2, 4};
+    const double t[] = {0.0, 0.5, 1.0};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s[i].cell, cells[i]);
+        EXPECT_EQ(s[i].first, i);
+        EXPECT_EQ(i * 2.5 + s[i].origin, t[i]);
+    }
+    // origin 0.3, step 2.5, 3 samples: cells 0, 2, 5 with t 0.3, 0.8, 0.3.
+    auto v = walkAll<float>(0.3, 2.5f, 3);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_EQ(v[0].cell, 0); EXPECT_EQ(v[1].cell, 2); EXPECT_EQ(v[2].cell, 5);
+    EXPECT_NEAR(2 * 2.5f + v[2].origin, 0.3f, 1e-6);
+
+    // Negative origin: -1.5 with step 1 starts in cell -2 at t 0.5.
+    auto n = walkAll<double>(-1.5, 1.0, 4);
+    EXPECT_EQ(n[0].cell, -2);
+    EXPECT_EQ(n[0].origin, 0.5);
+    expectCoversOnce(n, 4);
+    // -0.0 lies in cell 0.
+    EXPECT_EQ(walkAll<double>(-0.0, 0.25, 2)[0].cell, 0);
+}
+
+TEST(CellWalk, RoundingFaultsStillCoverEverySample) {
+    // With these inputs the carried remainder pushes the last sample past the
+    // last cell of the bounds; the walk must still give it a cell.
+    auto lf = literalWalk<float>(-607.19446295603393, 0.71571628f, 2234);
+    ASSERT_FALSE(lf.empty());
+    EXPECT_LT(lf.back().last, 2234);
+    auto f = walkAll<float>(-607.19446295603393, 0.71571628f, 2234);
+    expectCoversOnce(f, 2234);
+
+    auto ld = literalWalk<double>(-53386.000000000015, 26.0, 2023);
+    EXPECT_LT(ld.back().last, 2023);
+    auto d = walkAll<double>(-53386.000000000015, 26.0, 2023);
+    expectCoversOnce(d, 2023);
+    // The extra cell carries a local coordinate next to 0 or 1.
+    double t = (2022 * 26.0) + d.back().origin;
+    EXPECT_GT(t, -1e-6);
+    EXPECT_LT(t, 1 + 1e-6);
+}
+
+TEST(CellWalk, EmptyWalksWriteNothingAndEnd) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case { double origin, step; std::int32_t count; };
+    const Case cases[] = {
+        {0.25, 0.0, 5}, {0.25, -0.5, 5}, {0.25, -0.5, 1}, {3.0, -1.0, 1}, {0.25, nan, 5}, {0.25, 0.1, 0},
+        {0.25, 0.1, -3}, {0.0, 1e-12, 4}, {0.5, 1e-10, 1}, {0.25, std::numeric_limits<double>::infinity(), 3},
+        {0.25, 1e17, 3}, {0.25, 1.0, std::numeric_limits<std::int32_t>::min()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(walkAll<double>(c.origin, c.step, c.count).empty()) << c.origin << " " << c.step << " " << c.count;
+        EXPECT_TRUE(walkAll<float>(c.origin, float(c.step), c.count).empty()) << c.origin << " " << c.step << " " << c.count;
+    }
+}
+
+TEST(CellWalk, RandomAxesCoverOnceAndMatchTheLiteralWalk) {
+    std::mt19937_64 rng(1234);
+    std::uniform_real_distribution<double> originDist(-70000.0, 70000.0), logStep(-7.0, 5.0);
+    std::uniform_int_distribution<int> countDist(1, 3000);
+    for (int iteration = 0; iteration < 4000; ++iteration) {
+        double origin = originDist(rng);
+        if (iteration % 3 == 0) origin = std::round(origin) + (iteration % 2 ? 1e-11 : -1e-11);
+        double step = std::exp2(logStep(rng));
+        if (iteration % 5 == 0) step = std::round(step * 16) / 16 + (step < 1 ? 1.0 : 0.0);
+        std::int32_t count = countDist(rng);
+        if (double(count) * step > 1e6) count = std::max(1, int(1e6 / step));
+        auto d = walkAll<double>(origin, step, count);
+        expectCoversOnce(d, count);
+        auto ld = literalWalk<double>(origin, step, count);
+        ASSERT_LE(ld.size(), d.size());
+        for (std::size_t i = 0; i < ld.size(); ++i) {
+            ASSERT_EQ(ld[i].cell, d[i].cell);
+            ASSERT_EQ(ld[i].last, d[i].last);
+        }
+        auto f = walkAll<float>(origin, float(step), count);
+        expectCoversOnce(f, count);
+        auto lf = literalWalk<float>(origin, float(step), count);
+        ASSERT_LE(lf.size(), f.size());
+        for (std::size_t i = 0; i < lf.size(); ++i) {
+            ASSERT_EQ(lf[i].cell, f[i].cell);
+            ASSERT_EQ(lf[i].last, f[i].last);
+        }
+        if (HasFatalFailure()) return;
+    }
+}
+
+TEST(LatticeFloor, MatchesFloorAndWrapsOutsideTheRange) {
+    EXPECT_EQ(latticeFloor(-0.5), -1);
+    EXPECT_EQ(latticeFloor(-0.0), 0);
+    EXPECT_EQ(latticeFloor(-0.5f), -1);
+    EXPECT_EQ(latticeFloor(2.0), 2);
+    EXPECT_EQ(latticeFloor(-2.0f), -2);
+    EXPECT_EQ(latticeFloor(std::numeric_limits<double>::quiet_NaN()), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(latticeFloor(1e30f), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(latticeFloor(-3e9), std::numeric_limits<std::int32_t>::max());  // INT32_MIN - 1, wrapped
+}
+
+} // namespace
