@@ -97,7 +97,7 @@ class PerlinNoiseNativeTest {
     }
 
     @Test
-    void specialTables() {
+    void degenerateTables() {
         Random r = new Random(8);
         byte[] t = NoiseReference.randomTable(31);
         try (NativeMemory m = NoiseReference.tableMemory(t); NativeMemory z = NoiseReference.tableMemory(t)) {
