@@ -5,7 +5,7 @@
 // per cell, and the column normal once per column.
 #include "Population/GridFills.h"
 
-#include "Population/LayeredMaterial.h"
+#include "Population/FieldColumn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,49 +175,59 @@ int fillFromHeightMapSoa(const DensityGrid& grid, const float* heights, const fl
 int fillTriMapDistortedPlane(const DensityGrid& grid, const TriMap& maps, float planeY, float band,
                              const LayeredMaterials& materials) {
     const std::int32_t rows = grid.height;
+    const Float4 planeY4 = Float4::splat(planeY), band4 = Float4::splat(band);
     std::int64_t solid = 0;
     for (std::int32_t x = 0; x < grid.width; ++x) {
         for (std::int32_t z = 0; z < grid.depth; ++z) {
             const std::int64_t c = std::int64_t(x) * grid.depth + z;
-            const std::int64_t bIndex = c;
-            const float B = maps.b[bIndex];
-            const std::int64_t aRow = std::int64_t(z) * rows;
-            const std::int64_t cRow = std::int64_t(x) * rows;
-            std::int16_t* densities = grid.pDensities + c * grid.densitiesStride;
-            std::int16_t* normalsX = grid.pNormalsX + c * grid.normalsStride;
-            std::int16_t* normalsY = grid.pNormalsY + c * grid.normalsStride;
-            std::int16_t* normalsZ = grid.pNormalsZ + c * grid.normalsStride;
-            std::uint8_t* ids = grid.pBlockIds + c * grid.blockIdsStride;
-            std::uint32_t* colors = grid.pColors ? grid.pColors + c * grid.colorsStride : nullptr;
-            for (std::int32_t y = 0; y < rows; ++y) {
-                const float A = maps.a[aRow + y];
-                const float C = maps.c[cRow + y];
+            const FieldColumn column = FieldColumn::at(grid, c);
+            // A and C run along the column (y contiguous); B is one value per column.
+            const std::int64_t aRow = std::int64_t(z) * rows, cRow = std::int64_t(x) * rows;
+            const float* a = maps.a + aRow;
+            const float* aDz = maps.aDz + aRow;
+            const float* aDy = maps.aDy + aRow;
+            const float* cv = maps.c + cRow;
+            const float* cDx = maps.cDx + cRow;
+            const float* cDy = maps.cDy + cRow;
+            const float B = maps.b[c], Bx = maps.bDx[c], Bz = maps.bDz[c];
+            const Float4 B4 = Float4::splat(B), Bx4 = Float4::splat(Bx), Bz4 = Float4::splat(Bz);
+            std::int32_t y = 0;
+            for (; y + 4 <= rows; y += 4) {
+                const Float4 A = Float4::loadu(a + y), C = Float4::loadu(cv + y);
+                const Float4 w = (C + B4) * A + C * B4 + planeY4 - toFloat(Int4(y, y + 1, y + 2, y + 3));
+                // inBand = !(|w| - band > 0)
+                const Mask4 inBand = andNot(abs(w) - band4 > Float4::zero(), Mask4Lanes[15]);
+                Int4 nx = Int4::zero(), ny = Int4::splat(kDefaultNormalY), nz = Int4::zero();
+                Float4 slopeMeasure = band4, gy = Float4::splat(-1.0f);
+                if (inBand.any()) {
+                    const Float4 Az = Float4::loadu(aDz + y), Ay = Float4::loadu(aDy + y);
+                    const Float4 Cx = Float4::loadu(cDx + y), Cy = Float4::loadu(cDy + y);
+                    const Float4 gx = (Cx + Bx4) * A + Cx * B4 + Bx4 * C;
+                    const Float4 gyBand = (Cy + Ay) * B4 + Cy * A + Ay * C - Float4::splat(1.0f);
+                    const Float4 gz = (Bz4 + Az) * C + Bz4 * A + Az * B4;
+                    Int4 bx, by, bz;
+                    encodeNegatedGradient(gx, gyBand, gz, bx, by, bz);
+                    nx = select(inBand, bx, nx);
+                    ny = select(inBand, by, ny);
+                    nz = select(inBand, bz, nz);
+                    slopeMeasure = select(inBand, abs(gx) + abs(gyBand) + abs(gz), slopeMeasure);
+                    gy = select(inBand, gyBand, gy);
+                }
+                solid += column.writeBlock(y, w, slopeMeasure, gy, nx, ny, nz, materials);
+            }
+            for (; y < rows; ++y) {
+                const float A = a[y], C = cv[y];
                 const float w = (C + B) * A + C * B + planeY - float(y);
-                densities[y] = densityFromDistance(w);
                 std::int16_t nx = 0, ny = kDefaultNormalY, nz = 0;
-                float slopeMeasure = band;
-                float gy = -1.0f;
+                float slopeMeasure = band, gy = -1.0f;
                 if (!(std::fabs(w) - band > 0.0f)) {
-                    const float Az = maps.aDz[aRow + y], Ay = maps.aDy[aRow + y];
-                    const float Bx = maps.bDx[bIndex], Bz = maps.bDz[bIndex];
-                    const float Cx = maps.cDx[cRow + y], Cy = maps.cDy[cRow + y];
-                    const float gx = (Cx + Bx) * A + Cx * B + Bx * C;
-                    gy = (Cy + Ay) * B + Cy * A + Ay * C - 1.0f;
-                    const float gz = (Bz + Az) * C + Bz * A + Az * B;
-                    const float length = std::sqrt(gx * gx + gy * gy + gz * gz);
-                    nx = encodeNegatedNormalComponent(gx / length);
-                    ny = encodeNegatedNormalComponent(gy / length);
-                    nz = encodeNegatedNormalComponent(gz / length);
+                    const float gx = (cDx[y] + Bx) * A + cDx[y] * B + Bx * C;
+                    gy = (cDy[y] + aDy[y]) * B + cDy[y] * A + aDy[y] * C - 1.0f;
+                    const float gz = (Bz + aDz[y]) * C + Bz * A + aDz[y] * B;
+                    encodeNegatedGradient(gx, gy, gz, nx, ny, nz);
                     slopeMeasure = std::fabs(gx) + std::fabs(gy) + std::fabs(gz);
                 }
-                normalsX[y] = nx;
-                normalsY[y] = ny;
-                normalsZ[y] = nz;
-                const LayerChoice layer = chooseLayer(w, slopeMeasure, gy);
-                ids[y] = layerBlockId(layer, materials);
-                if (colors)
-                    colors[y] = layerColor(layer, materials);
-                solid += layer != LayerChoice::Air;
+                solid += column.writeCell(y, w, slopeMeasure, gy, nx, ny, nz, materials);
             }
         }
     }

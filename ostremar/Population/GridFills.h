@@ -122,4 +122,39 @@ struct TriMap {
 int fillTriMapDistortedPlane(const DensityGrid& grid, const TriMap& maps, float planeY, float band,
                              const LayeredMaterials& materials);
 
+// Multi-octave Perlin surface. First pass (fillSurface3dNoise): octave i
+// (frequency f_i = lacunarity^i, weight a_i = amplitude * gain^i, shift s_i
+// with s_0 = shiftStep, s_{i+1} = s_i * lacunarity + shiftStep) is added into
+// the volume, so that
+//   volume(x, y, z) = offset + sum_i a_i n(f_i sx (ox + x), f_i sz (oz + z) + s_i, f_i sy (oy + y) + s_i)
+// (noise axes follow grid x, z, y; the volume has the grid's cell order).
+// With octaves <= 0 the volume is left as the caller wrote it. Second pass
+// (fillSurface3dFromVolume): field v = volume - (originY + y); densities from
+// v, the octave sum's analytic normal where |v| <= band (the default normal
+// elsewhere, without any noise evaluation), layered materials. Returns the
+// number of cells with v > 0.
+struct SurfaceNoise {
+    std::int32_t octaves;
+    float lacunarity;
+    float gain;
+    float shiftStep;
+    const std::uint8_t* perm;
+    double originX, originY, originZ;
+    float scaleX, scaleY, scaleZ;
+    float offset;
+    float amplitude;
+};
+
+void fillSurface3dNoise(const SurfaceNoise& noise, float* volume, std::int32_t countX, std::int32_t countY,
+                        std::int32_t countZ, std::int32_t strideY);
+int fillSurface3dFromVolume(const DensityGrid& grid, const float* volume, const SurfaceNoise& noise, float band,
+                            const LayeredMaterials& materials);
+int fillSurface3d(float* volume, const SurfaceNoise& noise, const DensityGrid& grid, float band,
+                  const LayeredMaterials& materials);
+
+// Analytic gradient (d/dx, d/dy, d/dz) of the 3D improved Perlin noise at one
+// point, in single precision, with the noise's own cells, hashes and corner
+// gradients (indices of 12 or more remapped as the noise fills do).
+Float3 perlinNoise3dGradient(const std::uint8_t* perm, float x, float y, float z);
+
 } // namespace Ostrem

@@ -139,3 +139,4 @@ TEST(GridFillsTest, HeightColumnOfEmptyGridWritesNothingButCounts) {
 }
 
 } // namespace
+
