@@ -1,7 +1,10 @@
 # Volume editing: grid fills and shape writers (sources, entry files, tests, Java files).
 target_sources(ostremar_objs PRIVATE
     GridFills.cpp
+    PerlinNoiseGradient3d.cpp
     ../Jni/natives_VoxelOperations.cpp)
 zorvak_java_sources(natives/VoxelOperations.java)
 zorvak_java_tests(natives.VoxelOperationsGridFillsTest FILES natives/VoxelOperationsGridFillsTest.java)
-ostremar_add_gtest(ostremar_gridfills_tests ../tests/Population/GridFillsTest.cpp)
+ostremar_add_gtest(ostremar_gridfills_tests
+    ../tests/Population/GridFillsTest.cpp
+    ../tests/Population/GridFillsNoiseGradientTest.cpp)
