@@ -2,6 +2,7 @@
 #include "natives_BlockViewNative.h"
 
 #include "Population/MeshingContexts.h"
+#include "Population/VoxelSynthesisCache.h"
 
 using namespace Ostrem;
 
@@ -44,6 +45,16 @@ JNIEXPORT void JNICALL Java_natives_BlockViewNative_writeToGrid(JNIEnv*, jclass,
 
 JNIEXPORT jint JNICALL Java_natives_BlockViewNative_getDensityScale(JNIEnv*, jclass, jlong view) {
     return viewAt(view)->getDensityScale();
+}
+
+JNIEXPORT void JNICALL Java_natives_BlockViewNative_computeBlockIdsAndDensitiesFromPadded(
+    JNIEnv*, jclass, jint width, jint height, jint depth, jshort solidDensity, jlong blocksPadded,
+    jlong densitiesPadded, jlong blocks, jlong densities) {
+    computeBlockIdsAndDensitiesFromPadded(width, height, depth, static_cast<std::uint16_t>(solidDensity),
+                                          reinterpret_cast<const std::uint8_t*>(blocksPadded),
+                                          reinterpret_cast<std::uint16_t*>(densitiesPadded),
+                                          reinterpret_cast<std::uint8_t*>(blocks),
+                                          reinterpret_cast<std::int16_t*>(densities));
 }
 
 } // extern "C"

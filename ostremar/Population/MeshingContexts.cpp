@@ -2,6 +2,8 @@
 // and the factory tables.
 #include "Population/MeshingContexts.h"
 
+#include "Population/VoxelCondensing.h"
+
 #include <cstdlib>
 
 namespace Ostrem {
@@ -69,17 +71,10 @@ PBlockView* createCoarse(ChunkMeshGenerationContext& context, const Record& reco
     return placeView<View>(context, &blockProviderBlockArray[0], record);
 }
 
-// The full core condenses the chunk's sub-chunks; until that lands the slot
-// refuses orderly.
-PBlockView* createFullCoreUnavailable(ChunkMeshGenerationContext&, const PMegaChunk&) {
-    brenloCheck(false);
-    return nullptr;
-}
-
 void installFactories() noexcept {
     coreViewFactories[0] = createAir<PMegaChunk>;
     coreViewFactories[1] = createLod0<BlockViewCoreLod0, PMegaChunk>;
-    coreViewFactories[2] = createFullCoreUnavailable;
+    coreViewFactories[2] = createCondensingCore;
     faceViewFactories[0] = createAir<PMegaChunkFace>;
     faceViewFactories[1] = createLod0<BlockViewFaceLod0, PMegaChunkFace>;
     faceViewFactories[2] = createCoarse<BlockViewFace, PMegaChunkFace>;
