@@ -1,0 +1,61 @@
+package zorvak.physics.physx;
+
+import harness.Libraries;
+
+/**
+ * Natives of the test-only library built beside the tests: recording callbacks,
+ * stand-in meshes, stream access and views of the stand-in SDK's objects.
+ */
+final class SdkProbe {
+    private SdkProbe() {}
+
+    static final int VERSION = 0x03040000;
+
+    private static boolean loaded;
+
+    /** Loads the deliverable, then the test library by absolute path. */
+    static synchronized void load() {
+        Libraries.kinebridge();
+        if (!loaded) {
+            System.load(Libraries.buildDir() + "/lib/libKinebridgeTestSupport.so");
+            loaded = true;
+        }
+    }
+
+    static native long createRecordingErrorCallback();
+    static native void deleteRecordingErrorCallback(long callback);
+    static native int recordedCount(long callback);
+    static native int recordedCode(long callback);
+    static native String recordedMessage(long callback);
+    static native String recordedFile(long callback);
+    static native int recordedLine(long callback);
+    static native void reportThrough(long callback, int code, String message, String file, int line);
+
+    static native long createCountingAllocator();
+    static native void deleteCountingAllocator(long allocator);
+    static native int allocationCount(long allocator);
+    static native int freeCount(long allocator);
+    static native long allocatedBytes(long allocator);
+
+    static native int streamWrite(long outputStream, byte[] data);
+    static native byte[] streamRead(long inputStream, int count);
+    static native int inputLength(long inputData);
+    static native void inputSeek(long inputData, int offset);
+    static native int memoryOutputSize(long memoryOutputStream);
+    static native long memoryOutputData(long memoryOutputStream);
+
+    static native long createStandInMesh(int geometryType);
+    static native int meshReferenceCount(long mesh);
+    static native void deleteStandInMesh(long mesh);
+
+    static native int physicsModuleCount(long physics);
+    static native int physicsModuleAt(long physics, int index);
+    static native boolean physicsTracksAllocations(long physics);
+    static native long physicsPvd(long physics);
+    static native void physicsTolerances(long physics, long out);
+
+    static native void releasePhysics(long physics);
+    static native long createRigidDynamic(long physics);
+    static native long createRigidStatic(long physics);
+    static native void releaseActor(long actor);
+}

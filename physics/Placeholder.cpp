@@ -1,1 +1,0 @@
-// Filled in by this deliverable's natives.

@@ -1,0 +1,275 @@
+// The physics object: creation of the process's one physics object, its
+// optional modules, its registries and its deletion listeners.
+#include "internal/Objects.h"
+
+#include <algorithm>
+
+namespace physx {
+namespace sdk {
+namespace {
+
+std::atomic<Physics*> gPhysics{nullptr};
+
+template <class T>
+PxU32 countOf(std::mutex& mutex, const std::vector<T*>& entries) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<PxU32>(entries.size());
+}
+
+template <class T>
+PxU32 copyOf(std::mutex& mutex, const std::vector<T*>& entries, T** buffer, PxU32 bufferSize, PxU32 startIndex) {
+    std::lock_guard<std::mutex> lock(mutex);
+    return copyEntries(entries, buffer, bufferSize, startIndex);
+}
+
+}  // namespace
+
+Physics* physics() { return gPhysics.load(std::memory_order_acquire); }
+
+Physics::Physics(PxFoundation& foundation, const PxTolerancesScale& scale, bool trackAllocations, PxPvd* pvd)
+    : mFoundation(foundation), mScale(scale), mTrackAllocations(trackAllocations), mPvd(pvd) {}
+
+void Physics::release() {
+    // Whatever the user has not released ends with the physics object.
+    std::vector<PxMaterial*> materials;
+    std::vector<PxBase*> objects;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        materials = mMaterials;
+        objects = mObjects;
+    }
+    // Aggregates first, so that no actor is released while still a member.
+    std::stable_partition(objects.begin(), objects.end(),
+                          [](PxBase* o) { return o->getConcreteType() == PxConcreteType::eAGGREGATE; });
+    for (PxBase* object : objects) object->release();
+    for (PxMaterial* material : materials) {
+        while (material->getReferenceCount() > 1) material->release();
+        material->release();
+    }
+    gPhysics.store(nullptr, std::memory_order_release);
+    destroy(this);
+}
+
+void Physics::registerModule(Module module, const char* name) {
+    for (PxU32 i = 0; i < mModuleCount; ++i)
+        if (mModuleOrder[i] == module) {
+            PX_REPORT(eINVALID_OPERATION, "the %s module is registered already", name);
+            return;
+        }
+    mModuleOrder[mModuleCount++] = module;
+}
+
+PxScene* Physics::createScene(const PxSceneDesc&) {
+    PX_REPORT(eINVALID_OPERATION, "createScene: scenes are not available in this SDK build yet");
+    return nullptr;
+}
+
+PxArticulation* Physics::createArticulation() {
+    PX_REPORT(eINVALID_OPERATION, "createArticulation: articulations are not available in this SDK build yet");
+    return nullptr;
+}
+
+PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const*, PxU32) {
+    PX_REPORT(eINVALID_OPERATION, "createPruningStructure: pruning structures are not available in this SDK build yet");
+    return nullptr;
+}
+
+PxConstraint* Physics::createConstraint(PxRigidActor*, PxRigidActor*, PxConstraintConnector&,
+                                        const PxConstraintShaderTable&, PxU32) {
+    PX_REPORT(eINVALID_OPERATION, "createConstraint: constraints are not available in this SDK build yet");
+    return nullptr;
+}
+
+PxTriangleMesh* Physics::createTriangleMesh(PxInputStream&) {
+    PX_REPORT(eINVALID_OPERATION, "createTriangleMesh: triangle meshes are not available in this SDK build yet");
+    return nullptr;
+}
+
+PxConvexMesh* Physics::createConvexMesh(PxInputStream&) {
+    PX_REPORT(eINVALID_OPERATION, "createConvexMesh: convex meshes are not available in this SDK build yet");
+    return nullptr;
+}
+
+PxHeightField* Physics::createHeightField(PxInputStream&) {
+    PX_REPORT(eINVALID_OPERATION, "createHeightField: height fields are not available in this SDK build yet");
+    return nullptr;
+}
+
+PxBase* InsertionCallback::buildObjectFromData(PxConcreteType::Enum type, void*) {
+    PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: objects of type %d cannot be inserted in this SDK build yet",
+              static_cast<int>(type));
+    return nullptr;
+}
+
+PxU32 Physics::getNbScenes() const { return countOf(mMutex, mScenes); }
+PxU32 Physics::getScenes(PxScene** b, PxU32 n, PxU32 s) const { return copyOf(mMutex, mScenes, b, n, s); }
+PxU32 Physics::getNbMaterials() const { return countOf(mMutex, mMaterials); }
+PxU32 Physics::getMaterials(PxMaterial** b, PxU32 n, PxU32 s) const { return copyOf(mMutex, mMaterials, b, n, s); }
+PxU32 Physics::getNbShapes() const { return countOf(mMutex, mShapes); }
+PxU32 Physics::getShapes(PxShape** b, PxU32 n, PxU32 s) const { return copyOf(mMutex, mShapes, b, n, s); }
+PxU32 Physics::getNbTriangleMeshes() const { return countOf(mMutex, mTriangleMeshes); }
+PxU32 Physics::getTriangleMeshes(PxTriangleMesh** b, PxU32 n, PxU32 s) const {
+    return copyOf(mMutex, mTriangleMeshes, b, n, s);
+}
+PxU32 Physics::getNbConvexMeshes() const { return countOf(mMutex, mConvexMeshes); }
+PxU32 Physics::getConvexMeshes(PxConvexMesh** b, PxU32 n, PxU32 s) const {
+    return copyOf(mMutex, mConvexMeshes, b, n, s);
+}
+PxU32 Physics::getNbHeightFields() const { return countOf(mMutex, mHeightFields); }
+PxU32 Physics::getHeightFields(PxHeightField** b, PxU32 n, PxU32 s) const {
+    return copyOf(mMutex, mHeightFields, b, n, s);
+}
+
+template <class T>
+T* Physics::track(T* object) {
+    if (object) addObject(*object);
+    return object;
+}
+
+PxRigidStatic* Physics::createRigidStatic(const PxTransform& pose) {
+    return track(create<RigidStatic>("PxRigidStatic", pose));
+}
+
+PxRigidDynamic* Physics::createRigidDynamic(const PxTransform& pose) {
+    return track(create<RigidDynamic>("PxRigidDynamic", pose, mScale));
+}
+
+PxAggregate* Physics::createAggregate(PxU32 maxSize, bool enableSelfCollision) {
+    return track(create<Aggregate>("PxAggregate", maxSize, enableSelfCollision));
+}
+
+void Physics::addObject(PxBase& object) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mObjects.push_back(&object);
+}
+
+void Physics::forgetObject(PxBase& object) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mObjects.erase(std::remove(mObjects.begin(), mObjects.end(), &object), mObjects.end());
+}
+
+PxMaterial* Physics::createMaterial(float staticFriction, float dynamicFriction, float restitution) {
+    Material* material = create<Material>("PxMaterial", staticFriction, dynamicFriction, restitution);
+    if (material) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mMaterials.push_back(material);
+    }
+    return material;
+}
+
+void Physics::forgetMaterial(PxMaterial& material) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mMaterials.erase(std::remove(mMaterials.begin(), mMaterials.end(), &material), mMaterials.end());
+}
+
+Physics::Listener* Physics::findListener(PxDeletionListener& listener) {
+    for (Listener& l : mListeners)
+        if (l.listener == &listener) return &l;
+    return nullptr;
+}
+
+void Physics::registerDeletionListener(PxDeletionListener& listener, const PxDeletionEventFlags& events,
+                                       bool restrictedObjectSet) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (findListener(listener)) {
+        PX_REPORT(eINVALID_OPERATION, "registerDeletionListener: the listener is registered already");
+        return;
+    }
+    mListeners.push_back(Listener{&listener, events, restrictedObjectSet, {}});
+}
+
+void Physics::unregisterDeletionListener(PxDeletionListener& listener) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mListeners.erase(std::remove_if(mListeners.begin(), mListeners.end(),
+                                    [&](const Listener& l) { return l.listener == &listener; }),
+                     mListeners.end());
+}
+
+void Physics::registerDeletionListenerObjects(PxDeletionListener& listener, const PxBase* const* observables,
+                                              PxU32 count) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    Listener* l = findListener(listener);
+    if (l == nullptr || !l->restricted) {
+        PX_REPORT(eINVALID_OPERATION,
+                  "registerDeletionListenerObjects: the listener is not registered for a restricted object set");
+        return;
+    }
+    for (PxU32 i = 0; i < count; ++i) l->objects.insert(observables[i]);
+}
+
+void Physics::unregisterDeletionListenerObjects(PxDeletionListener& listener, const PxBase* const* observables,
+                                                PxU32 count) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    Listener* l = findListener(listener);
+    if (l == nullptr || !l->restricted) {
+        PX_REPORT(eINVALID_OPERATION,
+                  "unregisterDeletionListenerObjects: the listener is not registered for a restricted object set");
+        return;
+    }
+    for (PxU32 i = 0; i < count; ++i) l->objects.erase(observables[i]);
+}
+
+void Physics::notifyDeletion(const PxBase& object, void* userData, PxDeletionEventFlag::Enum event) {
+    // Listeners run outside the lock, so that they may call back into the SDK.
+    PxDeletionListener* targets[64];
+    std::vector<PxDeletionListener*> more;
+    PxU32 count = 0;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        for (Listener& l : mListeners) {
+            if (!l.events.isSet(event)) continue;
+            if (l.restricted && l.objects.count(&object) == 0) continue;
+            if (count < 64)
+                targets[count++] = l.listener;
+            else
+                more.push_back(l.listener);
+        }
+        if (event == PxDeletionEventFlag::eMEMORY_RELEASE)
+            for (Listener& l : mListeners) l.objects.erase(&object);
+    }
+    for (PxU32 i = 0; i < count; ++i) targets[i]->onRelease(&object, userData, event);
+    for (PxDeletionListener* l : more) l->onRelease(&object, userData, event);
+}
+
+}  // namespace sdk
+
+PxPhysics* PxCreateBasePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale,
+                               bool trackOutstandingAllocations, PxPvd* pvd) {
+    if (version != PX_PHYSICS_VERSION) {
+        PX_REPORT(eINVALID_PARAMETER, "wrong version: the physics object was asked for version 0x%08x, this SDK is 0x%08x",
+                  version, PX_PHYSICS_VERSION);
+        return nullptr;
+    }
+    if (&foundation != PxGetFoundation()) {
+        PX_REPORT(eINVALID_PARAMETER, "PxCreateBasePhysics: the foundation is not the live one");
+        return nullptr;
+    }
+    if (sdk::gPhysics.load(std::memory_order_acquire) != nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "a physics object exists already; only one can live at a time");
+        return nullptr;
+    }
+    sdk::Physics* physics = sdk::create<sdk::Physics>("PxPhysics", foundation, scale, trackOutstandingAllocations, pvd);
+    if (physics == nullptr) return nullptr;
+    sdk::Physics* expected = nullptr;
+    if (!sdk::gPhysics.compare_exchange_strong(expected, physics, std::memory_order_acq_rel)) {
+        sdk::destroy(physics);
+        PX_REPORT(eINVALID_OPERATION, "a physics object exists already; only one can live at a time");
+        return nullptr;
+    }
+    return physics;
+}
+
+void PxRegisterArticulations(PxPhysics& physics) {
+    static_cast<sdk::Physics&>(physics).registerModule(sdk::kArticulations, "articulations");
+}
+void PxRegisterHeightFields(PxPhysics& physics) {
+    static_cast<sdk::Physics&>(physics).registerModule(sdk::kHeightFields, "height fields");
+}
+void PxRegisterCloth(PxPhysics& physics) { static_cast<sdk::Physics&>(physics).registerModule(sdk::kCloth, "cloth"); }
+void PxRegisterParticles(PxPhysics& physics) {
+    static_cast<sdk::Physics&>(physics).registerModule(sdk::kParticles, "particles");
+}
+
+PxPhysics* PxGetPhysics() { return sdk::physics(); }
+
+}  // namespace physx

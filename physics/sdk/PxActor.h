@@ -1,0 +1,165 @@
+// Actors of the stand-in SDK: the actor base, rigid actors, rigid bodies,
+// rigid statics and dynamics, aggregates, and the articulation view that
+// aggregates need. Every base interface lies at offset 0 of its object, so
+// an upcast never changes an address.
+#pragma once
+
+#include "PxCore.h"
+
+namespace physx {
+
+class PxScene;
+class PxAggregate;
+class PxArticulationLink;
+
+struct PxActorType {
+    enum Enum : PxI32 {
+        eRIGID_STATIC,
+        eRIGID_DYNAMIC,
+        ePARTICLE_SYSTEM,
+        ePARTICLE_FLUID,
+        eARTICULATION_LINK,
+        eCLOTH
+    };
+};
+
+struct PxActorFlag {
+    enum Enum : PxU8 {
+        eVISUALIZATION = 1 << 0,
+        eDISABLE_GRAVITY = 1 << 1,
+        eSEND_SLEEP_NOTIFIES = 1 << 2,
+        eDISABLE_SIMULATION = 1 << 3
+    };
+};
+using PxActorFlags = PxFlags<PxActorFlag::Enum, PxU8>;
+
+using PxDominanceGroup = PxU8;
+using PxClientID = PxU8;
+
+class PxActor : public PxBase {
+public:
+    virtual PxActorType::Enum getType() const = 0;
+    virtual PxScene* getScene() const = 0;
+    // The name is not copied; it stays the caller's.
+    virtual void setName(const char* name) = 0;
+    virtual const char* getName() const = 0;
+    // The union of the actor's shape bounds in the world, each scaled about
+    // its centre by the inflation; the empty bounds for an actor without shapes.
+    virtual PxBounds3 getWorldBounds(float inflation) const = 0;
+    virtual void setActorFlag(PxActorFlag::Enum flag, bool value) = 0;
+    virtual void setActorFlags(PxActorFlags flags) = 0;
+    virtual PxActorFlags getActorFlags() const = 0;
+    virtual void setDominanceGroup(PxDominanceGroup group) = 0;
+    virtual PxDominanceGroup getDominanceGroup() const = 0;
+    virtual void setOwnerClient(PxClientID client) = 0;
+    virtual PxClientID getOwnerClient() const = 0;
+    virtual PxAggregate* getAggregate() const = 0;
+
+    void* userData;
+
+protected:
+    explicit PxActor(PxType type) : PxBase(type), userData(nullptr) {}
+};
+
+class PxRigidActor : public PxActor {
+public:
+    virtual PxTransform getGlobalPose() const = 0;
+    virtual void setGlobalPose(const PxTransform& pose, bool autowake) = 0;
+
+protected:
+    using PxActor::PxActor;
+};
+
+struct PxRigidBodyFlag {
+    enum Enum : PxU8 {
+        eKINEMATIC = 1 << 0,
+        eUSE_KINEMATIC_TARGET_FOR_SCENE_QUERIES = 1 << 1,
+        eENABLE_CCD = 1 << 2,
+        eENABLE_CCD_FRICTION = 1 << 3,
+        eENABLE_POSE_INTEGRATION_PREVIEW = 1 << 4,
+        eENABLE_SPECULATIVE_CCD = 1 << 5,
+        eENABLE_CCD_MAX_CONTACT_IMPULSE = 1 << 6
+    };
+};
+using PxRigidBodyFlags = PxFlags<PxRigidBodyFlag::Enum, PxU8>;
+
+class PxRigidBody : public PxRigidActor {
+public:
+    virtual void setMass(float mass) = 0;
+    virtual float getMass() const = 0;
+    virtual float getInvMass() const = 0;
+    virtual void setRigidBodyFlag(PxRigidBodyFlag::Enum flag, bool value) = 0;
+    virtual void setRigidBodyFlags(PxRigidBodyFlags flags) = 0;
+    virtual PxRigidBodyFlags getRigidBodyFlags() const = 0;
+
+protected:
+    using PxRigidActor::PxRigidActor;
+};
+
+class PxRigidDynamic : public PxRigidBody {
+public:
+    virtual void setLinearDamping(float damping) = 0;
+    virtual float getLinearDamping() const = 0;
+    virtual void setAngularDamping(float damping) = 0;
+    virtual float getAngularDamping() const = 0;
+    virtual void setMaxAngularVelocity(float velocity) = 0;
+    virtual float getMaxAngularVelocity() const = 0;
+    virtual void setSleepThreshold(float threshold) = 0;
+    virtual float getSleepThreshold() const = 0;
+    virtual void setWakeCounter(float counter) = 0;
+    virtual float getWakeCounter() const = 0;
+    virtual bool isSleeping() const = 0;
+
+protected:
+    using PxRigidBody::PxRigidBody;
+};
+
+class PxRigidStatic : public PxRigidActor {
+protected:
+    using PxRigidActor::PxRigidActor;
+};
+
+class PxArticulationLink : public PxRigidBody {
+protected:
+    using PxRigidBody::PxRigidBody;
+};
+
+// The part of an articulation that aggregates see: its links.
+class PxArticulation : public PxBase {
+public:
+    virtual PxU32 getNbLinks() const = 0;
+    virtual PxU32 getLinks(PxArticulationLink** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
+    virtual PxAggregate* getAggregate() const = 0;
+
+    void* userData;
+
+protected:
+    explicit PxArticulation(PxType type) : PxBase(type), userData(nullptr) {}
+};
+
+// A group of actors that the broad phase treats as one. An actor belongs to
+// at most one aggregate; releasing the aggregate leaves its actors alive.
+class PxAggregate : public PxBase {
+public:
+    virtual bool addActor(PxActor& actor) = 0;
+    virtual bool removeActor(PxActor& actor) = 0;
+    // An articulation counts with all its links.
+    virtual bool addArticulation(PxArticulation& articulation) = 0;
+    virtual bool removeArticulation(PxArticulation& articulation) = 0;
+    virtual PxU32 getNbActors() const = 0;
+    virtual PxU32 getMaxNbActors() const = 0;
+    virtual PxU32 getActors(PxActor** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
+    virtual PxScene* getScene() = 0;
+    virtual bool getSelfCollision() const = 0;
+
+protected:
+    explicit PxAggregate(PxType type) : PxBase(type) {}
+};
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(PxActor, userData) == 16);
+static_assert(offsetof(PxArticulation, userData) == 16);
+#pragma GCC diagnostic pop
+
+}  // namespace physx

@@ -1,0 +1,12 @@
+// Everything the binding calls of the stand-in physics SDK.
+#pragma once
+
+#include "PxActor.h"
+#include "PxCore.h"
+#include "PxExtensions.h"
+#include "PxFoundation.h"
+#include "PxGeometry.h"
+#include "PxMaterial.h"
+#include "PxPhysics.h"
+#include "PxPvd.h"
+#include "PxSimulation.h"

@@ -1,0 +1,200 @@
+// Test-only JNI library of the physics binding (class zorvak.physics.physx.SdkProbe):
+// callbacks that record what the SDK hands them, stand-in meshes with visible
+// reference counts, stream access, and views of the stand-in's objects that
+// the binding's natives do not give. Built beside the tests, never shipped.
+#include "sdk/PxPhysicsAPI.h"
+#include "sdk/internal/Objects.h"
+
+#include <jni.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+using namespace physx;
+
+namespace {
+
+template <class T>
+T* at(jlong address) {
+    return reinterpret_cast<T*>(static_cast<std::uintptr_t>(address));
+}
+
+jlong addressOf(const void* p) { return static_cast<jlong>(reinterpret_cast<std::uintptr_t>(p)); }
+
+class RecordingErrorCallback final : public PxErrorCallback {
+public:
+    void reportError(PxErrorCode::Enum code, const char* message, const char* file, int line) override {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++count;
+        lastCode = code;
+        lastMessage = message ? message : "";
+        lastFile = file ? file : "";
+        lastLine = line;
+    }
+
+    std::mutex mutex;
+    int count = 0;
+    int lastCode = 0;
+    std::string lastMessage, lastFile;
+    int lastLine = 0;
+};
+
+class CountingAllocator final : public PxAllocatorCallback {
+public:
+    void* allocate(std::size_t size, const char*, const char*, int) override {
+        allocations.fetch_add(1);
+        bytes.fetch_add(static_cast<std::int64_t>(size));
+        return std::aligned_alloc(16, (size + 15) & ~std::size_t(15));
+    }
+    void deallocate(void* ptr) override {
+        if (ptr) frees.fetch_add(1);
+        std::free(ptr);
+    }
+
+    std::atomic<int> allocations{0}, frees{0};
+    std::atomic<std::int64_t> bytes{0};
+};
+
+// Meshes whose release only counts, so that a test can read the count after
+// the binding has released its reference.
+template <class Base>
+class StandInMesh final : public Base {
+public:
+    explicit StandInMesh(PxType type) : Base(type) {}
+    void release() override { references.fetch_sub(1); }
+    const char* getConcreteTypeName() const override { return "StandInMesh"; }
+    PxU32 getReferenceCount() const override { return static_cast<PxU32>(references.load()); }
+    void acquireReference() override { references.fetch_add(1); }
+    PxBounds3 getLocalBounds() const override { return {{-1, -1, -1}, {1, 1, 1}}; }
+
+    std::atomic<int> references{1};
+};
+
+}  // namespace
+
+#define PROBE(ret, name) extern "C" JNIEXPORT ret JNICALL Java_zorvak_physics_physx_SdkProbe_##name
+
+PROBE(jlong, createRecordingErrorCallback)(JNIEnv*, jclass) {
+    return addressOf(static_cast<PxErrorCallback*>(new RecordingErrorCallback));
+}
+PROBE(void, deleteRecordingErrorCallback)(JNIEnv*, jclass, jlong cb) { delete at<RecordingErrorCallback>(cb); }
+PROBE(jint, recordedCount)(JNIEnv*, jclass, jlong cb) {
+    auto* r = at<RecordingErrorCallback>(cb);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    return r->count;
+}
+PROBE(jint, recordedCode)(JNIEnv*, jclass, jlong cb) {
+    auto* r = at<RecordingErrorCallback>(cb);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    return r->lastCode;
+}
+PROBE(jstring, recordedMessage)(JNIEnv* env, jclass, jlong cb) {
+    auto* r = at<RecordingErrorCallback>(cb);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    return env->NewStringUTF(r->lastMessage.c_str());
+}
+PROBE(jstring, recordedFile)(JNIEnv* env, jclass, jlong cb) {
+    auto* r = at<RecordingErrorCallback>(cb);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    return env->NewStringUTF(r->lastFile.c_str());
+}
+PROBE(jint, recordedLine)(JNIEnv*, jclass, jlong cb) {
+    auto* r = at<RecordingErrorCallback>(cb);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    return r->lastLine;
+}
+// Reports through any error callback, as the SDK would.
+PROBE(void, reportThrough)(JNIEnv* env, jclass, jlong cb, jint code, jstring message, jstring file, jint line) {
+    const char* m = env->GetStringUTFChars(message, nullptr);
+    const char* f = env->GetStringUTFChars(file, nullptr);
+    at<PxErrorCallback>(cb)->reportError(static_cast<PxErrorCode::Enum>(code), m, f, line);
+    env->ReleaseStringUTFChars(file, f);
+    env->ReleaseStringUTFChars(message, m);
+}
+
+PROBE(jlong, createCountingAllocator)(JNIEnv*, jclass) {
+    return addressOf(static_cast<PxAllocatorCallback*>(new CountingAllocator));
+}
+PROBE(void, deleteCountingAllocator)(JNIEnv*, jclass, jlong a) { delete at<CountingAllocator>(a); }
+PROBE(jint, allocationCount)(JNIEnv*, jclass, jlong a) { return at<CountingAllocator>(a)->allocations.load(); }
+PROBE(jint, freeCount)(JNIEnv*, jclass, jlong a) { return at<CountingAllocator>(a)->frees.load(); }
+PROBE(jlong, allocatedBytes)(JNIEnv*, jclass, jlong a) { return at<CountingAllocator>(a)->bytes.load(); }
+
+PROBE(jint, streamWrite)(JNIEnv* env, jclass, jlong stream, jbyteArray data) {
+    jsize n = env->GetArrayLength(data);
+    jbyte* bytes = env->GetByteArrayElements(data, nullptr);
+    PxU32 written = at<PxOutputStream>(stream)->write(bytes, static_cast<PxU32>(n));
+    env->ReleaseByteArrayElements(data, bytes, JNI_ABORT);
+    return static_cast<jint>(written);
+}
+PROBE(jbyteArray, streamRead)(JNIEnv* env, jclass, jlong stream, jint count) {
+    std::string buffer(static_cast<std::size_t>(count), '\0');
+    PxU32 n = at<PxInputStream>(stream)->read(buffer.data(), static_cast<PxU32>(count));
+    jbyteArray out = env->NewByteArray(static_cast<jsize>(n));
+    env->SetByteArrayRegion(out, 0, static_cast<jsize>(n), reinterpret_cast<const jbyte*>(buffer.data()));
+    return out;
+}
+PROBE(jint, inputLength)(JNIEnv*, jclass, jlong stream) {
+    return static_cast<jint>(static_cast<PxInputData*>(at<PxInputStream>(stream))->getLength());
+}
+PROBE(void, inputSeek)(JNIEnv*, jclass, jlong stream, jint offset) {
+    static_cast<PxInputData*>(at<PxInputStream>(stream))->seek(static_cast<PxU32>(offset));
+}
+PROBE(jint, memoryOutputSize)(JNIEnv*, jclass, jlong stream) {
+    return static_cast<jint>(static_cast<PxDefaultMemoryOutputStream*>(at<PxOutputStream>(stream))->getSize());
+}
+PROBE(jlong, memoryOutputData)(JNIEnv*, jclass, jlong stream) {
+    return addressOf(static_cast<PxDefaultMemoryOutputStream*>(at<PxOutputStream>(stream))->getData());
+}
+
+PROBE(jlong, createStandInMesh)(JNIEnv*, jclass, jint geometryType) {
+    switch (geometryType) {
+    case PxGeometryType::eCONVEXMESH:
+        return addressOf(static_cast<PxConvexMesh*>(new StandInMesh<PxConvexMesh>(PxConcreteType::eCONVEX_MESH)));
+    case PxGeometryType::eTRIANGLEMESH:
+        return addressOf(static_cast<PxTriangleMesh*>(new StandInMesh<PxTriangleMesh>(PxConcreteType::eTRIANGLE_MESH)));
+    case PxGeometryType::eHEIGHTFIELD:
+        return addressOf(static_cast<PxHeightField*>(new StandInMesh<PxHeightField>(PxConcreteType::eHEIGHTFIELD)));
+    default:
+        return 0;
+    }
+}
+PROBE(jint, meshReferenceCount)(JNIEnv*, jclass, jlong mesh) {
+    return static_cast<jint>(at<PxRefCountedMesh>(mesh)->getReferenceCount());
+}
+PROBE(void, deleteStandInMesh)(JNIEnv*, jclass, jlong mesh) {
+    PxRefCountedMesh* m = at<PxRefCountedMesh>(mesh);
+    switch (m->getConcreteType()) {
+    case PxConcreteType::eCONVEX_MESH: delete static_cast<StandInMesh<PxConvexMesh>*>(m); break;
+    case PxConcreteType::eTRIANGLE_MESH: delete static_cast<StandInMesh<PxTriangleMesh>*>(m); break;
+    default: delete static_cast<StandInMesh<PxHeightField>*>(m); break;
+    }
+}
+
+PROBE(jint, physicsModuleCount)(JNIEnv*, jclass, jlong physics) {
+    return static_cast<jint>(static_cast<sdk::Physics*>(at<PxPhysics>(physics))->moduleCount());
+}
+PROBE(jint, physicsModuleAt)(JNIEnv*, jclass, jlong physics, jint index) {
+    return static_cast<jint>(static_cast<sdk::Physics*>(at<PxPhysics>(physics))->moduleAt(static_cast<PxU32>(index)));
+}
+PROBE(jboolean, physicsTracksAllocations)(JNIEnv*, jclass, jlong physics) {
+    return static_cast<sdk::Physics*>(at<PxPhysics>(physics))->tracksAllocations() ? JNI_TRUE : JNI_FALSE;
+}
+PROBE(jlong, physicsPvd)(JNIEnv*, jclass, jlong physics) {
+    return addressOf(static_cast<sdk::Physics*>(at<PxPhysics>(physics))->pvd());
+}
+PROBE(void, physicsTolerances)(JNIEnv*, jclass, jlong physics, jlong out) {
+    *at<PxTolerancesScale>(out) = at<PxPhysics>(physics)->getTolerancesScale();
+}
+
+PROBE(jlong, createRigidDynamic)(JNIEnv*, jclass, jlong physics) {
+    return addressOf(at<PxPhysics>(physics)->createRigidDynamic(PxTransform{{0, 0, 0, 1}, {0, 0, 0}}));
+}
+PROBE(jlong, createRigidStatic)(JNIEnv*, jclass, jlong physics) {
+    return addressOf(at<PxPhysics>(physics)->createRigidStatic(PxTransform{{0, 0, 0, 1}, {0, 0, 0}}));
+}
+PROBE(void, releaseActor)(JNIEnv*, jclass, jlong actor) { at<PxActor>(actor)->release(); }
+PROBE(void, releasePhysics)(JNIEnv*, jclass, jlong physics) { at<PxPhysics>(physics)->release(); }
