@@ -3,9 +3,11 @@
 // Run: build/bench/bench_noise [--benchmark_filter=Perlin2d] [--benchmark_min_time=0.5]
 // Read items_per_second as samples per second on one core (every benchmark is
 // single-threaded); pin it for stable figures, e.g. `taskset -c 2 build/bench/bench_noise`.
-// Arguments: step as 1/arg, doublePrecision, mode (0 plain, 3 terrace).
+// Arguments: step as 1/arg, doublePrecision, mode (0 plain, 3 terrace) or
+// accumulate for the 3D fills.
 #include "natives_PerlinNoiseNative.h"
 #include "noise/PerlinFill2d.h"
+#include "noise/PerlinNoise3dFill.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,8 +83,61 @@ void fillArgs(benchmark::internal::Benchmark* b) {
             for (int mode : {0, 3}) b->Args({inverseStep, dbl, mode});
 }
 
+constexpr int kSide3d = 64;
+constexpr int kSide3dGrad = 32;
+
+void perlin3dFill(benchmark::State& state) {
+    double step = 1.0 / double(state.range(0));
+    bool dbl = state.range(1) != 0, accumulate = state.range(2) != 0;
+    std::vector<float> out(kSide3d * kSide3d * kSide3d);
+    for (auto _ : state) {
+        Ostrem::perlinNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, accumulate, dbl, 0, 0, 0,
+                                  table().data(), 13.37, -7.25, 3.5, step, step, step, 0.0, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
+}
+
+void perlin3dGradFill(benchmark::State& state) {
+    double step = 1.0 / double(state.range(0));
+    bool dbl = state.range(1) != 0;
+    const int n = kSide3dGrad * kSide3dGrad * kSide3dGrad;
+    std::vector<float> v(n), dx(n), dy(n), dz(n);
+    for (auto _ : state) {
+        Ostrem::perlinNoise3dGradFill(v.data(), dx.data(), dy.data(), dz.data(), kSide3dGrad, kSide3dGrad, kSide3dGrad,
+                                      kSide3dGrad, false, dbl, table().data(), 13.37, -7.25, 3.5, step, step, step, 0.0,
+                                      1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void perlin3dScalarPerSample(benchmark::State& state) {
+    float step = 1.0f / float(state.range(0));
+    std::vector<float> out(kSide3d * kSide3d * kSide3d);
+    jlong perm = address(table().data());
+    for (auto _ : state) {
+        for (int kx = 0; kx < kSide3d; ++kx)
+            for (int ky = 0; ky < kSide3d; ++ky)
+                for (int kz = 0; kz < kSide3d; ++kz)
+                    out[(kx * kSide3d + ky) * kSide3d + kz] = Java_natives_PerlinNoiseNative_noise3d(
+                        nullptr, nullptr, perm, 13.37f + kx * step, -7.25f + ky * step, 3.5f + kz * step);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
+}
+
+void fill3dArgs(benchmark::internal::Benchmark* b) {
+    for (int inverseStep : {64, 16, 1})
+        for (int dbl : {0, 1})
+            for (int accumulate : {0, 1}) b->Args({inverseStep, dbl, accumulate});
+}
+
 } // namespace
 
+BENCHMARK(perlin3dFill)->Apply(fill3dArgs)->ArgNames({"invStep", "double", "accumulate"});
+BENCHMARK(perlin3dGradFill)->ArgsProduct({{64, 16, 1}, {0, 1}})->ArgNames({"invStep", "double"});
+BENCHMARK(perlin3dScalarPerSample)->Arg(64)->Arg(16)->Arg(1)->ArgNames({"invStep"});
 BENCHMARK(perlin2dFill)->Apply(fillArgs)->ArgNames({"invStep", "double", "mode"});
 BENCHMARK(perlin2dGradFill)->Apply(fillArgs)->ArgNames({"invStep", "double", "mode"});
 BENCHMARK(perlin2dScalarPerSample)->Arg(64)->Arg(4)->ArgNames({"invStep"});

@@ -3,6 +3,7 @@
 
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise.h"
+#include "noise/PerlinNoise3dFill.h"
 
 #include <cstdint>
 
@@ -41,4 +42,21 @@ JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise2dGradFill(
     Ostrem::perlinNoise2dGradFill(floats(pValues), floats(pValsDx), floats(pValsDy), countX, countY, strideX,
                                   accumulate != 0, doublePrecision != 0, mode, modeA, modeB, table(perm), x0, y0,
                                   stepX, stepY, offset, amplitude);
+}
+
+JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise3dFill(
+    JNIEnv*, jclass, jlong out, jint countX, jint countY, jint countZ, jint strideY, jboolean accumulate,
+    jboolean doublePrecision, jint mode, jdouble modeA, jdouble modeB, jlong perm, jdouble x0, jdouble y0, jdouble z0,
+    jdouble stepX, jdouble stepY, jdouble stepZ, jdouble offset, jdouble amplitude) {
+    Ostrem::perlinNoise3dFill(floats(out), countX, countY, countZ, strideY, accumulate != 0, doublePrecision != 0, mode,
+                              modeA, modeB, table(perm), x0, y0, z0, stepX, stepY, stepZ, offset, amplitude);
+}
+
+JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise3dGradFill(
+    JNIEnv*, jclass, jlong outValues, jlong outDx, jlong outDy, jlong outDz, jint countX, jint countY, jint countZ,
+    jint strideY, jboolean accumulate, jboolean doublePrecision, jint, jdouble, jdouble, jlong perm, jdouble x0,
+    jdouble y0, jdouble z0, jdouble stepX, jdouble stepY, jdouble stepZ, jdouble offset, jdouble amplitude) {
+    Ostrem::perlinNoise3dGradFill(floats(outValues), floats(outDx), floats(outDy), floats(outDz), countX, countY, countZ,
+                                  strideY, accumulate != 0, doublePrecision != 0, table(perm), x0, y0, z0, stepX,
+                                  stepY, stepZ, offset, amplitude);
 }

@@ -24,4 +24,16 @@ public final class PerlinNoiseNative {
                                               int strideX, boolean accumulate, boolean doublePrecision, int mode,
                                               double modeA, double modeB, long perm, double x0, double y0,
                                               double stepX, double stepY, double offset, double amplitude);
+
+    public static native void noise3dFill(long out, int countX, int countY, int countZ, int strideY, boolean accumulate,
+                                          boolean doublePrecision, int mode, double modeA, double modeB, long perm,
+                                          double x0, double y0, double z0, double stepX, double stepY, double stepZ,
+                                          double offset, double amplitude);
+
+    /** Plain noise and its derivatives per sample step; mode, modeA and modeB are not read. */
+    public static native void noise3dGradFill(long outValues, long outDx, long outDy, long outDz, int countX, int countY,
+                                              int countZ, int strideY, boolean accumulate, boolean doublePrecision,
+                                              int mode, double modeA, double modeB, long perm, double x0, double y0,
+                                              double z0, double stepX, double stepY, double stepZ, double offset,
+                                              double amplitude);
 }
