@@ -309,4 +309,68 @@ class BlockViewNativeTest {
             }
         }
     }
+
+    /**
+     * A chunk with a solid sphere of blocks, viewed at level of detail 0,
+     * written into a grid and meshed by marching cubes with the view's
+     * density scale: every directed edge of the triangle soup is matched by
+     * its reverse, so the surface is closed (degenerate triangles, which the
+     * 0/1 densities make, cancel out on their own).
+     */
+    @Test
+    void solidSphereMeshesIntoAClosedSurface() {
+        try (ChunkRecords r = new ChunkRecords()) {
+            byte[] blocks = new byte[32768];
+            int solid = 0;
+            for (int x = 0; x < 32; x++)
+                for (int y = 0; y < 32; y++)
+                    for (int z = 0; z < 32; z++) {
+                        double dx = x - 15.5, dy = y - 14.5, dz = z - 16.0;
+                        if (dx * dx + dy * dy + dz * dz <= 10.3 * 10.3) {
+                            blocks[ChunkRecords.blockIndex(x, y, z)] = 6;
+                            solid++;
+                        }
+                    }
+            long view = BlockViewNative.createCore(CONTEXT, r.core(0, Entry.array(blocks)), 1);
+            int scale = BlockViewNative.getDensityScale(view);
+            int cells = 32 * 32 * 32;
+            NativeMemory densities = r.allocate(2L * cells, 16), ids = r.allocate(cells, 16);
+            NativeMemory nx = r.allocate(2L * cells, 16), ny = r.allocate(2L * cells, 16), nz = r.allocate(2L * cells, 16);
+            for (int i = 0; i < cells; i++) ny.putShort(2L * i, 32767);
+            long grid = DensityGrid.mallocGrid();
+            DensityGrid.setGrid(grid, densities.address(), nx.address(), ny.address(), nz.address(), ids.address(), 0,
+                                32, 32, 32, 32, 32, 32, 0);
+            BlockViewNative.writeToGrid(view, grid);
+            BlockViewNative.destroy(CONTEXT, view);
+            int counted = 0;
+            for (int i = 0; i < cells; i++) counted += densities.getShort(2L * i);
+            assertEquals(solid, counted);
+
+            NativeMemory vertices = r.allocate(31L * 31 * 31 * 15 * 24, 16), result = r.allocate(64, 16);
+            int triangles = IsosurfaceExtractionNative.createMarchingCubesMesh(grid, scale, (short) 1, (short) 2, 0, 0, 0,
+                                                                               vertices.address(), 0, result.address());
+            DensityGrid.freeGrid(grid);
+            assertTrue(triangles > 500, "triangles " + triangles);
+            java.util.Map<String, Integer> balance = new java.util.HashMap<>();
+            for (int t = 0; t < triangles; t++) {
+                String[] v = new String[3];
+                for (int k = 0; k < 3; k++) {
+                    long o = 24L * (3L * t + k);
+                    float x = vertices.getFloat(o + 4), y = vertices.getFloat(o + 8), z = vertices.getFloat(o + 12);
+                    assertTrue(Math.abs(x - 15.5) <= 12 && Math.abs(y - 14.5) <= 12 && Math.abs(z - 16.0) <= 12);
+                    v[k] = x + "," + y + "," + z;
+                }
+                for (int k = 0; k < 3; k++) {
+                    String a = v[k], b = v[(k + 1) % 3];
+                    if (a.equals(b)) continue;
+                    balance.merge(a + ">" + b, 1, Integer::sum);
+                    balance.merge(b + ">" + a, -1, Integer::sum);
+                }
+            }
+            int open = 0;
+            for (int c : balance.values()) if (c != 0) open++;
+            assertEquals(0, open, "directed edges without their reverse");
+            assertFalse(balance.isEmpty());
+        }
+    }
 }
