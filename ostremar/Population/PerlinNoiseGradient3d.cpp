@@ -9,6 +9,10 @@
 
 namespace Ostrem {
 
+// Four corners per vector: lane l holds corner (i, j, k) with j = l & 1 and
+// k = l >> 1, one vector for i = 0 and one for i = 1. Each partial derivative
+// replaces the blend along its own axis by that blend's derivative,
+// a' + t (b' - a') + t' (b - a), and keeps the other two blends.
 Float3 perlinNoise3dGradient(const std::uint8_t* perm, float x, float y, float z) {
     const std::int32_t X = latticeFloor(x), Y = latticeFloor(y), Z = latticeFloor(z);
     const float fx = x - float(X), fy = y - float(Y), fz = z - float(Z);
@@ -16,49 +20,49 @@ Float3 perlinNoise3dGradient(const std::uint8_t* perm, float x, float y, float z
     auto P = [perm](std::uint32_t i) -> std::uint32_t { return perm[i & 255u]; };
     const std::uint32_t A = P(std::uint32_t(X)) + std::uint32_t(Y);
     const std::uint32_t B = P(std::uint32_t(X) + 1u) + std::uint32_t(Y);
-    const std::uint32_t hash[2][2] = {{P(A) + std::uint32_t(Z), P(A + 1u) + std::uint32_t(Z)},   // x = 0: y = 0, 1
-                                      {P(B) + std::uint32_t(Z), P(B + 1u) + std::uint32_t(Z)}};  // x = 1
-    // Corner gradients g[i][j][k] and dot products d[i][j][k] with the offset
-    // from corner (i, j, k).
-    float gx[2][2][2], gy[2][2][2], gz[2][2][2], d[2][2][2];
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            for (int k = 0; k < 2; ++k) {
-                const Float4& g = perlinGradient3d(perm, hash[i][j] + unsigned(k));
-                gx[i][j][k] = g.x();
-                gy[i][j][k] = g.y();
-                gz[i][j][k] = g.z();
-                d[i][j][k] = gx[i][j][k] * (fx - float(i)) + gy[i][j][k] * (fy - float(j)) +
-                             gz[i][j][k] * (fz - float(k));
-            }
-    const float u = fade(fx), v = fade(fy), w = fade(fz);
-    const float du = fadeDerivative(fx), dv = fadeDerivative(fy), dw = fadeDerivative(fz);
-    auto lerp = [](float t, float a, float b) { return a + t * (b - a); };
+    const std::uint32_t zz = std::uint32_t(Z);
+    const std::uint32_t a0 = P(A) + zz, a1 = P(A + 1u) + zz;  // x = 0: y = 0, 1
+    const std::uint32_t b0 = P(B) + zz, b1 = P(B + 1u) + zz;  // x = 1
+    __m128 x0 = perlinGradient3d(perm, a0).v, y0 = perlinGradient3d(perm, a1).v;
+    __m128 z0 = perlinGradient3d(perm, a0 + 1u).v, w0 = perlinGradient3d(perm, a1 + 1u).v;
+    __m128 x1 = perlinGradient3d(perm, b0).v, y1 = perlinGradient3d(perm, b1).v;
+    __m128 z1 = perlinGradient3d(perm, b0 + 1u).v, w1 = perlinGradient3d(perm, b1 + 1u).v;
+    _MM_TRANSPOSE4_PS(x0, y0, z0, w0);  // gradient x, y, z components of the four i = 0 corners
+    _MM_TRANSPOSE4_PS(x1, y1, z1, w1);
+    const Float4 gx0 = x0, gy0 = y0, gz0 = z0, gx1 = x1, gy1 = y1, gz1 = z1;
 
-    // Along x, for each (j, k): the blend of the dot products, its x
-    // derivative, and the blends of the y and z gradient components (the
-    // derivatives of the blend along y and z).
-    float value[2][2], ddx[2][2], ddy[2][2], ddz[2][2];
-    for (int j = 0; j < 2; ++j)
-        for (int k = 0; k < 2; ++k) {
-            value[j][k] = lerp(u, d[0][j][k], d[1][j][k]);
-            ddx[j][k] = gx[0][j][k] + u * (gx[1][j][k] - gx[0][j][k]) + du * (d[1][j][k] - d[0][j][k]);
-            ddy[j][k] = lerp(u, gy[0][j][k], gy[1][j][k]);
-            ddz[j][k] = lerp(u, gz[0][j][k], gz[1][j][k]);
-        }
-    // Along y, for each k.
-    float valueY[2], ddxY[2], ddyY[2], ddzY[2];
-    for (int k = 0; k < 2; ++k) {
-        valueY[k] = lerp(v, value[0][k], value[1][k]);
-        ddxY[k] = lerp(v, ddx[0][k], ddx[1][k]);
-        ddyY[k] = ddy[0][k] + v * (ddy[1][k] - ddy[0][k]) + dv * (value[1][k] - value[0][k]);
-        ddzY[k] = lerp(v, ddz[0][k], ddz[1][k]);
-    }
-    // Along z.
-    const float dnx = lerp(w, ddxY[0], ddxY[1]);
-    const float dny = lerp(w, ddyY[0], ddyY[1]);
-    const float dnz = ddzY[0] + w * (ddzY[1] - ddzY[0]) + dw * (valueY[1] - valueY[0]);
-    return Float3(dnx, dny, dnz);
+    const Float4 offsetY(fy, fy - 1.0f, fy, fy - 1.0f), offsetZ(fz, fz, fz - 1.0f, fz - 1.0f);
+    const Float4 d0 = gx0 * Float4::splat(fx) + gy0 * offsetY + gz0 * offsetZ;
+    const Float4 d1 = gx1 * Float4::splat(fx - 1.0f) + gy1 * offsetY + gz1 * offsetZ;
+    const Float4 u = Float4::splat(fade(fx)), du = Float4::splat(fadeDerivative(fx));
+    const float v = fade(fy), dv = fadeDerivative(fy), w = fade(fz), dw = fadeDerivative(fz);
+
+    // Along x, per (j, k): the blended dot products, their x derivative, and
+    // the blended y and z gradient components (their y and z derivatives).
+    const Float4 dd = d1 - d0;
+    const Float4 value = d0 + u * dd;
+    const Float4 ddx = gx0 + u * (gx1 - gx0) + du * dd;
+    const Float4 ddy = gy0 + u * (gy1 - gy0);
+    const Float4 ddz = gz0 + u * (gz1 - gz0);
+
+    // Along y: j = 0 in the even lanes, j = 1 in the odd ones.
+    // first = (value, value, ddx, ddx) and second = (ddy, ddy, ddz, ddz), for k = 0, 1.
+    const Float4 firstLow = _mm_shuffle_ps(value.v, ddx.v, _MM_SHUFFLE(2, 0, 2, 0));
+    const Float4 firstHigh = _mm_shuffle_ps(value.v, ddx.v, _MM_SHUFFLE(3, 1, 3, 1));
+    const Float4 secondLow = _mm_shuffle_ps(ddy.v, ddz.v, _MM_SHUFFLE(2, 0, 2, 0));
+    const Float4 secondHigh = _mm_shuffle_ps(ddy.v, ddz.v, _MM_SHUFFLE(3, 1, 3, 1));
+    const Float4 firstStep = firstHigh - firstLow;
+    const Float4 first = firstLow + Float4::splat(v) * firstStep;
+    // The y derivative adds dv times the step of the blended values (lanes 0 and 1 of firstStep).
+    const Float4 second = secondLow + Float4::splat(v) * (secondHigh - secondLow) +
+                          (Float4::splat(dv) * firstStep & Mask4Lanes[3]);
+
+    // Along z: (ddx, value, ddy, ddz) for k = 0 and for k = 1.
+    const Float4 low = _mm_shuffle_ps(first.v, second.v, _MM_SHUFFLE(2, 0, 0, 2));
+    const Float4 high = _mm_shuffle_ps(first.v, second.v, _MM_SHUFFLE(3, 1, 1, 3));
+    const Float4 step = high - low;
+    const Float4 blended = low + Float4::splat(w) * step;
+    return Float3(blended.x(), blended.z(), blended.w() + dw * step.y());
 }
 
 } // namespace Ostrem

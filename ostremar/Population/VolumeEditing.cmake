@@ -4,7 +4,8 @@ target_sources(ostremar_objs PRIVATE
     PerlinNoiseGradient3d.cpp
     ../Jni/natives_VoxelOperations.cpp)
 zorvak_java_sources(natives/VoxelOperations.java)
-zorvak_java_tests(natives.VoxelOperationsGridFillsTest FILES natives/VoxelOperationsGridFillsTest.java)
+zorvak_java_tests(natives.VoxelOperationsGridFillsTest natives.VoxelOperationsTerrainMeshTest
+    FILES natives/VoxelOperationsGridFillsTest.java natives/VoxelOperationsTerrainMeshTest.java)
 ostremar_add_gtest(ostremar_gridfills_tests
     ../tests/Population/GridFillsTest.cpp
     ../tests/Population/GridFillsNoiseGradientTest.cpp)
