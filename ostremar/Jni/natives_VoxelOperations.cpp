@@ -58,3 +58,14 @@ JNIEXPORT jint JNICALL Java_natives_VoxelOperations_fillTriMapDistortedPlane(
                                     materials(blockIdDeep, blockIdSurface, blockIdAir, colorDeep, colorSurface,
                                               colorAir));
 }
+
+JNIEXPORT jint JNICALL Java_natives_VoxelOperations_fillSurface3d(
+    JNIEnv*, jclass, jlong volume, jint octaves, jfloat lacunarity, jfloat gain, jfloat shiftStep, jlong perm,
+    jdouble originX, jdouble originY, jdouble originZ, jfloat scaleX, jfloat scaleY, jfloat scaleZ, jfloat offset,
+    jfloat amplitude, jlong grid, jfloat band, jbyte blockIdDeep, jbyte blockIdSurface, jbyte blockIdAir,
+    jint colorDeep, jint colorSurface, jint colorAir) {
+    const SurfaceNoise noise{octaves, lacunarity, gain, shiftStep, arrayAt<std::uint8_t>(perm), originX, originY,
+                             originZ, scaleX, scaleY, scaleZ, offset, amplitude};
+    return fillSurface3d(reinterpret_cast<float*>(volume), noise, gridAt(grid), band,
+                         materials(blockIdDeep, blockIdSurface, blockIdAir, colorDeep, colorSurface, colorAir));
+}

@@ -31,4 +31,17 @@ public final class VoxelOperations {
                                                       float planeY, float band,
                                                       byte blockIdDeep, byte blockIdSurface, byte blockIdAir,
                                                       int colorDeep, int colorSurface, int colorAir);
+
+    /**
+     * Sums {@code octaves} octaves of 3D Perlin noise into {@code volume} (width * depth * height floats in
+     * the grid's cell order; left as the caller wrote it when octaves <= 0), then writes densities from the
+     * sum minus the cell height, analytic normals within {@code band} and layered materials. Returns the
+     * number of solid cells.
+     */
+    public static native int fillSurface3d(long volume, int octaves, float lacunarity, float gain, float shiftStep,
+                                           long perm, double originX, double originY, double originZ,
+                                           float scaleX, float scaleY, float scaleZ, float offset, float amplitude,
+                                           long grid, float band,
+                                           byte blockIdDeep, byte blockIdSurface, byte blockIdAir,
+                                           int colorDeep, int colorSurface, int colorAir);
 }
