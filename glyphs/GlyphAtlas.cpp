@@ -86,8 +86,52 @@ void packAtlas(const unsigned char* fontData, unsigned char* pixels, int width, 
     stbtt_pack_context context;
     if (!stbtt_PackBegin(&context, pixels, width, height, width, kPadding, nullptr)) return;
     stbtt_PackSetOversampling(&context, static_cast<unsigned>(oversample), static_cast<unsigned>(oversample));
-    // The result (0 when some glyph found no place) shows in the zero boxes.
-    stbtt_PackFontRanges(&context, fontData, 0, ranges.data(), ranges.count());
+
+    // stb_truetype's pack-font-ranges, step by step, so that repeated unmapped
+    // characters can be mended (below). Its result (0 when some glyph found no
+    // place) shows in the zero boxes and is not needed.
+    stbtt_pack_range* range = ranges.data();
+    const int rangeCount = ranges.count();
+    int total = 0;
+    for (int i = 0; i < rangeCount; ++i) {
+        total += range[i].num_chars;
+        for (int j = 0; j < range[i].num_chars; ++j) {
+            stbtt_packedchar& c = range[i].chardata_for_range[j];
+            c.x0 = c.y0 = c.x1 = c.y1 = 0;
+        }
+    }
+    stbrp_rect* rects = static_cast<stbrp_rect*>(std::malloc(sizeof(stbrp_rect) * static_cast<size_t>(total) + 1));
+    stbtt_fontinfo font;
+    font.userdata = nullptr;
+    if (rects != nullptr && stbtt_InitFont(&font, fontData, stbtt_GetFontOffsetForIndex(fontData, 0))) {
+        const int rectCount = stbtt_PackFontRangesGatherRects(&context, &font, range, rangeCount, rects);
+        stbtt_PackFontRangesPackRects(&context, rects, rectCount);
+        // Only the first unmapped character gets a box (of glyph 0); the later
+        // ones get an empty rectangle, and stb's render step would copy their
+        // record from the first one's index within their own range, which in
+        // another range is the wrong record or past the records. Keep them
+        // out of rendering and copy the first one's record after it.
+        int repeats = 0;
+        for (int k = 0; k < rectCount; ++k) {
+            rects[k].id = rects[k].w == 0 && rects[k].h == 0;
+            if (rects[k].id) rects[k].was_packed = 0;
+            repeats += rects[k].id;
+        }
+        stbtt_PackFontRangesRenderIntoRects(&context, &font, range, rangeCount, rects);
+        const stbtt_packedchar* glyphZero = nullptr;
+        for (int i = 0, k = 0; repeats > 0 && i < rangeCount; ++i)
+            for (int j = 0; j < range[i].num_chars; ++j, ++k) {
+                const stbtt_packedchar& c = range[i].chardata_for_range[j];
+                if (glyphZero == nullptr && !rects[k].id && rects[k].was_packed &&
+                    stbtt_FindGlyphIndex(&font, range[i].first_unicode_codepoint_in_range + j) == 0)
+                    glyphZero = &c;
+            }
+        if (glyphZero != nullptr)
+            for (int i = 0, k = 0; i < rangeCount; ++i)
+                for (int j = 0; j < range[i].num_chars; ++j, ++k)
+                    if (rects[k].id) range[i].chardata_for_range[j] = *glyphZero;
+    }
+    std::free(rects);
     stbtt_PackEnd(&context);
 }
 

@@ -61,8 +61,11 @@ bool collectRanges(const char* text, int length, float fontSize, stbtt_packedcha
 // Clears the width x height atlas (row stride width), then measures, places
 // and renders every range's glyphs from the first font of fontData at the
 // given oversampling in one pass, writing their records. A glyph that finds
-// no place keeps a zero box and its other fields. Arguments must satisfy
-// atlasArgumentsValid; nothing is drawn when the packer cannot allocate.
+// no place keeps a zero box and its other fields. Characters the font does
+// not map are baked as its glyph 0: the first one is drawn, later ones share
+// its record. Arguments must satisfy atlasArgumentsValid; nothing is drawn
+// when the packer cannot allocate or the font lacks a table stb_truetype
+// needs. The font data must otherwise be a well-formed TrueType file.
 void packAtlas(const unsigned char* fontData, unsigned char* pixels, int width, int height, int oversample,
                RangeList& ranges);
 

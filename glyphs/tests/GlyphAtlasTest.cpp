@@ -115,3 +115,19 @@ TEST(CreateBitmap, RefusedArgumentsWriteNothing) {
     const unsigned char* r = reinterpret_cast<const unsigned char*>(records);
     for (size_t i = 0; i < sizeof records; ++i) EXPECT_EQ(r[i], 0x5A);
 }
+
+TEST(CreateBitmap, FontWithoutTablesClearsTheAtlasAndPlacesNothing) {
+    unsigned char pixels[8 * 8];
+    stbtt_packedchar records[2];
+    std::memset(pixels, 0x77, sizeof pixels);
+    std::memset(records, 0x5A, sizeof records);
+    // A TrueType header that lists no tables.
+    const unsigned char font[64] = {0, 1, 0, 0};
+    createBitmap(font, 12, "ab", 2, pixels, 8, 8, 1, records);
+    for (unsigned char p : pixels) EXPECT_EQ(p, 0);
+    for (const stbtt_packedchar& r : records) {
+        EXPECT_EQ(r.x0 | r.y0 | r.x1 | r.y1, 0);
+        const unsigned char* rest = reinterpret_cast<const unsigned char*>(&r) + 8;
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(rest[i], 0x5A);
+    }
+}

@@ -107,6 +107,39 @@ TEST(FacePlanes, SecondSearchAfterResetFindsTheSameFaces) {
     EXPECT_EQ(first, second);
 }
 
+TEST(FacePlanes, DegenerateFaceIsWrittenAsZeros) {
+    // The face x = 1 of a box cell squeezed to a point, then to a line: no
+    // edge or no pair of edges gives it a normal.
+    for (bool toPoint : {true, false}) {
+        SCOPED_TRACE(toPoint ? "point" : "line");
+        voro::voronoicell cell;
+        cell.init(-1, 1, -1, 1, -1, 1);
+        double t = -2;
+        for (int v = 0; v < cell.p; ++v)
+            if (cell.pts[3 * v] == 2) {
+                cell.pts[3 * v + 1] = toPoint ? 0 : t;
+                cell.pts[3 * v + 2] = toPoint ? 0 : t;
+                t += 1.25;
+            }
+        std::vector<double> planes, normals;
+        facePlanes(cell, planes);
+        resetEdgeMarks(cell);
+        cell.normals(normals);
+        ASSERT_EQ(planes.size(), 24u);
+        ASSERT_EQ(normals.size(), 18u);
+        int zeros = 0;
+        for (int f = 0; f < 6; ++f) {
+            const bool zero = planes[4 * f] == 0 && planes[4 * f + 1] == 0 && planes[4 * f + 2] == 0;
+            if (zero) {
+                ++zeros;
+                EXPECT_EQ(planes[4 * f + 3], 0);
+            }
+            for (int a = 0; a < 3; ++a) EXPECT_EQ(planes[4 * f + a], normals[3 * f + a]) << "face " << f;
+        }
+        EXPECT_EQ(zeros, 1);
+    }
+}
+
 TEST(FacePlanesDeathTest, ResetOfUnmarkedEdgeIsVoroInternalError) {
     voro::voronoicell cell;
     cell.init(-1, 1, -1, 1, -1, 1);

@@ -251,6 +251,34 @@ class StbTrueTypeTest {
     }
 
     @Test
+    void unmappedCharactersAllGetTheFontsGlyphZero() {
+        // U+0001, U+0003 and U+007F have no glyph in DejaVu Sans. Only the first
+        // is drawn; every later one, in its own run or not, shares its record.
+        String[] texts = {"\u0001A\u0003", "~\u007f\u0001", "\u0001\u0002B\u0003\u0004"};
+        for (String text : texts) {
+            try (Bake b = new Bake(text, 24, 128, 128, 1); Bake alone = new Bake("\u0001", 24, 128, 128, 1)) {
+                Glyph zero = alone.glyph(0);
+                assertTrue(zero.placed());
+                Glyph first = null;
+                for (int i = 0; i < text.length(); i++) {
+                    char c = text.charAt(i);
+                    if (c >= 32 && c < 127) continue;
+                    Glyph g = b.glyph(i);
+                    if (first == null) {
+                        first = g;
+                        assertEquals(zero.w(), g.w());
+                        assertEquals(zero.h(), g.h());
+                        assertEquals(zero.xadvance(), g.xadvance());
+                        assertArrayEquals(alone.box(zero), b.box(g));
+                    } else {
+                        assertEquals(first, g, text + " #" + i);
+                    }
+                }
+            }
+        }
+    }
+
+    @Test
     void emptyStringClearsTheAtlasAndWritesNoRecord() {
         try (Bake b = new Bake("", 32, 64, 32, 1)) {
             for (int i = 0; i < 64 * 32; i++) assertEquals(0, b.pixels.getByte(i));
