@@ -19,16 +19,31 @@ std::string currentDirectory();
 int changeDirectory(const std::string& path);
 
 // Console window. A Linux terminal has no window the process could hide, so
-// visibility is only recorded; "having a console" means having a controlling
-// terminal, which is where the exit wait prompts and reads its key.
-bool hasConsoleWindow();
+// visibility is only recorded.
 bool consoleWindowVisible();
 void setConsoleWindowVisible(bool visible);
 
-// Reads one key from the controlling terminal without echo and without
-// waiting for Enter; the terminal settings are restored afterwards.
-// Returns the key's first byte, or -1 when there is no terminal to read.
-int readKeyWithoutEcho();
+// One key from the controlling terminal, without echo and without waiting for
+// Enter. The terminal is switched when the reader is made (so that a key
+// pressed from then on is not echoed) and restored when it is destroyed.
+// Without a controlling terminal the reader is not available.
+class ConsoleKeyReader {
+public:
+    ConsoleKeyReader();
+    ~ConsoleKeyReader();
+    ConsoleKeyReader(const ConsoleKeyReader&) = delete;
+    ConsoleKeyReader& operator=(const ConsoleKeyReader&) = delete;
+
+    bool available() const { return fd_ >= 0; }
+
+    // Waits for one key; returns its first byte, or -1 when reading failed.
+    int readKey();
+
+private:
+    int fd_ = -1;
+    bool restore_ = false;
+    unsigned char saved_[128];  // the terminal's settings (a termios record)
+};
 
 // Dynamic libraries. On failure the handle is null, errorCode holds the
 // system's error number (0 when the loader gave none) and reason the

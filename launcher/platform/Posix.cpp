@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,11 +17,6 @@ namespace Calvetta::platform {
 namespace {
 
 bool consoleVisible = true;
-
-// Opens the controlling terminal, or returns -1 when the process has none.
-int openTerminal() {
-    return ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-}
 
 }  // namespace
 
@@ -57,15 +53,6 @@ int changeDirectory(const std::string& path) {
     return ::chdir(path.c_str()) == 0 ? 0 : -1;
 }
 
-bool hasConsoleWindow() {
-    int fd = openTerminal();
-    if (fd < 0) {
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
 bool consoleWindowVisible() {
     return consoleVisible;
 }
@@ -74,54 +61,80 @@ void setConsoleWindowVisible(bool visible) {
     consoleVisible = visible;
 }
 
-int readKeyWithoutEcho() {
-    int fd = openTerminal();
-    if (fd < 0) {
-        return -1;
+static_assert(sizeof(termios) <= 128, "ConsoleKeyReader::saved_ too small");
+
+ConsoleKeyReader::ConsoleKeyReader() {
+    fd_ = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        return;
     }
     termios saved{};
-    bool haveSettings = ::tcgetattr(fd, &saved) == 0;
-    if (haveSettings) {
-        // One byte, no echo, no line editing; Ctrl-C counts as a key, as it
-        // does for a console key read.
-        termios raw = saved;
-        raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-        raw.c_cc[VMIN] = 1;
-        raw.c_cc[VTIME] = 0;
-        ::tcsetattr(fd, TCSANOW, &raw);
+    if (::tcgetattr(fd_, &saved) != 0) {
+        return;
+    }
+    std::memcpy(saved_, &saved, sizeof saved);
+    // One byte, no echo, no line editing; Ctrl-C counts as a key, as it does
+    // for a console key read.
+    termios raw = saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    restore_ = ::tcsetattr(fd_, TCSANOW, &raw) == 0;
+}
+
+ConsoleKeyReader::~ConsoleKeyReader() {
+    if (fd_ < 0) {
+        return;
+    }
+    if (restore_) {
+        // The rest of a multi-byte key (an escape sequence) goes with the
+        // wait, not to whatever reads the terminal next.
+        ::tcflush(fd_, TCIFLUSH);
+        termios saved{};
+        std::memcpy(&saved, saved_, sizeof saved);
+        ::tcsetattr(fd_, TCSANOW, &saved);
+    }
+    ::close(fd_);
+}
+
+int ConsoleKeyReader::readKey() {
+    if (fd_ < 0) {
+        return -1;
     }
     unsigned char key = 0;
     ssize_t got;
     do {
-        got = ::read(fd, &key, 1);
+        got = ::read(fd_, &key, 1);
     } while (got < 0 && errno == EINTR);
-    if (haveSettings) {
-        // The rest of a multi-byte key (an escape sequence) is dropped with
-        // the wait, not handed to whatever reads the terminal next.
-        ::tcflush(fd, TCIFLUSH);
-        ::tcsetattr(fd, TCSANOW, &saved);
-    }
-    ::close(fd);
     return got == 1 ? key : -1;
 }
 
 void* loadLibrary(const std::string& path, LibraryError& error) {
-    errno = 0;
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        error.errorCode = errno;
         const char* reason = ::dlerror();
         error.reason = reason != nullptr ? reason : "";
+        // The loader keeps no error number: take it from the file itself, and
+        // call a file that is there but does not load not executable.
+        struct stat info{};
+        if (::stat(path.c_str(), &info) != 0) {
+            error.errorCode = errno;
+        } else if (S_ISDIR(info.st_mode)) {
+            error.errorCode = EISDIR;
+        } else if (::access(path.c_str(), R_OK) != 0) {
+            error.errorCode = errno;
+        } else {
+            error.errorCode = ENOEXEC;
+        }
     }
     return handle;
 }
 
 void* findSymbol(void* library, const char* name, LibraryError& error) {
     ::dlerror();
-    errno = 0;
     void* symbol = ::dlsym(library, name);
     if (symbol == nullptr) {
-        error.errorCode = errno;
+        error.errorCode = ENOENT;  // the loader has no number for a missing symbol
         const char* reason = ::dlerror();
         error.reason = reason != nullptr ? reason : "";
     }

@@ -3,7 +3,10 @@
 a fresh temporary directory, runs the executable once and compares its exact
 standard output and exit status.
 
-Usage: calvetta_runs.py CALVETTA [unittest arguments, e.g. a test class name]
+Usage: calvetta_runs.py CALVETTA JAR_DIR JRE_PATH SAMPLE_INI
+                        [unittest arguments, e.g. a test class name]
+JAR_DIR holds probe.jar (class probe/Probe) and filler.jar (filler/Filler);
+SAMPLE_INI is the sample application's generated launch.ini.
 """
 import os
 import pty
@@ -17,6 +20,11 @@ import time
 import unittest
 
 CALVETTA = ""
+JAR_DIR = ""
+JRE = ""
+SAMPLE_INI = ""
+
+NO_JRE = "Ini key 'JrePath' in section 'VM' is missing or empty! Exiting...\n"
 
 
 def exe_line():
@@ -67,7 +75,8 @@ class CalvettaCase(unittest.TestCase):
 
 
 class ConfigurationRuns(CalvettaCase):
-    """Steps up to the working directory: every run here ends after them."""
+    """Steps up to the working directory; these configurations name no JRE, so
+    every run that gets through them ends at the VM library's key."""
 
     def test_bom_crlf_multiline_duplicate_and_unnamed_section(self):
         os.makedirs(self.path("first"))
@@ -80,12 +89,12 @@ class ConfigurationRuns(CalvettaCase):
                    b"[VM]\r\n"
                    b"Args = <<<END\r\n-Xmx64m\r\n-Dx=1\r\nEND\r\n")
         run = self.run_calvetta("app.ini")
-        self.assertRun(run, self.head("app.ini", self.path("second")), 0)
+        self.assertRun(run, self.head("app.ini", self.path("second")) + NO_JRE, 254)
 
     def test_empty_file_is_a_document_without_keys(self):
         self.write("empty.ini", b"")
         run = self.run_calvetta("empty.ini")
-        self.assertRun(run, self.head("empty.ini", self.dir), 0)
+        self.assertRun(run, self.head("empty.ini", self.dir) + NO_JRE, 254)
 
     def test_missing_file(self):
         run = self.run_calvetta("missing.ini")
@@ -120,19 +129,19 @@ class ConfigurationRuns(CalvettaCase):
         self.write("start/launch.ini", "WorkingDir=there\n")
         self.write("start/there/launch.ini", "WorkingDir=/nonexistent\n")
         run = self.run_calvetta(cwd=self.path("start"))
-        self.assertRun(run, self.head("launch.ini", self.path("start", "there")), 0)
+        self.assertRun(run, self.head("launch.ini", self.path("start", "there")) + NO_JRE, 254)
 
     def test_config_named_by_path_is_resolved_from_start_directory(self):
         os.makedirs(self.path("work"))
         self.write("conf/app.ini", "WorkingDir=%s\n" % self.path("work"))
         run = self.run_calvetta("conf/app.ini")
-        self.assertRun(run, self.head("conf/app.ini", self.path("work")), 0)
+        self.assertRun(run, self.head("conf/app.ini", self.path("work")) + NO_JRE, 254)
 
     def test_non_ascii_working_dir(self):
         os.makedirs(self.path("d\u00fcr \u6f22"))
         self.write("launch.ini", "WorkingDir=d\u00fcr \u6f22\n")
         run = self.run_calvetta("launch.ini")
-        self.assertRun(run, self.head("launch.ini", self.path("d\u00fcr \u6f22")), 0)
+        self.assertRun(run, self.head("launch.ini", self.path("d\u00fcr \u6f22")) + NO_JRE, 254)
 
     def test_invalid_utf8_becomes_replacement_character(self):
         # The converter turns each invalid sequence into U+FFFD: the value names
@@ -140,7 +149,7 @@ class ConfigurationRuns(CalvettaCase):
         os.makedirs(self.path("bad\ufffd"))
         self.write("launch.ini", b"WorkingDir=bad\xff\n")
         run = self.run_calvetta("launch.ini")
-        self.assertRun(run, self.head("launch.ini", self.path("bad\ufffd")), 0)
+        self.assertRun(run, self.head("launch.ini", self.path("bad\ufffd")) + NO_JRE, 254)
         self.write("other.ini", b"WorkingDir=gone\xc3\n")
         run = self.run_calvetta("other.ini")
         self.assertRun(run, exe_line() + "Loading ini from 'other.ini'\n"
@@ -157,12 +166,367 @@ class ConfigurationRuns(CalvettaCase):
         with open(config, "w") as f:
             f.write("WorkingDir=%s\n" % deep)
         run = self.run_calvetta(config)
-        self.assertRun(run, self.head(config, deep), 0)
+        self.assertRun(run, self.head(config, deep) + NO_JRE, 254)
 
     def test_key_wait_without_terminal_gives_no_prompt(self):
         self.write("launch.ini", "[console]\nawaitkeystrokeonexit=yes\n")
         run = self.run_calvetta("launch.ini")
-        self.assertRun(run, self.head("launch.ini", self.dir), 0)
+        self.assertRun(run, self.head("launch.ini", self.dir) + NO_JRE, 254)
+
+CALLING = "Calling entry method...\n"
+SKIPPING = ("Entry class or method not available! Please spe" "cify them in the ini with keys "
+            "'EntryClass' and 'EntryMethod'. Skipping...\n")
+
+
+def ini_value(tokens):
+    return " ".join(tokens)
+
+
+class VmCase(CalvettaCase):
+    """Runs that create the real VM from jars copied into the case's directory."""
+
+    def jar(self, name, target):
+        full = self.path(target)
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        shutil.copy(os.path.join(JAR_DIR, name), full)
+
+    def config(self, name="launch.ini", jre=None, vm_args=None, classpath=None, entry_class=None,
+               method=None, entry_args=None, extra=""):
+        lines = [extra, "[VM]", "JrePath=%s" % (jre if jre is not None else JRE)]
+        if vm_args is not None:
+            lines.append("Args=%s" % vm_args)
+        if classpath is not None:
+            lines.append("Classpath=%s" % classpath)
+        lines.append("[Entry]")
+        if entry_class is not None:
+            lines.append("Class=%s" % entry_class)
+        if method is not None:
+            lines.append("Method=%s" % method)
+        if entry_args is not None:
+            lines.append("Args=%s" % entry_args)
+        self.write(name, "\n".join(lines) + "\n")
+
+    def start(self, vm_args=(), classpath=(), resolved=None, jre=None, name="launch.ini"):
+        """Expected output up to "Creating VM..."."""
+        library = (jre if jre is not None else JRE).rstrip("/") + "/lib/server/libjvm.so"
+        out = self.head(name, self.dir) + "Loading JVM DLL from '%s'\n" % library
+        out += "".join("VM arg: %s\n" % a for a in vm_args)
+        out += "".join("Classpath: %s\n" % c for c in classpath)
+        if resolved is not None:
+            out += "Classpath resolved: -Djava.class.path=%s\n" % resolved
+        return out + "Creating VM...\n"
+
+    @staticmethod
+    def entry(klass, method, args=(), command_line=False):
+        out = "Entry method: %s.%s\n" % (klass, method)
+        out += ("Entry arg strategy: pass through via command line\n" if command_line
+                else "Entry arg strategy: read from ini\n")
+        return out + "".join("Entry arg: %s\n" % a for a in args)
+
+    def assertCleanJni(self, run):
+        self.assertNotIn("WARNING", run.stderr)
+        self.assertNotIn("FATAL", run.stderr)
+
+
+class VmRuns(VmCase):
+    def test_entry_arguments_from_configuration(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args="-Xcheck:jni -Xmx64m", classpath="probe.jar",
+                    entry_class="probe/Probe", method="main",
+                    entry_args='<<<END\none "two words"\r\n  three\nEND')
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(["-Xcheck:jni", "-Xmx64m"], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "main", ["one", "two words", "three"])
+                       + CALLING + "Probe.main 3\n[one]\n[two words]\n[three]\n", 0)
+        self.assertCleanJni(run)
+
+    def test_entry_arguments_from_command_line_replace_configuration(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args="-Xcheck:jni", classpath="probe.jar", entry_class="probe/Probe",
+                    method="main", entry_args="ignored \u00e9")
+        run = self.run_calvetta("launch.ini", "first", "second arg", "")
+        self.assertRun(run, self.start(["-Xcheck:jni"], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "main", ["first", "second arg", ""], True)
+                       + CALLING + "Probe.main 3\n[first]\n[second arg]\n[]\n", 0)
+        self.assertCleanJni(run)
+
+    def test_command_line_arguments_are_decoded_as_utf8(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args="-Xcheck:jni", classpath="probe.jar", entry_class="probe/Probe",
+                    method="codes")
+        run = self.run_calvetta("launch.ini", "d\u00fcr", "\U0001F600",
+                                os.fsdecode(b"x\xffy"))
+        self.assertRun(run, self.start(["-Xcheck:jni"], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "codes",
+                                    ["d\u00fcr", "\U0001F600", os.fsdecode(b"x\xffy")], True)
+                       + CALLING + "codes 64 fc 72\ncodes 1f600\ncodes 78 fffd 79\n", 0)
+        self.assertCleanJni(run)
+
+    def test_vm_arguments_reach_the_vm(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args='-Dapp.mode="fast start"   -Dsecond=2', classpath="probe.jar",
+                    entry_class="probe/Probe", method="props",
+                    entry_args="app.mode second java.class.path")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(["-Dapp.mode=fast start", "-Dsecond=2"], ["probe.jar"],
+                                       "probe.jar")
+                       + self.entry("probe/Probe", "props",
+                                    ["app.mode", "second", "java.class.path"])
+                       + CALLING + "app.mode=fast start\nsecond=2\njava.class.path=probe.jar\n",
+                       0)
+
+    def test_jre_path_with_trailing_slash(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(jre=JRE + "/", classpath="probe.jar", entry_class="probe/Probe", method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["probe.jar"], "probe.jar", jre=JRE + "/")
+                       + self.entry("probe/Probe", "main") + CALLING + "Probe.main 0\n", 0)
+
+    def test_entry_class_in_second_of_two_jars(self):
+        self.jar("filler.jar", "first.jar")
+        self.jar("probe.jar", "second.jar")
+        self.config(classpath="first.jar second.jar", entry_class="probe/Probe", method="main",
+                    entry_args="x")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["first.jar", "second.jar"], "first.jar:second.jar")
+                       + self.entry("probe/Probe", "main", ["x"]) + CALLING
+                       + "Probe.main 1\n[x]\n", 0)
+
+    def test_missing_class(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args="-Xcheck:jni", classpath="probe.jar", entry_class="probe/Nope",
+                    method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(["-Xcheck:jni"], ["probe.jar"], "probe.jar")
+                       + "Couldn't find entry class 'probe/Nope'. Entry method will not be "
+                       "invoked...\n" + self.entry("probe/Nope", "main") + SKIPPING, 0)
+        self.assertCleanJni(run)
+
+    def test_missing_method(self):
+        self.jar("probe.jar", "probe.jar")
+        for method in ["nope", "count", "instance"]:
+            self.config(vm_args="-Xcheck:jni", classpath="probe.jar", entry_class="probe/Probe",
+                        method=method)
+            run = self.run_calvetta("launch.ini")
+            self.assertRun(run, self.start(["-Xcheck:jni"], ["probe.jar"], "probe.jar")
+                           + "Couldn't find entry method '%s(String[])'. Entry method will not "
+                           "be invoked...\n" % method + self.entry("probe/Probe", method)
+                           + SKIPPING, 0)
+            self.assertCleanJni(run)
+
+    def test_absent_and_non_ascii_entry_names(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(classpath="probe.jar", method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["probe.jar"], "probe.jar")
+                       + self.entry("???", "main") + SKIPPING, 0)
+
+        self.config(classpath="probe.jar", entry_class="probe/Probe")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "???") + SKIPPING, 0)
+
+        self.config(classpath="probe.jar", entry_class="pr\u00f4be/Probe", method="m\u00e4in")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["probe.jar"], "probe.jar")
+                       + "Ini key 'EntryClass=pr\u00f4be/Probe' contained non-UTF8 characters! "
+                       "Entry method will not be invoked...\n"
+                       + "Ini key 'EntryMethod=m\u00e4in' contained non-UTF8 characters! "
+                       "Entry method will not be invoked...\n"
+                       + self.entry("", "") + SKIPPING, 0)
+
+    def test_no_class_path_and_no_entry(self):
+        self.config()
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start() + self.entry("???", "???") + SKIPPING, 0)
+
+    def test_exception_from_entry_method_exits_with_1(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args="-Xcheck:jni", classpath="probe.jar", entry_class="probe/Probe",
+                    method="fail")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(["-Xcheck:jni"], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "fail") + CALLING, 1)
+        self.assertIn("java.lang.IllegalStateException: entry failed", run.stderr)
+        self.assertIn("at probe.Probe.fail", run.stderr)
+        self.assertCleanJni(run)
+
+    def test_system_exit_status_without_terminal(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(classpath="probe.jar", entry_class="probe/Probe", method="exit",
+                    entry_args="7", extra="[Console]\nAwaitKeyStrokeOnExit=yes")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "exit", ["7"]) + CALLING + "exiting with 7\n",
+                       7)
+
+    def test_unrecognized_option(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args="-Xfoo", classpath="probe.jar", entry_class="probe/Probe",
+                    method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(["-Xfoo"], ["probe.jar"], "probe.jar")
+                       + "Couldn't create VM (error code -1). Exiting...\n", 254)
+        self.assertIn("-Xfoo", run.stderr)
+
+        self.config(vm_args="-Xfoo", classpath="probe.jar", entry_class="probe/Probe",
+                    method="main", extra="[VM]\nIgnoreUnrecognizedOptions=true")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(["-Xfoo"], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "main") + CALLING + "Probe.main 0\n", 0)
+
+    def test_tokenizer_errors(self):
+        self.jar("probe.jar", "probe.jar")
+        self.config(vm_args="-Xcheck:jni", classpath="probe.jar", entry_class="probe/Probe",
+                    method="main", entry_args="fine caf\u00e9")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(["-Xcheck:jni"], ["probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "main", ["fine"])
+                       + "Non-UTF8 character '\u00e9' encountered while processing entry args! "
+                       "Exiting...\n", 254)
+        self.assertCleanJni(run)
+
+        self.config(vm_args='-Xmx64m "-Dx=\u00e9"', classpath="probe.jar")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.head("launch.ini", self.dir)
+                       + "Loading JVM DLL from '%s/lib/server/libjvm.so'\n" % JRE
+                       + "VM arg: -Xmx64m\n"
+                       + "Non-UTF8 character '\u00e9' encountered while processing ini vm_args! "
+                       "Exiting...\n", 254)
+
+        self.config(classpath='probe.jar "lib dir/x.jar')
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.head("launch.ini", self.dir)
+                       + "Loading JVM DLL from '%s/lib/server/libjvm.so'\n" % JRE
+                       + "Classpath: probe.jar\n"
+                       + "Unclosed quote while processing ini classpath! Exiting...\n", 254)
+
+    def test_vm_library_failures(self):
+        self.config(jre="")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.head("launch.ini", self.dir) + NO_JRE, 254)
+
+        self.config(jre=self.path("nojre"))
+        run = self.run_calvetta("launch.ini")
+        library = self.path("nojre", "lib", "server", "libjvm.so")
+        self.assertRun(run, self.head("launch.ini", self.dir)
+                       + "Loading JVM DLL from '%s'\n" % library
+                       + "Couldn't load DLL '%s' (error code 2). Exiting...\n" % library, 254)
+        self.assertIn("libjvm.so", run.stderr)
+
+        # A library without the VM's entry point.
+        os.makedirs(self.path("fakejre", "lib", "server"))
+        os.symlink(LIBM, self.path("fakejre", "lib", "server", "libjvm.so"))
+        self.config(jre=self.path("fakejre"))
+        run = self.run_calvetta("launch.ini")
+        library = self.path("fakejre", "lib", "server", "libjvm.so")
+        self.assertRun(run, self.head("launch.ini", self.dir)
+                       + "Loading JVM DLL from '%s'\n" % library
+                       + "Couldn't load procedure 'JNI_CreateJavaVM' from DLL '%s' (error code 2)."
+                       " Exiting...\n" % library, 254)
+        self.assertIn("JNI_CreateJavaVM", run.stderr)
+
+
+LIBM = "/lib/x86_64-linux-gnu/libm.so.6"
+
+
+class ClassPathRuns(VmCase):
+    def test_wildcard_skips_directories_and_sorts(self):
+        self.jar("filler.jar", "app.jar")
+        self.jar("filler.jar", "lib/a.jar")
+        self.jar("probe.jar", "lib/b.jar")
+        os.makedirs(self.path("lib", "c.jar"))
+        self.write("lib/notes.txt", "not a jar\n")
+        self.config(classpath="app.jar lib/*", entry_class="probe/Probe", method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["app.jar", "lib/*"],
+                                       "app.jar:lib/a.jar:lib/b.jar")
+                       + self.entry("probe/Probe", "main") + CALLING + "Probe.main 0\n", 0)
+
+    def test_lone_star_and_prefix_wildcards(self):
+        self.jar("probe.jar", "probe.jar")
+        self.jar("filler.jar", "filler.jar")
+        self.jar("filler.jar", "lib/core-2.jar")
+        self.jar("filler.jar", "lib/core-1.jar")
+        self.jar("filler.jar", "lib/other.jar")
+        self.config(classpath="* lib/core*", entry_class="probe/Probe", method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["*", "lib/core*"],
+                                       "filler.jar:probe.jar:lib/core-1.jar:lib/core-2.jar")
+                       + self.entry("probe/Probe", "main") + CALLING + "Probe.main 0\n", 0)
+
+    def test_wildcard_without_jars_fails_with_enoent(self):
+        os.makedirs(self.path("empty"))
+        os.makedirs(self.path("dirsonly", "x.jar"))
+        self.jar("probe.jar", "probe.jar")
+        for entry in ["empty/*", "missing/*", "nomatch*"]:
+            self.config(classpath="probe.jar " + entry, entry_class="probe/Probe", method="main")
+            run = self.run_calvetta("launch.ini")
+            self.assertRun(run, self.head("launch.ini", self.dir)
+                           + "Loading JVM DLL from '%s/lib/server/libjvm.so'\n" % JRE
+                           + "Classpath: probe.jar\nClasspath: %s\n" % entry
+                           + "Failed to append jars to classpath from '%s' (error code 2). "
+                           "Exiting...\n" % entry, 2)
+        # A directory holding only a directory named like a jar: the search
+        # matches, nothing is appended.
+        self.config(classpath="dirsonly/* probe.jar", entry_class="probe/Probe", method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["dirsonly/*", "probe.jar"], "probe.jar")
+                       + self.entry("probe/Probe", "main") + CALLING + "Probe.main 0\n", 0)
+
+    def test_empty_class_path_value(self):
+        self.config(classpath="")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start(resolved="") + self.entry("???", "???") + SKIPPING, 0)
+
+
+class SampleRun(CalvettaCase):
+    """The README's run command: the sample application through Calvetta."""
+
+    def test_sample_application(self):
+        run = self.run_calvetta(SAMPLE_INI)
+        lines = run.stdout.splitlines()
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        self.assertIn("Calling entry method...", lines)
+        tail = lines[lines.index("Calling entry method...") + 1:]
+        self.assertEqual(len(tail), 4, run.stdout)
+        self.assertEqual(tail[0], "loaded OstremarNative_x64")
+        self.assertRegex(tail[1], r"^created DensityGrid record at 0x[0-9a-f]+$")
+        self.assertEqual(tail[2:], ["set it to 32 x 32 x 32 cells", "freed it"])
+        self.assertIn("Entry method: sample/Main.main", lines)
+        self.assertNotIn("WARNING", run.stderr)
+
+
+def read_exported_int32(path, name):
+    """Reads a 32-bit data symbol of an ELF file's dynamic symbol table."""
+    import struct
+    with open(path, "rb") as f:
+        data = f.read()
+    shoff, = struct.unpack_from("<Q", data, 0x28)
+    shentsize, shnum = struct.unpack_from("<HH", data, 0x3A)
+    sections = [struct.unpack_from("<IIQQQQIIQQ", data, shoff + i * shentsize)
+                for i in range(shnum)]
+    for sh in sections:
+        if sh[1] != 11:  # SHT_DYNSYM
+            continue
+        strtab = sections[sh[6]]
+        for offset in range(sh[4], sh[4] + sh[5], 24):
+            st_name, st_info, _, st_shndx, st_value, st_size = \
+                struct.unpack_from("<IBBHQQ", data, offset)
+            end = data.index(b"\0", strtab[4] + st_name)
+            if data[strtab[4] + st_name:end].decode() != name:
+                continue
+            if st_shndx == 0 or st_size != 4 or (st_info & 0xF) != 1:  # defined STT_OBJECT
+                return None
+            holder = sections[st_shndx]
+            return struct.unpack_from("<i", data, holder[4] + st_value - holder[3])[0]
+    return None
+
+
+class ExportRuns(unittest.TestCase):
+    def test_graphics_driver_hints_are_exported_with_value_1(self):
+        for name in ["NvOptimusEnablement", "AmdPowerXpressRequestHighPerformance"]:
+            self.assertEqual(read_exported_int32(CALVETTA, name), 1, name)
 
 
 PROMPT = "Press any key to continue . . ."
@@ -219,8 +583,8 @@ class TerminalRuns(CalvettaCase):
                          termios.ECHO | termios.ICANON | termios.ISIG)
         # The terminal turns "\n" into "\r\n"; the pressed "x" is not echoed.
         self.assertEqual(output.replace("\r\n", "\n"),
-                         self.head("launch.ini", self.dir) + PROMPT + "\n")
-        self.assertEqual(status, 0)
+                         self.head("launch.ini", self.dir) + NO_JRE + PROMPT + "\n")
+        self.assertEqual(status, 254)
 
     def test_key_wait_after_failure(self):
         self.write("launch.ini", "WorkingDir=missing\n[Console]\nAwaitKeyStrokeOnExit=1\n")
@@ -235,15 +599,36 @@ class TerminalRuns(CalvettaCase):
         for value in ["off", "o", "maybe", ""]:
             self.write("launch.ini", "[Console]\nAwaitKeyStrokeOnExit=%s\n" % value)
             output, status, _ = run_in_terminal([CALVETTA, "launch.ini"], self.dir)
-            self.assertEqual(output.replace("\r\n", "\n"), self.head("launch.ini", self.dir),
-                             value)
-            self.assertEqual(status, 0)
+            self.assertEqual(output.replace("\r\n", "\n"),
+                             self.head("launch.ini", self.dir) + NO_JRE, value)
+            self.assertEqual(status, 254)
+
+    def test_system_exit_waits_for_key_once(self):
+        shutil.copy(os.path.join(JAR_DIR, "probe.jar"), self.path("probe.jar"))
+        self.write("launch.ini", "[Console]\nAwaitKeyStrokeOnExit=yes\n[VM]\nJrePath=%s\n"
+                   "Classpath=probe.jar\n[Entry]\nClass=probe/Probe\nMethod=exit\nArgs=7\n" % JRE)
+        output, status, _ = run_in_terminal([CALVETTA, "launch.ini"], self.dir)
+        output = output.replace("\r\n", "\n")
+        self.assertEqual(output.count(PROMPT), 1, output)
+        self.assertTrue(output.endswith("exiting with 7\n" + PROMPT + "\n"), output)
+        self.assertEqual(status, 7)
+
+    def test_key_wait_after_entry_returns(self):
+        shutil.copy(os.path.join(JAR_DIR, "probe.jar"), self.path("probe.jar"))
+        self.write("launch.ini", "[Console]\nAwaitKeyStrokeOnExit=yes\n[VM]\nJrePath=%s\n"
+                   "Classpath=probe.jar\n[Entry]\nClass=probe/Probe\nMethod=fail\n" % JRE)
+        output, status, _ = run_in_terminal([CALVETTA, "launch.ini"], self.dir)
+        output = output.replace("\r\n", "\n")
+        self.assertEqual(output.count(PROMPT), 1, output)
+        self.assertTrue(output.endswith(PROMPT + "\n"), output)
+        self.assertIn("entry failed", output)
+        self.assertEqual(status, 1)
 
 
 def main():
-    global CALVETTA
-    CALVETTA = sys.argv[1]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    global CALVETTA, JAR_DIR, JRE, SAMPLE_INI
+    CALVETTA, JAR_DIR, JRE, SAMPLE_INI = sys.argv[1:5]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[5:], verbosity=2)
 
 
 if __name__ == "__main__":
