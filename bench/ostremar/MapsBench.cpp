@@ -1,0 +1,99 @@
+// Float-map kernels: elements per second at 256^2 and 1024^2, flat (one dense
+// run through the vector blocks) against strided (row stride width + 1, the
+// element path), next to a plain triad a = b + s * c over the same number of
+// elements, the memory-bandwidth limit of these streaming kernels. Build with
+// scripts/build.sh, then run
+//   build/bench/bench_maps --benchmark_min_time=0.5
+// on an otherwise idle core; items_per_second is map elements per second.
+#include "maps/MapOperations.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using namespace Ostrem;
+
+// Maps of side x side elements, each with its own storage; padded maps have
+// one spare element per row.
+struct Maps {
+    int side;
+    int stride;
+    std::vector<std::vector<float>> storage;
+
+    Maps(int side, bool padded, int count) : side(side), stride(padded ? side + 1 : side) {
+        for (int m = 0; m < count; ++m) {
+            storage.emplace_back(std::size_t(side) * stride);
+            for (std::size_t k = 0; k < storage.back().size(); ++k)
+                storage.back()[k] = 0.5f + float((k * 7 + m * 13) % 101) * 0.01f;
+        }
+    }
+    MapShape shape() const { return {side, side}; }
+    FloatMap2d map(int m) { return {storage[m].data(), stride}; }
+    std::int64_t elements() const { return std::int64_t(side) * side; }
+};
+
+void BM_Triad(benchmark::State& state) {
+    const std::size_t n = std::size_t(state.range(0)) * std::size_t(state.range(0));
+    std::vector<float> a(n), b(n, 1.0f), c(n, 2.0f);
+    const float s = 0.5f;
+    for (auto _ : state) {
+        float* pa = a.data();
+        const float* pb = b.data();
+        const float* pc = c.data();
+        // 4 lanes, 16 elements a step: the same loads and stores the kernels issue.
+        for (std::size_t k = 0; k < n; k += 16)
+            for (std::size_t q = 0; q < 16; q += 4)
+                (Float4::loadu(pb + k + q) + Float4::splat(s) * Float4::loadu(pc + k + q)).storeu(pa + k + q);
+        benchmark::DoNotOptimize(pa);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(n));
+}
+BENCHMARK(BM_Triad)->Arg(256)->Arg(1024);
+
+void BM_Add(benchmark::State& state) {
+    Maps maps(int(state.range(0)), state.range(1) != 0, 2);
+    const StridedFloatMap2d dst{maps.storage[0].data(), maps.stride, 1}, src{maps.storage[1].data(), maps.stride, 1};
+    for (auto _ : state) {
+        addFloats(maps.shape(), dst, src);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * maps.elements());
+}
+
+template <void (*Kernel)(MapShape, FloatMap2d, FloatMap2d, FloatMap2d, bool)>
+void BM_Binary(benchmark::State& state) {
+    Maps maps(int(state.range(0)), state.range(1) != 0, 3);
+    for (auto _ : state) {
+        Kernel(maps.shape(), maps.map(0), maps.map(1), maps.map(2), false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * maps.elements());
+}
+
+void BM_Lerp(benchmark::State& state) {
+    Maps maps(int(state.range(0)), state.range(1) != 0, 4);
+    for (auto _ : state) {
+        lerpFloats(maps.shape(), maps.map(0), maps.map(1), maps.map(2), maps.map(3), false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * maps.elements());
+}
+
+// Args: {side, padded}
+void sizes(benchmark::internal::Benchmark* b) {
+    b->ArgNames({"side", "strided"});
+    for (int side : {256, 1024})
+        for (int padded : {0, 1})
+            b->Args({side, padded});
+}
+
+BENCHMARK(BM_Add)->Apply(sizes);
+BENCHMARK(BM_Binary<mulFloats>)->Name("BM_Mul")->Apply(sizes);
+BENCHMARK(BM_Binary<divFloats>)->Name("BM_Div")->Apply(sizes);
+BENCHMARK(BM_Lerp)->Apply(sizes);
+
+} // namespace

@@ -1,0 +1,438 @@
+package natives;
+
+import static org.junit.jupiter.api.Assertions.*;
+
+import harness.NativeMemory;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * Shared checks for the natives of {@link MapOperations}.
+ *
+ * Every map of a call lives in one buffer of 32-bit patterns; positions that
+ * are no element of any map hold a canary NaN pattern. A call is checked
+ * against
+ *  - the element-by-element reference: the same native called once per
+ *    element with a 1 x 1 shape, in ascending (row, column) order, on a copy
+ *    of the same buffer; whole buffers must match bit for bit, so strides,
+ *    overlap order and untouched gaps are all compared at once;
+ *  - the flat (vector) run of the same data against the padded run
+ *    (stride = width + 1, element path), with a tolerance only where the
+ *    native's vector blocks are allowed to differ;
+ *  - a Java model of one element where the element form is plain float
+ *    arithmetic (Java float arithmetic is IEEE single precision);
+ *  - empty shapes (rows or width 0 or negative), which leave every bit as it was.
+ * NativeMemory's own guards catch writes past either end of the buffer.
+ */
+final class MapOperationsHarness {
+    private MapOperationsHarness() {}
+
+    /** A quiet NaN with a payload no arithmetic produces. */
+    static final int CANARY = 0x7FC0DEAD;
+    static final int MARGIN = 8;
+    static final int GAP = 5;
+
+    /** Calls the native with one address, row stride and element stride per map. */
+    interface Call {
+        void run(int rows, int width, long[] address, int[] rowStride, int[] elemStride);
+    }
+
+    /** New value of the written map at one element, from every map's value there before the call. */
+    interface Model {
+        float apply(float[] before);
+    }
+
+    /** Bit pattern of map m at (i, j). */
+    interface Data {
+        int bits(int map, int i, int j);
+
+        static Data uniform(long seed, float lo, float hi) {
+            return (m, i, j) -> Float.floatToRawIntBits(lo + (hi - lo) * unit(seed, m, i, j));
+        }
+
+        /** Magnitudes in [lo, hi], random sign. */
+        static Data signedMagnitude(long seed, float lo, float hi) {
+            return (m, i, j) -> {
+                float v = lo + (hi - lo) * unit(seed, m, i, j);
+                return Float.floatToRawIntBits(unit(seed + 1, m, i, j) < 0.5f ? -v : v);
+            };
+        }
+    }
+
+    /** Whether two results of the same element agree. */
+    interface Tolerance {
+        boolean accepts(int expectedBits, int actualBits);
+
+        Tolerance BITS = (e, a) -> e == a;
+
+        /** Equal bits, both NaN, or finite and within n units in the last place. */
+        static Tolerance ulps(int n) {
+            return (e, a) -> {
+                if (e == a) return true;
+                float fe = Float.intBitsToFloat(e), fa = Float.intBitsToFloat(a);
+                if (Float.isNaN(fe) || Float.isNaN(fa)) return Float.isNaN(fe) && Float.isNaN(fa);
+                if (Float.isInfinite(fe) || Float.isInfinite(fa)) return false;
+                return ulpDistance(fe, fa) <= n;
+            };
+        }
+    }
+
+    /** Ordered distance in floats between two finite values (0 for +0 and -0). */
+    static long ulpDistance(float x, float y) {
+        return Math.abs(ordered(x) - ordered(y));
+    }
+
+    private static long ordered(float f) {
+        int b = Float.floatToRawIntBits(f);
+        return b >= 0 ? b : -(long) (b & 0x7FFFFFFF);
+    }
+
+    static float unit(long seed, int m, int i, int j) {
+        long z = seed * 0x9E3779B97F4A7C15L + m * 0xBF58476D1CE4E5B9L + i * 0x94D049BB133111EBL + j * 0x2545F4914F6CDD1DL;
+        z = (z ^ (z >>> 30)) * 0xBF58476D1CE4E5B9L;
+        z = (z ^ (z >>> 27)) * 0x94D049BB133111EBL;
+        z ^= z >>> 31;
+        return (z >>> 40) / (float) (1 << 24);
+    }
+
+    /** A native under test: its maps in argument order, which of them it writes. */
+    static final class Op {
+        final String name;
+        final int maps;
+        final int written;
+        final Call call;
+        Model model;
+        Tolerance blocks = Tolerance.BITS;
+
+        /** {@code written} is the index of the one map the native writes (an in-place native has one map, index 0). */
+        Op(String name, int maps, int written, Call call) {
+            this.name = name;
+            this.maps = maps;
+            this.written = written;
+            this.call = call;
+        }
+
+        Op model(Model m) { model = m; return this; }
+
+        /** How far the flat run's vector blocks may be from the element path. */
+        Op blocks(Tolerance t) { blocks = t; return this; }
+
+        boolean inPlace() { return maps == 1; }
+
+        @Override
+        public String toString() { return name; }
+    }
+
+    /** Where a map lies in the buffer: element offset of (0, 0) and its strides. */
+    record Place(long offset, int rowStride, int elemStride) {}
+
+    /** The shape of a call and the place of every map; offsets normalised to leave MARGIN elements in front. */
+    static final class Layout {
+        final int rows, width;
+        final Place[] places;
+        final int size;
+
+        Layout(int rows, int width, Place... raw) {
+            this.rows = rows;
+            this.width = width;
+            long lo = Long.MAX_VALUE, hi = Long.MIN_VALUE;
+            for (Place p : raw) {
+                long[] range = range(p, Math.max(rows, 1), Math.max(width, 1));
+                lo = Math.min(lo, range[0]);
+                hi = Math.max(hi, range[1]);
+            }
+            places = new Place[raw.length];
+            for (int m = 0; m < raw.length; m++)
+                places[m] = new Place(raw[m].offset - lo + MARGIN, raw[m].rowStride, raw[m].elemStride);
+            size = Math.toIntExact(hi - lo + 1 + 2 * MARGIN);
+        }
+
+        private static long[] range(Place p, int rows, int width) {
+            long r = (long) (rows - 1) * p.rowStride, e = (long) (width - 1) * p.elemStride;
+            return new long[] {p.offset + Math.min(r, 0) + Math.min(e, 0), p.offset + Math.max(r, 0) + Math.max(e, 0)};
+        }
+
+        /** Maps one after another with GAP canaries between, each with its own strides. */
+        static Layout separate(int rows, int width, int[] rowStrides, int[] elemStrides) {
+            Place[] p = new Place[rowStrides.length];
+            long cursor = 0;
+            for (int m = 0; m < p.length; m++) {
+                Place probe = new Place(0, rowStrides[m], elemStrides[m]);
+                long[] range = range(probe, Math.max(rows, 1), Math.max(width, 1));
+                p[m] = new Place(cursor - range[0], rowStrides[m], elemStrides[m]);
+                cursor += range[1] - range[0] + 1 + GAP;
+            }
+            return new Layout(rows, width, p);
+        }
+
+        static Layout withStride(int rows, int width, int maps, int stride) {
+            int[] rs = new int[maps], es = new int[maps];
+            java.util.Arrays.fill(rs, stride);
+            java.util.Arrays.fill(es, 1);
+            return separate(rows, width, rs, es);
+        }
+
+        /** Every stride equal to width: the flat path. */
+        static Layout flat(int rows, int width, int maps) { return withStride(rows, width, maps, width); }
+
+        /** Every stride width + 1: the element path on the same data. */
+        static Layout padded(int rows, int width, int maps) { return withStride(rows, width, maps, width + 1); }
+
+        /** The same shape with map {@code moved} placed {@code shift} elements from map {@code anchor}. */
+        Layout moved(int moved, int anchor, long shift) {
+            Place[] p = places.clone();
+            Place a = places[anchor], b = places[moved];
+            p[moved] = new Place(a.offset + shift, b.rowStride, b.elemStride);
+            return new Layout(rows, width, p);
+        }
+
+        Layout withShape(int rows, int width) { return new Layout(rows, width, places); }
+
+        long element(int m, int i, int j) {
+            Place p = places[m];
+            return p.offset + (long) i * p.rowStride + (long) j * p.elemStride;
+        }
+
+        /** Canaries everywhere, then the data of each map at its elements (later maps win where maps share memory). */
+        int[] initial(Data data) {
+            int[] b = new int[size];
+            java.util.Arrays.fill(b, CANARY);
+            for (int m = 0; m < places.length; m++)
+                for (int i = 0; i < rows; i++)
+                    for (int j = 0; j < width; j++) b[(int) element(m, i, j)] = data.bits(m, i, j);
+            return b;
+        }
+
+        String describe(int index) {
+            List<String> at = new ArrayList<>();
+            for (int m = 0; m < places.length; m++)
+                for (int i = 0; i < rows; i++)
+                    for (int j = 0; j < width; j++)
+                        if (element(m, i, j) == index) at.add("map " + m + " (" + i + ", " + j + ")");
+            return "buffer[" + index + "] " + (at.isEmpty() ? "(no element)" : String.join(", ", at)) + " of " + this;
+        }
+
+        @Override
+        public String toString() {
+            StringBuilder s = new StringBuilder(rows + "x" + width + " {");
+            for (Place p : places) s.append(" @").append(p.offset).append('/').append(p.rowStride).append(',').append(p.elemStride);
+            return s.append(" }").toString();
+        }
+    }
+
+    // ---- running ----
+
+    /** Runs the native once over the whole layout; returns the buffer after the call. */
+    static int[] run(Op op, Layout l, int[] initial) {
+        return run(op.call, op.maps, l, l.rows, l.width, initial);
+    }
+
+    static int[] run(Call call, int maps, Layout l, int rows, int width, int[] initial) {
+        try (NativeMemory mem = NativeMemory.allocate(4L * l.size, 4)) {
+            putInts(mem, initial);
+            long[] address = new long[maps];
+            int[] rs = new int[maps], es = new int[maps];
+            for (int m = 0; m < maps; m++) {
+                address[m] = mem.at(4 * l.places[m].offset);
+                rs[m] = l.places[m].rowStride;
+                es[m] = l.places[m].elemStride;
+            }
+            call.run(rows, width, address, rs, es);
+            mem.checkGuards();
+            return getInts(mem, l.size);
+        }
+    }
+
+    /** The element-by-element reference: one 1 x 1 call per element, ascending. */
+    static int[] runElementwise(Op op, Layout l, int[] initial) {
+        try (NativeMemory mem = NativeMemory.allocate(4L * l.size, 4)) {
+            putInts(mem, initial);
+            long[] address = new long[op.maps];
+            int[] ones = new int[op.maps];
+            java.util.Arrays.fill(ones, 1);
+            for (int i = 0; i < l.rows; i++)
+                for (int j = 0; j < l.width; j++) {
+                    for (int m = 0; m < op.maps; m++) address[m] = mem.at(4 * l.element(m, i, j));
+                    op.call.run(1, 1, address, ones, ones);
+                }
+            mem.checkGuards();
+            return getInts(mem, l.size);
+        }
+    }
+
+    static void putInts(NativeMemory mem, int[] v) {
+        for (int k = 0; k < v.length; k++) NativeMemory.UNSAFE.putInt(mem.address() + 4L * k, v[k]);
+    }
+
+    static int[] getInts(NativeMemory mem, int n) {
+        int[] r = new int[n];
+        for (int k = 0; k < n; k++) r[k] = NativeMemory.UNSAFE.getInt(mem.address() + 4L * k);
+        return r;
+    }
+
+    // ---- assertions ----
+
+    static void assertSameBuffers(int[] expected, int[] actual, Layout l, String what) {
+        for (int k = 0; k < expected.length; k++)
+            if (expected[k] != actual[k])
+                fail(what + ": " + l.describe(k) + ": expected " + show(expected[k]) + ", got " + show(actual[k]));
+    }
+
+    /** Every position that is no element of the written map keeps its initial bits. */
+    static void assertOnlyOutputWritten(Op op, Layout l, int[] initial, int[] after, String what) {
+        boolean[] output = new boolean[l.size];
+        for (int i = 0; i < l.rows; i++)
+            for (int j = 0; j < l.width; j++) output[(int) l.element(op.written, i, j)] = true;
+        for (int k = 0; k < l.size; k++)
+            if (!output[k] && initial[k] != after[k])
+                fail(what + ": wrote " + l.describe(k) + ": " + show(initial[k]) + " became " + show(after[k]));
+    }
+
+    static String show(int bits) {
+        return String.format("%s (0x%08X)", Float.intBitsToFloat(bits), bits);
+    }
+
+    // ---- the standard checks ----
+
+    static final int[][] SHAPES = {{1, 1}, {1, 3}, {3, 5}, {4, 4}, {1, 7}, {2, 4}, {2, 8}, {1, 37}, {7, 9}, {5, 16}, {3, 33}};
+    static final int[][] EMPTY_SHAPES = {{0, 4}, {4, 0}, {-1, 4}, {4, -1}, {-3, -3}, {0, 0}, {Integer.MIN_VALUE, 4}};
+
+    /** Every standard check; the natives whose elements depend on (i, j) itself use the parts they can. */
+    static void checkAll(Op op, Data data) {
+        flatAgainstPadded(op, data);
+        emptyShapesWriteNothing(op);
+        differentStrides(op, data);
+        if (!op.inPlace()) {
+            overlappingOutputs(op, data);
+        }
+    }
+
+    /**
+     * Flat run (vector blocks) against the padded run (element path) of the
+     * same data, for shapes around every block size; the padded run also
+     * against the element-wise reference and the model.
+     */
+    static void flatAgainstPadded(Op op, Data data) {
+        for (int[] s : SHAPES) {
+            int rows = s[0], width = s[1];
+            Layout flat = Layout.flat(rows, width, op.maps), padded = Layout.padded(rows, width, op.maps);
+            int[] flatInit = flat.initial(data), paddedInit = padded.initial(data);
+            int[] flatOut = run(op, flat, flatInit), paddedOut = run(op, padded, paddedInit);
+            String what = op + " " + rows + "x" + width;
+            assertOnlyOutputWritten(op, flat, flatInit, flatOut, what + " flat");
+            assertOnlyOutputWritten(op, padded, paddedInit, paddedOut, what + " padded");
+            assertSameBuffers(runElementwise(op, padded, paddedInit), paddedOut, padded, what + " padded vs elementwise");
+            for (int i = 0; i < rows; i++)
+                for (int j = 0; j < width; j++) {
+                    int e = paddedOut[(int) padded.element(op.written, i, j)];
+                    int a = flatOut[(int) flat.element(op.written, i, j)];
+                    if (!op.blocks.accepts(e, a))
+                        fail(what + " flat vs padded at (" + i + ", " + j + "): element path " + show(e) + ", flat " + show(a));
+                    if (op.model != null) {
+                        float[] before = new float[op.maps];
+                        for (int m = 0; m < op.maps; m++) before[m] = Float.intBitsToFloat(paddedInit[(int) padded.element(m, i, j)]);
+                        int want = Float.floatToRawIntBits(op.model.apply(before));
+                        if (want != e && !(Float.isNaN(Float.intBitsToFloat(want)) && Float.isNaN(Float.intBitsToFloat(e))))
+                            fail(what + " model at (" + i + ", " + j + ") of " + java.util.Arrays.toString(before) + ": expected "
+                                 + show(want) + ", got " + show(e));
+                    }
+                }
+        }
+    }
+
+    /** rows or width 0 or negative: on the flat and on the strided layout nothing changes. */
+    static void emptyShapesWriteNothing(Op op) {
+        Data data = Data.uniform(99, -2, 2);
+        for (Layout l : new Layout[] {Layout.flat(4, 4, op.maps), Layout.padded(4, 4, op.maps)}) {
+            int[] init = l.initial(data);
+            for (int[] s : EMPTY_SHAPES) {
+                // Strides as for width 4, so a flat layout is flat only when width is 4; test both.
+                int[] after = run(op.call, op.maps, l, s[0], s[1], init);
+                assertSameBuffers(init, after, l, op + " shape " + s[0] + "x" + s[1]);
+                Layout same = sameStrideAsWidth(l, s[1]);
+                int[] init2 = same.initial(data);
+                assertSameBuffers(init2, run(op.call, op.maps, same, s[0], s[1], init2), same,
+                                  op + " shape " + s[0] + "x" + s[1] + " with stride = width");
+            }
+        }
+    }
+
+    private static Layout sameStrideAsWidth(Layout l, int width) {
+        Place[] p = new Place[l.places.length];
+        for (int m = 0; m < p.length; m++) p[m] = new Place(l.places[m].offset + 64L * m, width, 1);
+        return new Layout(4, 4, p);
+    }
+
+    /** Each map with its own stride (3 x 2 with strides 2, 5, 3, 4, ...): element path, against the reference. */
+    static void differentStrides(Op op, Data data) {
+        int[] choices = {2, 5, 3, 4, 6};
+        for (int rotate = 0; rotate < op.maps; rotate++) {
+            int[] rs = new int[op.maps], es = new int[op.maps];
+            for (int m = 0; m < op.maps; m++) {
+                rs[m] = choices[(m + rotate) % choices.length];
+                es[m] = 1;
+            }
+            Layout l = Layout.separate(3, 2, rs, es);
+            int[] init = l.initial(data);
+            int[] after = run(op, l, init);
+            String what = op + " strides " + java.util.Arrays.toString(rs);
+            assertOnlyOutputWritten(op, l, init, after, what);
+            assertSameBuffers(runElementwise(op, l, init), after, l, what);
+        }
+    }
+
+    /**
+     * The output on the same memory as each input, and shifted one element
+     * either way, on flat calls long enough for blocks: the overlap test must
+     * send them element by element in ascending order, as the reference does.
+     */
+    static void overlappingOutputs(Op op, Data data) {
+        for (int[] s : new int[][] {{4, 8}, {1, 37}}) {
+            Layout base = Layout.flat(s[0], s[1], op.maps);
+            for (int anchor = 0; anchor < op.maps; anchor++) {
+                if (anchor == op.written) continue;
+                for (long shift : new long[] {0, 1, -1}) {
+                    Layout l = base.moved(op.written, anchor, shift);
+                    int[] init = l.initial(data);
+                    int[] after = run(op, l, init);
+                    String what = op + " output at map " + anchor + (shift == 0 ? "" : (shift > 0 ? " + " : " - ") + Math.abs(shift));
+                    assertSameBuffers(runElementwise(op, l, init), after, l, what);
+                }
+                // Same memory gives what separate maps give, also when the output
+                // initially holds the input's data (accumulate reads it).
+                Layout same = base.moved(op.written, anchor, 0);
+                final int input = anchor;
+                Data shared = (m, i, j) -> data.bits(m == op.written ? input : m, i, j);
+                int[] sameOut = run(op, same, same.initial(shared));
+                Layout separate = Layout.padded(s[0], s[1], op.maps);
+                int[] sepOut = run(op, separate, separate.initial(shared));
+                for (int i = 0; i < s[0]; i++)
+                    for (int j = 0; j < s[1]; j++)
+                        assertEquals(show(sepOut[(int) separate.element(op.written, i, j)]),
+                                     show(sameOut[(int) same.element(op.written, i, j)]),
+                                     op + " output = map " + anchor + " at (" + i + ", " + j + ")");
+            }
+        }
+    }
+
+    // ---- small direct helpers for value tests ----
+
+    /** Floats in fresh memory (guarded); the caller closes it. */
+    static NativeMemory floats(float... v) {
+        NativeMemory m = NativeMemory.allocate(4L * Math.max(v.length, 1), 4);
+        m.putFloats(0, v);
+        return m;
+    }
+
+    static NativeMemory filled(int n, float v) {
+        float[] a = new float[n];
+        java.util.Arrays.fill(a, v);
+        return floats(a);
+    }
+
+    static float[] read(NativeMemory m, int n) { return m.getFloats(0, n); }
+
+    static void assertBits(float expected, float actual, String what) {
+        assertEquals(show(Float.floatToRawIntBits(expected)), show(Float.floatToRawIntBits(actual)), what);
+    }
+}

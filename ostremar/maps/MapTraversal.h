@@ -1,0 +1,215 @@
+// How every float-map kernel walks its maps.
+//
+// A map is an address and a row stride in elements over the rows x width shape
+// that all maps of one call share; element (i, j) is at pData[i * stride + j].
+// Two walks, which visit the elements in the same order:
+//
+//   flat path     every stride equals width: the maps are runs of
+//                 n = rows * width contiguous elements; when n reaches the
+//                 kernel's block size B and no written run overlaps another
+//                 run, elements 0 .. n - n % B - 1 go through 4-lane vector
+//                 operations, B at a time; the rest (or all n) one at a time
+//                 in ascending order.
+//   strided path  row by row, element by element, each map with its own stride.
+//
+// Element by element, all inputs of an element are read before its output is
+// written, so an output that is an input (or overlaps one, shifted) gives the
+// result of ascending element-wise evaluation. Counts and element offsets are
+// formed in 64 bits, so a large map is never addressed through a wrapped
+// 32-bit product.
+//
+// An operation Op used with the walks provides
+//   float  scalar(float inputs...)  const  the element-by-element form
+//   Float4 vector(Float4 inputs...) const  the form of the vector blocks
+// with one argument per input map, in the order the maps are passed.
+#pragma once
+
+#include "vecmath/VecMath.h"
+
+#include <cmath>
+#include <cstdint>
+#include <type_traits>
+
+namespace Ostrem {
+
+struct MapShape {
+    std::int32_t rows;
+    std::int32_t width;
+
+    bool empty() const { return rows <= 0 || width <= 0; }
+    std::int64_t count() const { return std::int64_t(rows) * width; }
+};
+
+// FloatMap2d: address of element (0, 0) and row stride in elements.
+struct FloatMap2d {
+    float* pData;
+    std::int32_t stride;
+
+    float* row(std::int64_t i) const { return pData + i * stride; }
+    bool isDense(MapShape shape) const { return stride == shape.width; }
+};
+
+// The element-strided form: element (i, j) at pData[i * rowStride + j * elemStride].
+struct StridedFloatMap2d {
+    float* pData;
+    std::int32_t rowStride;
+    std::int32_t elemStride;
+
+    float* at(std::int64_t i, std::int64_t j) const { return pData + i * rowStride + j * elemStride; }
+    bool isDense(MapShape shape) const { return rowStride == shape.width && elemStride == 1; }
+};
+
+// ValsGrads2d: a value map with its derivatives along i (pValsDx) and j
+// (pValsDy); the three channels share one row stride.
+struct ValsGrads2d {
+    float* pValues;
+    float* pValsDx;
+    float* pValsDy;
+    std::int32_t stride;
+};
+
+// Byte range of a run of n elements: from its first byte to the first byte of
+// its last element, both included.
+struct Extent {
+    std::uintptr_t first;
+    std::uintptr_t last;
+};
+
+inline Extent extentOf(const float* p, std::int64_t n) {
+    const auto first = reinterpret_cast<std::uintptr_t>(p);
+    return {first, first + std::uintptr_t(4) * std::uintptr_t(n - 1)};
+}
+
+inline bool disjoint(Extent a, Extent b) { return a.first > b.last || a.last < b.first; }
+
+// The affine unary form y = g(inScale * x + inOffset) * outScale + outOffset.
+struct AffineParams {
+    float inScale;
+    float inOffset;
+    float outScale;
+    float outOffset;
+
+    // Identity test: each parameter passes when it equals its identity
+    // constant or is NaN (+0 and -0 both equal 0).
+    static bool passes(float value, float identity) { return value == identity || std::isnan(value); }
+    bool isIdentity() const {
+        return passes(inScale, 1.0f) && passes(inOffset, 0.0f) && passes(outScale, 1.0f) && passes(outOffset, 0.0f);
+    }
+};
+
+// A scalar constant as a float or as four equal lanes, so that one template
+// body serves the vector blocks and the element loops.
+template <class T> inline T lanes(float value) {
+    if constexpr (std::is_same_v<T, Float4>)
+        return Float4::splat(value);
+    else
+        return value;
+}
+
+template <bool Accumulate> inline void storeResult(float* out, float r) {
+    if constexpr (Accumulate)
+        *out = r + *out;
+    else
+        *out = r;
+}
+
+template <bool Accumulate> inline void storeResult(float* out, Float4 r) {
+    if constexpr (Accumulate)
+        r = r + Float4::loadu(out);
+    r.storeu(out);
+}
+
+// One map changed in place: x becomes op(x). Block 0: no vector blocks.
+// A single map has nothing to test for overlap.
+template <int Block, class Op> void mapInPlace(MapShape shape, FloatMap2d map, const Op& op) {
+    static_assert(Block % 4 == 0);
+    if (shape.empty())
+        return;
+    if (map.isDense(shape)) {
+        float* p = map.pData;
+        const std::int64_t n = shape.count();
+        std::int64_t k = 0;
+        if constexpr (Block > 0) {
+            if (n >= Block)
+                for (const std::int64_t end = n - n % Block; k < end; k += Block)
+                    for (int q = 0; q < Block; q += 4)
+                        op.vector(Float4::loadu(p + k + q)).storeu(p + k + q);
+        }
+        for (; k < n; ++k)
+            p[k] = op.scalar(p[k]);
+        return;
+    }
+    for (std::int64_t i = 0; i < shape.rows; ++i) {
+        float* p = map.row(i);
+        for (std::int64_t j = 0; j < shape.width; ++j)
+            p[j] = op.scalar(p[j]);
+    }
+}
+
+// Inputs to one output: out = op(inputs...), or out += op(inputs...) with
+// Accumulate. The blocks run only when the output run is disjoint from every
+// input run. Block 0: no vector blocks and no overlap test.
+template <int Block, bool Accumulate, class Op, class... In>
+void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
+    static_assert((std::is_same_v<In, FloatMap2d> && ...));
+    static_assert(Block % 4 == 0);
+    if (shape.empty())
+        return;
+    if (out.isDense(shape) && (in.isDense(shape) && ...)) {
+        const std::int64_t n = shape.count();
+        std::int64_t k = 0;
+        if constexpr (Block > 0) {
+            const Extent written = extentOf(out.pData, n);
+            if (n >= Block && (disjoint(written, extentOf(in.pData, n)) && ...))
+                for (const std::int64_t end = n - n % Block; k < end; k += Block)
+                    for (int q = 0; q < Block; q += 4)
+                        storeResult<Accumulate>(out.pData + k + q, op.vector(Float4::loadu(in.pData + k + q)...));
+        }
+        for (; k < n; ++k)
+            storeResult<Accumulate>(out.pData + k, op.scalar(in.pData[k]...));
+        return;
+    }
+    for (std::int64_t i = 0; i < shape.rows; ++i) {
+        float* o = out.row(i);
+        for (std::int64_t j = 0; j < shape.width; ++j)
+            storeResult<Accumulate>(o + j, op.scalar(in.row(i)[j]...));
+    }
+}
+
+// dst = op(dst, src) over two element-strided maps, dst read and written.
+// Flat when both are dense; the blocks test dst against src.
+template <int Block, class Op>
+void updateStrided(MapShape shape, StridedFloatMap2d dst, StridedFloatMap2d src, const Op& op) {
+    static_assert(Block % 4 == 0 && Block > 0);
+    if (shape.empty())
+        return;
+    if (dst.isDense(shape) && src.isDense(shape)) {
+        float* d = dst.pData;
+        const float* s = src.pData;
+        const std::int64_t n = shape.count();
+        std::int64_t k = 0;
+        if (n >= Block && disjoint(extentOf(d, n), extentOf(s, n)))
+            for (const std::int64_t end = n - n % Block; k < end; k += Block)
+                for (int q = 0; q < Block; q += 4)
+                    op.vector(Float4::loadu(d + k + q), Float4::loadu(s + k + q)).storeu(d + k + q);
+        for (; k < n; ++k)
+            d[k] = op.scalar(d[k], s[k]);
+        return;
+    }
+    if (dst.elemStride == 1 && src.elemStride == 1) {
+        for (std::int64_t i = 0; i < shape.rows; ++i) {
+            float* d = dst.at(i, 0);
+            const float* s = src.at(i, 0);
+            for (std::int64_t j = 0; j < shape.width; ++j)
+                d[j] = op.scalar(d[j], s[j]);
+        }
+        return;
+    }
+    for (std::int64_t i = 0; i < shape.rows; ++i)
+        for (std::int64_t j = 0; j < shape.width; ++j) {
+            float* d = dst.at(i, j);
+            *d = op.scalar(*d, *src.at(i, j));
+        }
+}
+
+} // namespace Ostrem
