@@ -8,6 +8,8 @@
 #include "natives_PerlinNoiseNative.h"
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise3dFill.h"
+#include "noise/ValueNoise.h"
+#include "natives_SimpleNoiseNative.h"
 
 #include <benchmark/benchmark.h>
 
@@ -133,8 +135,60 @@ void fill3dArgs(benchmark::internal::Benchmark* b) {
             for (int accumulate : {0, 1}) b->Args({inverseStep, dbl, accumulate});
 }
 
+// Value noise: 1D 10^5 samples at step 1/8, 2D 512^2 and 3D 64^3 at step 1/8.
+void value1dFill(benchmark::State& state) {
+    bool dbl = state.range(0) != 0;
+    const int n = 100000;
+    std::vector<float> out(n);
+    for (auto _ : state) {
+        Ostrem::valueNoise1dFill(out.data(), n, false, dbl, table().data(), -3.3, 0.125, 0.0, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void value2dFill(benchmark::State& state) {
+    bool dbl = state.range(0) != 0;
+    std::vector<float> out(kSide2d * kSide2d);
+    for (auto _ : state) {
+        Ostrem::valueNoise2dFill(out.data(), kSide2d, kSide2d, kSide2d, false, dbl, table().data(), 13.37, -7.25,
+                                 0.125, 0.125, 0.0, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
+}
+
+void value3dFill(benchmark::State& state) {
+    bool dbl = state.range(0) != 0;
+    std::vector<float> out(kSide3d * kSide3d * kSide3d);
+    for (auto _ : state) {
+        Ostrem::valueNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, false, dbl, table().data(), 13.37,
+                                 -7.25, 3.5, 0.125, 0.125, 0.125, 0.0, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
+}
+
+void value3dScalarPerSample(benchmark::State& state) {
+    std::vector<float> out(kSide3d * kSide3d * kSide3d);
+    jlong perm = address(table().data());
+    for (auto _ : state) {
+        for (int kx = 0; kx < kSide3d; ++kx)
+            for (int ky = 0; ky < kSide3d; ++ky)
+                for (int kz = 0; kz < kSide3d; ++kz)
+                    out[(kx * kSide3d + ky) * kSide3d + kz] = Java_natives_SimpleNoiseNative_noise3d(
+                        nullptr, nullptr, perm, 13.37f + kx * 0.125f, -7.25f + ky * 0.125f, 3.5f + kz * 0.125f);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
+}
+
 } // namespace
 
+BENCHMARK(value1dFill)->Arg(0)->Arg(1)->ArgNames({"double"});
+BENCHMARK(value2dFill)->Arg(0)->Arg(1)->ArgNames({"double"});
+BENCHMARK(value3dFill)->Arg(0)->Arg(1)->ArgNames({"double"});
+BENCHMARK(value3dScalarPerSample);
 BENCHMARK(perlin3dFill)->Apply(fill3dArgs)->ArgNames({"invStep", "double", "accumulate"});
 BENCHMARK(perlin3dGradFill)->ArgsProduct({{64, 16, 1}, {0, 1}})->ArgNames({"invStep", "double"});
 BENCHMARK(perlin3dScalarPerSample)->Arg(64)->Arg(16)->Arg(1)->ArgNames({"invStep"});

@@ -30,6 +30,9 @@ template <class T> struct CellSpan {
     T origin;            // origin - cell, formed in double, then rounded to T
 };
 
+inline float floorInT(float v) { return _mm_cvtss_f32(_mm_floor_ss(_mm_setzero_ps(), _mm_set_ss(v))); }
+inline double floorInT(double v) { return _mm_cvtsd_f64(_mm_floor_sd(_mm_setzero_pd(), _mm_set_sd(v))); }
+
 template <class T> class CellWalk {
 public:
     // Double: the step and the end product are double. Float: (count - 1) *
@@ -62,6 +65,10 @@ public:
             }
             T d = inverse_ - remainder_;
             std::int32_t m = std::int32_t(std::uint32_t(latticeFloor(d)) + 1u);
+            // T(m) - d with T(m) formed as floor(d) + 1 in T: the same value
+            // wherever m is not negative (both are d + 1 rounded once, or
+            // exact), but a shorter dependency chain from one cell to the next.
+            T nextRemainder = (floorInT(d) + T(1)) - d;
             if (m < 0) {  // 2^31 samples or more, or a NaN distance
                 done_ = true;
                 break;
@@ -70,7 +77,6 @@ public:
             std::int32_t last = end < count_ ? std::int32_t(end) : count_;
             std::int32_t cell = std::int32_t(cell_);
             if (last > first_) out[n++] = CellSpan<T>{cell, first_, last, T(origin_ - double(cell))};
-            T nextRemainder = T(m) - d;
             // Past the last cell an empty cell must bring the next sample
             // closer; if rounding stalls the remainder, stop.
             if (past && m == 0 && !(nextRemainder < remainder_)) {
