@@ -83,6 +83,19 @@ inline physx::PxTransform pose(jfloat px, jfloat py, jfloat pz, jfloat qx, jfloa
 
 inline physx::PxVec3 vec3(jfloat x, jfloat y, jfloat z) { return physx::PxVec3{x, y, z}; }
 
+// A one-element array holding the object at an address, for the SDK calls
+// that take an array and a count; it lives until the end of the call's
+// full expression.
+template <class T>
+struct Single {
+    T* data[1];
+};
+
+template <class T>
+inline Single<T> single(jlong address) {
+    return Single<T>{{ptr<T>(address)}};
+}
+
 // The object when it is of the target type, else 0.
 template <class From, class To>
 inline jlong downcast(jlong address) {

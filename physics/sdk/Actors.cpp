@@ -177,7 +177,7 @@ PxU32 Aggregate::getActors(PxActor** buffer, PxU32 bufferSize, PxU32 startIndex)
     std::vector<PxActor*> all(mActors);
     for (PxArticulation* a : mArticulations) {
         std::vector<PxArticulationLink*> links(a->getNbLinks());
-        a->getLinks(links.data(), static_cast<PxU32>(links.size()), 0);
+        links.resize(a->getLinks(links.data(), static_cast<PxU32>(links.size()), 0));
         all.insert(all.end(), links.begin(), links.end());
     }
     return copyEntries(all, buffer, bufferSize, startIndex);

@@ -198,3 +198,93 @@ PROBE(jlong, createRigidStatic)(JNIEnv*, jclass, jlong physics) {
 }
 PROBE(void, releaseActor)(JNIEnv*, jclass, jlong actor) { at<PxActor>(actor)->release(); }
 PROBE(void, releasePhysics)(JNIEnv*, jclass, jlong physics) { at<PxPhysics>(physics)->release(); }
+
+// --- The callback bridge, driven the way the SDK would drive it.
+
+#include <dlfcn.h>
+#include <thread>
+
+// Calls the deliverable's registration native with another class, as a
+// registration of that class would.
+PROBE(void, registerWithClass)(JNIEnv* env, jclass, jstring libraryPath, jclass callbackClass) {
+    const char* path = env->GetStringUTFChars(libraryPath, nullptr);
+    void* library = dlopen(path, RTLD_NOW | RTLD_NOLOAD);
+    env->ReleaseStringUTFChars(libraryPath, path);
+    if (library == nullptr) {
+        env->ThrowNew(env->FindClass("java/lang/IllegalStateException"), "deliverable not loaded");
+        return;
+    }
+    using Register = void (*)(JNIEnv*, jclass);
+    auto registerNative =
+        reinterpret_cast<Register>(dlsym(library, "Java_zorvak_physics_physx_PhysXUtil_registerStaticJavaCallbacks"));
+    registerNative(env, callbackClass);
+    dlclose(library);
+}
+
+PROBE(void, reportWithPendingException)(JNIEnv* env, jclass, jlong callback) {
+    env->ThrowNew(env->FindClass("java/lang/IllegalArgumentException"), "pending before the report");
+    at<PxErrorCallback>(callback)->reportError(PxErrorCode::eDEBUG_INFO, "not delivered", "nowhere.cpp", 1);
+}
+
+PROBE(void, reportFromNativeThread)(JNIEnv*, jclass, jlong callback) {
+    PxErrorCallback* cb = at<PxErrorCallback>(callback);
+    std::thread([cb] { cb->reportError(PxErrorCode::eDEBUG_INFO, "from a native thread", "thread.cpp", 2); }).join();
+}
+
+PROBE(void, callContactModify)(JNIEnv*, jclass, jlong callback, jlong pairs, jint count) {
+    at<PxContactModifyCallback>(callback)->onContactModify(at<PxContactModifyPair>(pairs), static_cast<PxU32>(count));
+}
+
+PROBE(void, callCcdContactModify)(JNIEnv*, jclass, jlong callback, jlong pairs, jint count) {
+    at<PxCCDContactModifyCallback>(callback)->onCCDContactModify(at<PxContactModifyPair>(pairs), static_cast<PxU32>(count));
+}
+
+// Returns the filter flags in bits 16 to 31 and the pair flags in bits 0 to 15.
+PROBE(jint, callFilterShader)(JNIEnv* env, jclass, jlong shader, jint attributes0, jintArray data0, jint attributes1,
+                              jintArray data1, jint pairFlagsBefore) {
+    PxFilterData d0, d1;
+    env->GetIntArrayRegion(data0, 0, 4, reinterpret_cast<jint*>(&d0));
+    env->GetIntArrayRegion(data1, 0, 4, reinterpret_cast<jint*>(&d1));
+    PxPairFlags pairFlags(static_cast<PxU16>(pairFlagsBefore));
+    PxFilterFlags result = reinterpret_cast<PxSimulationFilterShader>(shader)(
+        static_cast<PxU32>(attributes0), d0, static_cast<PxU32>(attributes1), d1, pairFlags, nullptr, 0);
+    return static_cast<jint>((PxU32(result.raw()) << 16) | pairFlags.raw());
+}
+
+// --- Views of rigid actors and a stand-in articulation.
+
+PROBE(void, globalPose)(JNIEnv*, jclass, jlong actor, jlong out) {
+    *at<PxTransform>(out) = at<PxRigidActor>(actor)->getGlobalPose();
+}
+PROBE(jint, rigidBodyFlags)(JNIEnv*, jclass, jlong body) { return at<PxRigidBody>(body)->getRigidBodyFlags().raw(); }
+PROBE(jfloat, mass)(JNIEnv*, jclass, jlong body) { return at<PxRigidBody>(body)->getMass(); }
+PROBE(jfloat, linearDamping)(JNIEnv*, jclass, jlong body) { return at<PxRigidDynamic>(body)->getLinearDamping(); }
+PROBE(jfloat, angularDamping)(JNIEnv*, jclass, jlong body) { return at<PxRigidDynamic>(body)->getAngularDamping(); }
+PROBE(jfloat, maxAngularVelocity)(JNIEnv*, jclass, jlong body) { return at<PxRigidDynamic>(body)->getMaxAngularVelocity(); }
+PROBE(jfloat, sleepThreshold)(JNIEnv*, jclass, jlong body) { return at<PxRigidDynamic>(body)->getSleepThreshold(); }
+PROBE(jfloat, wakeCounter)(JNIEnv*, jclass, jlong body) { return at<PxRigidDynamic>(body)->getWakeCounter(); }
+
+namespace {
+
+// An articulation that only counts its links (it lists none).
+class StandInArticulation final : public PxArticulation {
+public:
+    explicit StandInArticulation(PxU32 links) : PxArticulation(PxConcreteType::eARTICULATION), mLinks(links) {}
+    void release() override {}
+    const char* getConcreteTypeName() const override { return "StandInArticulation"; }
+    PxU32 getNbLinks() const override { return mLinks; }
+    PxU32 getLinks(PxArticulationLink**, PxU32, PxU32) const override { return 0; }
+    PxAggregate* getAggregate() const override { return nullptr; }
+
+private:
+    PxU32 mLinks;
+};
+
+}  // namespace
+
+PROBE(jlong, createStandInArticulation)(JNIEnv*, jclass, jint links) {
+    return addressOf(static_cast<PxArticulation*>(new StandInArticulation(static_cast<PxU32>(links))));
+}
+PROBE(void, deleteStandInArticulation)(JNIEnv*, jclass, jlong articulation) {
+    delete static_cast<StandInArticulation*>(at<PxArticulation>(articulation));
+}

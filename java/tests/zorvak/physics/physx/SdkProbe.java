@@ -54,6 +54,38 @@ final class SdkProbe {
     static native long physicsPvd(long physics);
     static native void physicsTolerances(long physics, long out);
 
+    static native void registerWithClass(String libraryPath, Class<?> callbackClass);
+    static native void reportWithPendingException(long errorCallback);
+    static native void reportFromNativeThread(long errorCallback);
+    static native void callContactModify(long callback, long pairs, int count);
+    static native void callCcdContactModify(long callback, long pairs, int count);
+    static native int callFilterShader(long shader, int attributes0, int[] data0, int attributes1, int[] data1,
+                                       int pairFlagsBefore);
+
+    static native void globalPose(long actor, long out);
+    static native int rigidBodyFlags(long body);
+    static native float mass(long body);
+    static native float linearDamping(long body);
+    static native float angularDamping(long body);
+    static native float maxAngularVelocity(long body);
+    static native float sleepThreshold(long body);
+    static native float wakeCounter(long body);
+    static native long createStandInArticulation(int links);
+    static native void deleteStandInArticulation(long articulation);
+
+    static String deliverablePath() { return Libraries.buildDir() + "/lib/libKinebridgeNative_x64.so"; }
+
+    /** The zero-terminated string at a native address. */
+    static String cStringAt(long address) {
+        java.io.ByteArrayOutputStream b = new java.io.ByteArrayOutputStream();
+        for (long a = address;; a++) {
+            byte c = harness.NativeMemory.UNSAFE.getByte(a);
+            if (c == 0) break;
+            b.write(c);
+        }
+        return b.toString(java.nio.charset.StandardCharsets.UTF_8);
+    }
+
     static native void releasePhysics(long physics);
     static native long createRigidDynamic(long physics);
     static native long createRigidStatic(long physics);
