@@ -27,7 +27,7 @@ public:
                 break;
             }
             char name[16];
-            std::snprintf(name, sizeof name, "PxWorker%02u", i % 100);
+            std::snprintf(name, sizeof name, "PxWorker%02u", i);
             pthread_setname_np(mWorkers.back().native_handle(), name);
             if (affinityMasks && affinityMasks[i] != 0) {
                 cpu_set_t set;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PxActor.h"
+#include "PxLayouts.h"
 #include "PxMaterial.h"
 #include "PxSimulation.h"
 
@@ -11,11 +12,8 @@ namespace physx {
 
 class PxFoundation;
 class PxPvd;
-class PxScene;
 class PxSceneDesc;
-class PxShape;
 class PxInputStream;
-class PxConstraint;
 class PxConstraintConnector;
 class PxConstraintShaderTable;
 class PxPruningStructure;
