@@ -26,8 +26,10 @@ public:
                 PX_REPORT(eOUT_OF_MEMORY, "worker thread %u of %u could not be started", i, numThreads);
                 break;
             }
-            char name[16];
+            // Thread names hold at most 15 characters.
+            char name[32];
             std::snprintf(name, sizeof name, "PxWorker%02u", i);
+            name[15] = '\0';
             pthread_setname_np(mWorkers.back().native_handle(), name);
             if (affinityMasks && affinityMasks[i] != 0) {
                 cpu_set_t set;
