@@ -507,6 +507,27 @@ inline void writeExtractionResult(void* pResult, const ExtractionStats& stats, s
     std::memcpy(pResult, &r, sizeof r);
 }
 
+// Surface nets and dual contouring: the vertex that owns each edge of a cell,
+// indexed by edge number. Only the entries of the cell's crossing edges are
+// defined. The caller's two slice buffers hold (depth - 1) * (height - 1) of
+// them each, cell (x, y, z) at entry z * (height - 1) + y of the buffer of
+// slice x (the first buffer for even x, the second for odd x).
+struct CellEdgeVertices {
+    std::int16_t vertex[12];
+};
+static_assert(sizeof(CellEdgeVertices) == 24);
+
+// Output state of the indexed extractions: vertex records and int16 indices,
+// six per quad, back to back from the buffers' starts.
+struct IndexedMeshOutput {
+    MeshVertex* pVertices;
+    std::int16_t* pIndices;
+    std::int32_t vertexCount;
+    std::int32_t indexCount;
+    std::int16_t tagA;
+    std::int16_t tagB;
+};
+
 // Dense addressing of the extractors: grid point (x, y, z) is element
 // (x * depth + z) * height + y of every array; the strides are not read.
 inline std::ptrdiff_t denseIndex(const DensityGrid& grid, std::int32_t x, std::int32_t y, std::int32_t z) {

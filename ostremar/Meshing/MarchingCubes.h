@@ -19,6 +19,7 @@
 
 #include "Brenlo/BrenloGlobals.h"
 #include "Meshing/IsoExCore.h"
+#include "Meshing/IsoExSweep.h"
 
 #include <cstdint>
 
@@ -40,17 +41,6 @@ struct TriangleWriter {
     std::int16_t tagB;
 };
 
-namespace detail {
-// Writes the tags, the 16 bytes x, y, z, normalWord and the material word of
-// one vertex record.
-inline void storeVertex(MeshVertex* v, std::uint32_t tags, Float4 record, std::uint32_t materialWord) {
-    char* p = reinterpret_cast<char*>(v);
-    std::memcpy(p, &tags, 4);
-    _mm_storeu_ps(reinterpret_cast<float*>(p + 4), record.v);
-    std::memcpy(p + 20, &materialWord, 4);
-}
-} // namespace detail
-
 // Three records per triangle; every vertex carries the materials of all three
 // vertices of its triangle and its own place (0, 1, 2) in bits 24-31.
 inline void appendTriangle(TriangleWriter& writer, const MarchingCubesCell& cell, unsigned ea, unsigned eb,
@@ -63,69 +53,6 @@ inline void appendTriangle(TriangleWriter& writer, const MarchingCubesCell& cell
     detail::storeVertex(v + 2, tags, cell.record[ec], materials | 2u << 24);
     writer.vertexCount += 3;
 }
-
-namespace detail {
-
-// Solid bits of `count` (at most 64) consecutive points of one column.
-inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i level) {
-    std::uint64_t empty = 0;
-    int i = 0;
-    for (; i + 16 <= count; i += 16) {
-        __m128i a = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), level);
-        __m128i b = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), level);
-        empty |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << i;  // sign set: empty
-    }
-    std::uint64_t solid = ~empty;
-    for (; i < count; ++i)
-        if (!isSolid(p[i], std::int16_t(_mm_extract_epi16(level, 0)))) solid &= ~(std::uint64_t(1) << i);
-    return count == 64 ? solid : solid & ((std::uint64_t(1) << count) - 1);
-}
-
-// One face of four corners at one y: corners j = 0..3 of the face lie in the
-// four corner columns in CubeCorners order.
-struct CornerFace {
-    __m128i densities;  // four int16 in the low 64 bits
-    Float4 normal[4];   // (nx, ny, nz, 0) as read, not rescaled
-    std::uint32_t blockIds;  // corner j in byte j
-    std::uint32_t colors[4];
-};
-
-template <bool UseColors>
-inline void loadFace(CornerFace& face, const DensityGrid& grid, const std::ptrdiff_t column[4], int y) {
-    const std::int16_t* d = grid.pDensities + y;
-    face.densities = _mm_setr_epi16(d[column[0]], d[column[1]], d[column[2]], d[column[3]], 0, 0, 0, 0);
-    for (int j = 0; j < 4; ++j) {
-        const std::ptrdiff_t i = column[j] + y;
-        face.normal[j] = toFloat(Int4(grid.pNormalsX[i], grid.pNormalsY[i], grid.pNormalsZ[i], 0));
-    }
-    const std::uint8_t* b = grid.pBlockIds + y;
-    face.blockIds = b[column[0]] | b[column[1]] << 8 | b[column[2]] << 16 | std::uint32_t(b[column[3]]) << 24;
-    if constexpr (UseColors) {
-        const std::uint32_t* c = grid.pColors + y;
-        for (int j = 0; j < 4; ++j) face.colors[j] = c[column[j]];
-    }
-}
-
-inline Float4 rotateLanes(Float4 v) { return _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(0, 3, 2, 1)); }  // (v1, v2, v3, v0)
-
-// CubeCorners[second] - CubeCorners[first] of every edge: lerp(a, b, t) of
-// the corners is then edgeDirections[e] * t + CubeCorners[first], exactly.
-inline constexpr Float4 edgeDirections[12] = {
-    Float4(1, 0, 0, 0),  Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
-    Float4(1, 0, 0, 0),  Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
-    Float4(0, 1, 0, 0),  Float4(0, 1, 0, 0), Float4(0, 1, 0, 0),  Float4(0, 1, 0, 0),
-};
-
-// packNormal of one unit vector, lanes x, y, z. NaN lanes convert to the
-// integer indefinite 0x80000000 (cvttps), whose low 10 bits are 0.
-inline Int4 packNormalLane0(Float4 n) {
-    Int4 q = truncateToInt(floor(n * Float4::splat(511.0f) + Float4::splat(0.5f))) & Int4(0x3FF, 0x3FF, 0x3FF, 0);
-    // 16-bit lanes qx, qy, qz, 0; madd gives qx + qy * 1024 and qz * 16.
-    __m128i sums = _mm_madd_epi16(_mm_packus_epi32(q.v, q.v), _mm_setr_epi16(1, 1 << 10, 1 << 4, 0, 0, 0, 0, 0));
-    return _mm_or_si128(sums, _mm_slli_epi32(_mm_srli_si128(sums, 4), 16));
-}
-
-} // namespace detail
 
 // Walks every cell of the grid and calls Append(writer, cell, ea, eb, ec) once
 // per triangle, in cell order and then in table order.
@@ -159,13 +86,7 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
             // Chunks of up to 64 points, 63 cells.
             for (int y0 = 0; y0 + 1 < height; y0 += 63) {
                 const int points = height - y0 < 64 ? height - y0 : 64;
-                std::uint64_t any = 0, all = ~std::uint64_t(0);
-                for (int j = 0; j < 4; ++j) {
-                    std::uint64_t s = columnSolidBits(grid.pDensities + column[j] + y0, points, levelVector);
-                    any |= s | s >> 1;
-                    all &= s & s >> 1;
-                }
-                std::uint64_t active = any & ~all & ((std::uint64_t(1) << (points - 1)) - 1);
+                std::uint64_t active = mixedCells(grid, column, y0, points, levelVector);
                 while (active) {
                     const int y = y0 + __builtin_ctzll(active);
                     active &= active - 1;
@@ -177,25 +98,9 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
                     loadFace<UseColors>(upper, grid, column, y + 1);
                     previousY = y;
 
-                    // Eight corner differences u = d - isoLevel as int16 lanes.
-                    __m128i u = _mm_sub_epi16(_mm_unpacklo_epi64(lower.densities, upper.densities), levelVector);
-                    // Solid when u >= 0, that is when ~u = -u - 1 is negative.
-                    const unsigned cubeCase =
-                        unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_xor_si128(u, _mm_set1_epi32(-1)),
-                                                                   _mm_setzero_si128()))) & 0xFF;
-                    const unsigned crossedEdges = unsigned(edgeTable[cubeCase]);
-
-                    Float4 ul = toFloat(Int4(_mm_cvtepi16_epi32(u)));
-                    Float4 uu = toFloat(Int4(_mm_cvtepi16_epi32(_mm_srli_si128(u, 8))));
-                    // t = clamp01(ua / (ua - ub)) for edges 0-3, 4-7, 8-11.
-                    Float4 t0 = clamp01(ul / (ul - rotateLanes(ul)));
-                    Float4 t1 = clamp01(uu / (uu - rotateLanes(uu)));
-                    Float4 t2 = clamp01(ul / (ul - uu));
-
                     alignas(16) float t[12];
-                    t0.store(t);
-                    t1.store(t + 4);
-                    t2.store(t + 8);
+                    const unsigned cubeCase = cellCaseAndParameters(lower, upper, levelVector, t);
+                    const unsigned crossedEdges = unsigned(edgeTable[cubeCase]);
 
                     const Float4 base = Float4(float(x), float(y), float(z), 0.0f) + offset;
                     const Float4* corners[8] = {&lower.normal[0], &lower.normal[1], &lower.normal[2],
@@ -204,12 +109,9 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
                     for (unsigned m = crossedEdges; m; m &= m - 1) {
                         const unsigned e = unsigned(__builtin_ctz(m));
                         const Float4 te = Float4::splat(t[e]);
-                        const unsigned a = cubeEdges[e].first, b = cubeEdges[e].second;
-                        // base + lerp(CubeCorners[a], CubeCorners[b], t)
-                        const Float4 position = base + (edgeDirections[e] * te + CubeCorners[a]);
-                        Float4 n = lerp(*corners[a], *corners[b], te);
-                        n = n * rsqrtEstimate(horizontalSum(n * n));
-                        const Int4 packed = packNormalLane0(n);
+                        const Float4 position = base + edgePoint(e, te);
+                        const Int4 packed =
+                            packNormalLane0(edgeNormal(*corners[cubeEdges[e].first], *corners[cubeEdges[e].second], te));
                         cell.record[e] = _mm_insert_ps(position.v, _mm_castsi128_ps(packed.v), 0x30);
                         boundsMin = min(boundsMin, position);
                         boundsMax = max(boundsMax, position);

@@ -20,4 +20,27 @@ public final class IsosurfaceExtractionNative {
     public static native int createMarchingCubesMesh(long grid, int densityScale, short tagA, short tagB,
                                                      float offsetX, float offsetY, float offsetZ, long pVertices,
                                                      long reserved, long pResult);
+
+    /**
+     * Surface nets: one vertex per active cell and material, a quad of six int16
+     * indices per crossing interior grid edge. The two slice buffers hold
+     * (depth - 1) * (height - 1) records of 24 bytes each; their contents on
+     * entry do not matter. Vertex numbers wrap past 65535. Returns the number of
+     * vertices written.
+     */
+    public static native int createSurfaceNetsMesh(long grid, int densityScale, short tagA, short tagB,
+                                                   float offsetX, float offsetY, float offsetZ, long pSliceBufferA,
+                                                   long pSliceBufferB, long pVertices, long pIndices, long pResult);
+
+    /**
+     * Dual contouring: surface nets' frame with each cell's vertex relaxed toward
+     * the edge tangent planes by at most {@code maxIterations} gradient steps and
+     * clamped into the cell, and one vertex per normal group and material.
+     * Returns the number of vertices written.
+     */
+    public static native int createDualContouringMesh(long grid, int densityScale, short tagA, short tagB,
+                                                      float offsetX, float offsetY, float offsetZ, int maxIterations,
+                                                      float stepSize, float errorThreshold, float normalGroupCosine,
+                                                      long pSliceBufferA, long pSliceBufferB, long pVertices,
+                                                      long pIndices, long pResult);
 }

@@ -1,0 +1,132 @@
+// Building blocks of the isosurface kernels' cell sweeps: solid bits of
+// whole columns (to skip cells whose corners all lie on one side), the four
+// corner values of a cell face, exact edge interpolation and the packing of
+// one normal in a vector register.
+#pragma once
+
+#include "Meshing/IsoExCore.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace Ostrem {
+
+namespace detail {
+
+// Writes the tags, the 16 bytes x, y, z, normalWord and the material word of
+// one vertex record.
+inline void storeVertex(MeshVertex* v, std::uint32_t tags, Float4 record, std::uint32_t materialWord) {
+    char* p = reinterpret_cast<char*>(v);
+    std::memcpy(p, &tags, 4);
+    _mm_storeu_ps(reinterpret_cast<float*>(p + 4), record.v);
+    std::memcpy(p + 20, &materialWord, 4);
+}
+
+
+// Solid bits of `count` (at most 64) consecutive points of one column.
+inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i level) {
+    std::uint64_t empty = 0;
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m128i a = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), level);
+        __m128i b = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), level);
+        empty |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << i;  // sign set: empty
+    }
+    std::uint64_t solid = ~empty;
+    for (; i < count; ++i)
+        if (!isSolid(p[i], std::int16_t(_mm_extract_epi16(level, 0)))) solid &= ~(std::uint64_t(1) << i);
+    return count == 64 ? solid : solid & ((std::uint64_t(1) << count) - 1);
+}
+
+// One face of four corners at one y: corners j = 0..3 of the face lie in the
+// four corner columns in CubeCorners order.
+struct CornerFace {
+    __m128i densities;  // four int16 in the low 64 bits
+    Float4 normal[4];   // (nx, ny, nz, 0) as read, not rescaled
+    std::uint32_t blockIds;  // corner j in byte j
+    std::uint32_t colors[4];
+};
+
+template <bool UseColors>
+inline void loadFace(CornerFace& face, const DensityGrid& grid, const std::ptrdiff_t column[4], int y) {
+    const std::int16_t* d = grid.pDensities + y;
+    face.densities = _mm_setr_epi16(d[column[0]], d[column[1]], d[column[2]], d[column[3]], 0, 0, 0, 0);
+    for (int j = 0; j < 4; ++j) {
+        const std::ptrdiff_t i = column[j] + y;
+        face.normal[j] = toFloat(Int4(grid.pNormalsX[i], grid.pNormalsY[i], grid.pNormalsZ[i], 0));
+    }
+    const std::uint8_t* b = grid.pBlockIds + y;
+    face.blockIds = b[column[0]] | b[column[1]] << 8 | b[column[2]] << 16 | std::uint32_t(b[column[3]]) << 24;
+    if constexpr (UseColors) {
+        const std::uint32_t* c = grid.pColors + y;
+        for (int j = 0; j < 4; ++j) face.colors[j] = c[column[j]];
+    }
+}
+
+inline Float4 rotateLanes(Float4 v) { return _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(0, 3, 2, 1)); }  // (v1, v2, v3, v0)
+
+// CubeCorners[second] - CubeCorners[first] of every edge: lerp(a, b, t) of
+// the corners is then edgeDirections[e] * t + CubeCorners[first], exactly.
+inline constexpr Float4 edgeDirections[12] = {
+    Float4(1, 0, 0, 0),  Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
+    Float4(1, 0, 0, 0),  Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
+    Float4(0, 1, 0, 0),  Float4(0, 1, 0, 0), Float4(0, 1, 0, 0),  Float4(0, 1, 0, 0),
+};
+
+// packNormal of one unit vector, lanes x, y, z. NaN lanes convert to the
+// integer indefinite 0x80000000 (cvttps), whose low 10 bits are 0.
+inline Int4 packNormalLane0(Float4 n) {
+    Int4 q = truncateToInt(floor(n * Float4::splat(511.0f) + Float4::splat(0.5f))) & Int4(0x3FF, 0x3FF, 0x3FF, 0);
+    // 16-bit lanes qx, qy, qz, 0; madd gives qx + qy * 1024 and qz * 16.
+    __m128i sums = _mm_madd_epi16(_mm_packus_epi32(q.v, q.v), _mm_setr_epi16(1, 1 << 10, 1 << 4, 0, 0, 0, 0, 0));
+    return _mm_or_si128(sums, _mm_slli_epi32(_mm_srli_si128(sums, 4), 16));
+}
+
+// Case index and the twelve edge parameters of a cell from its two faces.
+// The eight differences u = d - isoLevel sit in int16 lanes (lower face in
+// lanes 0-3); a corner is solid when u >= 0, that is when ~u = -u - 1 is
+// negative. t = clamp01(ua / (ua - ub)) with three 4-lane divisions: edges
+// 0-3 and 4-7 from each face against itself rotated by one lane, edges 8-11
+// from the lower face against the upper one.
+inline unsigned cellCaseAndParameters(const CornerFace& lower, const CornerFace& upper, __m128i levelVector,
+                                      float t[12]) {
+    __m128i u = _mm_sub_epi16(_mm_unpacklo_epi64(lower.densities, upper.densities), levelVector);
+    unsigned cubeCase =
+        unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_xor_si128(u, _mm_set1_epi32(-1)), _mm_setzero_si128()))) & 0xFF;
+    Float4 ul = toFloat(Int4(_mm_cvtepi16_epi32(u)));
+    Float4 uu = toFloat(Int4(_mm_cvtepi16_epi32(_mm_srli_si128(u, 8))));
+    clamp01(ul / (ul - rotateLanes(ul))).storeu(t);
+    clamp01(uu / (uu - rotateLanes(uu))).storeu(t + 4);
+    clamp01(ul / (ul - uu)).storeu(t + 8);
+    return cubeCase;
+}
+
+// Bits of the cells of one column chunk whose eight corners are not all on
+// one side. The chunk spans `points` grid points (at most 64) of the four
+// corner columns from y0, that is points - 1 cells.
+inline std::uint64_t mixedCells(const DensityGrid& grid, const std::ptrdiff_t column[4], int y0, int points,
+                                __m128i levelVector) {
+    std::uint64_t any = 0, all = ~std::uint64_t(0);
+    for (int j = 0; j < 4; ++j) {
+        std::uint64_t s = columnSolidBits(grid.pDensities + column[j] + y0, points, levelVector);
+        any |= s | s >> 1;
+        all &= s & s >> 1;
+    }
+    return any & ~all & ((std::uint64_t(1) << (points - 1)) - 1);
+}
+
+// Cell-local point of edge e at parameter t: lerp(CubeCorners[first],
+// CubeCorners[second], t), exactly.
+inline Float4 edgePoint(unsigned e, Float4 t) { return edgeDirections[e] * t + CubeCorners[cubeEdges[e].first]; }
+
+// Edge normal: the corner normals interpolated at t, scaled by the
+// approximate reciprocal square root of the squared length (lane 3 included,
+// as lengthSquared does). A zero-length normal gives NaN lanes.
+inline Float4 edgeNormal(Float4 first, Float4 second, Float4 t) {
+    Float4 n = lerp(first, second, t);
+    return n * rsqrtEstimate(horizontalSum(n * n));
+}
+
+} // namespace detail
+
+} // namespace Ostrem

@@ -1,0 +1,439 @@
+// Surface nets and dual contouring (see SurfaceNets.h): one sweep template
+// with the vertex placement (mass point, or relaxed toward the edge planes)
+// and the colour use as compile-time choices.
+#include "Meshing/SurfaceNets.h"
+
+#include "Brenlo/BrenloGlobals.h"
+#include "Meshing/IsoExSweep.h"
+
+#include <climits>
+
+namespace Ostrem {
+namespace {
+
+using namespace detail;
+
+constexpr int kMaxMaterials = 4;
+
+// Active cells of one slice: their number and the rectangle they span.
+struct SliceExtent {
+    int activeCount;
+    int minY, maxY, minZ, maxZ;
+
+    void reset() { *this = {0, INT_MAX, -1, INT_MAX, -1}; }
+    void add(int y, int z) {
+        ++activeCount;
+        minY = y < minY ? y : minY;
+        maxY = y > maxY ? y : maxY;
+        minZ = z < minZ ? z : minZ;
+        maxZ = z > maxZ ? z : maxZ;
+    }
+};
+
+// The solid-end materials of a cell's crossing edges, in order of first
+// appearance, each with its 12-bit edge mask.
+struct CellMaterials {
+    int count = 0;
+    std::uint8_t id[kMaxMaterials];
+    std::uint32_t edges[kMaxMaterials] = {0, 0, 0, 0};
+
+    void add(std::uint8_t material, unsigned edge) {
+        int i = 0;
+        while (i < count && id[i] != material) ++i;
+        if (i == count) {
+            if (count == kMaxMaterials)
+                i = kMaxMaterials - 1;  // a fifth and later material joins the fourth
+            else
+                id[count++] = material;
+        }
+        edges[i] |= 1u << edge;
+    }
+    bool contains(std::uint8_t material) const {
+        for (int i = 0; i < count; ++i)
+            if (id[i] == material) return true;
+        return false;
+    }
+};
+
+bool anyNotFinite(Float4 v) {
+    Float4 d = v - v;  // NaN exactly where v is NaN or infinite
+    return (_mm_movemask_ps(_mm_cmpunord_ps(d.v, d.v)) & 7) != 0;
+}
+
+struct DualContouringParameters {
+    std::int32_t maxIterations;
+    float stepSize;
+    float errorThreshold;
+    float normalGroupCosine;
+};
+
+// Moves the mass point toward the planes: gradient steps on the sum of
+// squared residuals, all residuals taken at the point the step starts from.
+// The point is held as (x, y, z, -1) so a residual is one four-lane dot
+// product with a plane (n.x, n.y, n.z, d).
+Float4 relax(Float4 massPoint, const Float4* planes, int planeCount, bool hasInterface, Float4 interfacePlane,
+             const DualContouringParameters& dc) {
+    Float4 p = _mm_insert_ps(massPoint.v, _mm_set_ss(-1.0f), 0x30);
+    const Float4 step(dc.stepSize, dc.stepSize, dc.stepSize, 0.0f);
+    Float4 residuals[12];
+    for (std::int32_t iteration = 0; iteration < dc.maxIterations; ++iteration) {
+        float error = 0.0f;
+        Float4 interfaceResidual = Float4::zero();
+        if (hasInterface) {
+            interfaceResidual = horizontalSum(interfacePlane * p);
+            error = interfaceResidual.x() * interfaceResidual.x();
+        }
+        for (int k = 0; k < planeCount; ++k) {
+            residuals[k] = horizontalSum(planes[k] * p);
+            error += residuals[k].x() * residuals[k].x();
+        }
+        if (hasInterface) p = p - (step * interfaceResidual) * interfacePlane;
+        for (int k = 0; k < planeCount; ++k) p = p - (step * residuals[k]) * planes[k];
+        if (error < dc.errorThreshold || error != error) break;
+    }
+    // Zero normals (grids from block views carry none) or a runaway step
+    // leave the finite range: keep the mass point instead.
+    return anyNotFinite(p) ? massPoint : p & Mask4Lanes[7];
+}
+
+template <bool Dual, bool UseColors>
+void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const Float4* pOffset,
+                    const DualContouringParameters& dc, CellEdgeVertices* pSliceBufferA,
+                    CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& out, ExtractionStats& stats) {
+    OSTREM_ASSERT_AT(grid.width >= 2 && grid.height >= 2 && grid.depth >= 2,
+                     "grid.width >= 2 && grid.height >= 2 && grid.depth >= 2", "Meshing/IsoExCore", 320);
+    OSTREM_ASSERT_AT(grid.width >= 3 || grid.height >= 3 || grid.depth >= 3,
+                     "grid.width >= 3 || grid.height >= 3 || grid.depth >= 3", "Meshing/IsoExCore", 321);
+    stats.reset();
+    const std::int16_t level = isoLevel(densityScale);
+    const __m128i levelVector = _mm_set1_epi16(level);
+    const int width = grid.width, height = grid.height, depth = grid.depth;
+    const std::ptrdiff_t cellsY = height - 1;
+    const Float4 offset = *pOffset;
+    const std::uint32_t tags = std::uint16_t(out.tagA) | std::uint32_t(std::uint16_t(out.tagB)) << 16;
+    const float cosineSquared = dc.normalGroupCosine * dc.normalGroupCosine;
+
+    Float4 boundsMin = stats.boundsMin, boundsMax = stats.boundsMax;
+    SliceExtent previous, current;
+    previous.reset();
+    CornerFace lower, upper;
+
+    auto solidBits = [&](std::ptrdiff_t column, int y0, int points) {
+        return columnSolidBits(grid.pDensities + column + y0, points, levelVector);
+    };
+    auto emitQuad = [&](std::int16_t a, std::int16_t eu, std::int16_t ev, std::int16_t d, bool farEndSolid) {
+        std::int16_t* p = out.pIndices + out.indexCount;
+        std::int16_t x = farEndSolid ? eu : ev, y = farEndSolid ? ev : eu;
+        p[0] = a, p[1] = x, p[2] = d, p[3] = d, p[4] = y, p[5] = a;
+        out.indexCount += 6;
+    };
+
+    for (int x = 0; x + 1 < width; ++x) {
+        CellEdgeVertices* const slice = (x & 1) ? pSliceBufferB : pSliceBufferA;
+        CellEdgeVertices* const previousSlice = (x & 1) ? pSliceBufferA : pSliceBufferB;
+        current.reset();
+
+        for (int z = 0; z + 1 < depth; ++z) {
+            const std::ptrdiff_t column[4] = {denseIndex(grid, x, 0, z), denseIndex(grid, x + 1, 0, z),
+                                              denseIndex(grid, x + 1, 0, z + 1), denseIndex(grid, x, 0, z + 1)};
+            // Corners on the edges of the grid's bounding box.
+            const bool x0 = x == 0, x1 = x == width - 2, z0 = z == 0, z1 = z == depth - 2;
+            const unsigned columnMask = (x0 && z0 ? 0x11 : 0) | (x0 && z1 ? 0x88 : 0) | (x1 && z0 ? 0x22 : 0) |
+                                        (x1 && z1 ? 0x44 : 0);
+            const unsigned bottomMask = (x0 ? 0x09 : 0) | (x1 ? 0x06 : 0) | (z0 ? 0x03 : 0) | (z1 ? 0x0C : 0);
+            const unsigned topMask = (x0 ? 0x90 : 0) | (x1 ? 0x60 : 0) | (z0 ? 0x30 : 0) | (z1 ? 0xC0 : 0);
+
+            int previousY = -2;
+            for (int y0 = 0; y0 + 1 < height; y0 += 63) {
+                const int points = height - y0 < 64 ? height - y0 : 64;
+                for (std::uint64_t mixed = mixedCells(grid, column, y0, points, levelVector); mixed;
+                     mixed &= mixed - 1) {
+                    const int y = y0 + __builtin_ctzll(mixed);
+                    if (previousY == y - 1)
+                        lower = upper;
+                    else
+                        loadFace<UseColors>(lower, grid, column, y);
+                    loadFace<UseColors>(upper, grid, column, y + 1);
+                    previousY = y;
+
+                    alignas(16) float t[12];
+                    const unsigned cubeCase = cellCaseAndParameters(lower, upper, levelVector, t);
+                    const unsigned boundary =
+                        columnMask | (y == 0 ? bottomMask : 0) | (y == height - 2 ? topMask : 0);
+                    if ((cubeCase & ~boundary) == 0 || (cubeCase | boundary) == 0xFF) continue;
+
+                    const unsigned crossing = unsigned(edgeTable[cubeCase]);
+                    const Float4* normals[8] = {&lower.normal[0], &lower.normal[1], &lower.normal[2],
+                                                &lower.normal[3], &upper.normal[0], &upper.normal[1],
+                                                &upper.normal[2], &upper.normal[3]};
+                    const std::uint64_t ids = std::uint64_t(upper.blockIds) << 32 | lower.blockIds;
+                    auto blockId = [&](unsigned corner) { return std::uint8_t(ids >> (8 * corner)); };
+
+                    Float4 pointSum = Float4::zero(), normalSum = Float4::zero(), colorSum = Float4::zero();
+                    Float4 planes[12];
+                    unsigned planeEdge[12];
+                    int crossingCount = 0;
+                    CellMaterials materials;
+                    for (unsigned m = crossing; m; m &= m - 1) {
+                        const unsigned e = unsigned(__builtin_ctz(m));
+                        const unsigned a = cubeEdges[e].first, b = cubeEdges[e].second;
+                        const Float4 te = Float4::splat(t[e]);
+                        const Float4 point = edgePoint(e, te);
+                        const Float4 normal = edgeNormal(*normals[a], *normals[b], te);
+                        pointSum += point;
+                        if constexpr (Dual) {
+                            const Float4 n = normal & Mask4Lanes[7];
+                            planes[crossingCount] = _mm_insert_ps(n.v, horizontalSum(n * point).v, 0x30);
+                            planeEdge[crossingCount] = e;
+                        } else {
+                            normalSum += normal;
+                        }
+                        ++crossingCount;
+                        materials.add(blockId((cubeCase >> a) & 1 ? a : b), e);
+                        if constexpr (UseColors) {
+                            const std::uint32_t* c[8] = {&lower.colors[0], &lower.colors[1], &lower.colors[2],
+                                                         &lower.colors[3], &upper.colors[0], &upper.colors[1],
+                                                         &upper.colors[2], &upper.colors[3]};
+                            colorSum += lerp(unpackColor(*c[a]), unpackColor(*c[b]), te);
+                        }
+                    }
+
+                    const Float4 inverseCount = Float4::splat(1.0f / float(crossingCount));
+                    const Float4 base = Float4(float(x), float(y), float(z), 0.0f) + offset;
+                    const std::uint32_t color = UseColors ? packColor(colorSum * inverseCount) : kNoColor;
+                    CellEdgeVertices& owners = slice[z * cellsY + y];
+                    Float4 position;
+
+                    if constexpr (!Dual) {
+                        position = pointSum * inverseCount + base;
+                        const std::uint32_t normalWord =
+                            std::uint32_t(packNormalLane0(normalSum * rsqrtEstimate(horizontalSum(normalSum * normalSum)))[0]) |
+                            kFullBlendWeight;
+                        const Float4 record = _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
+                        if (materials.count == 1) {
+                            const std::int32_t n = out.vertexCount++;
+                            detail::storeVertex(out.pVertices + n, tags, record, color | std::uint32_t(materials.id[0]) << 24);
+                            const __m128i all = _mm_set1_epi16(std::int16_t(n));
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(owners.vertex), all);
+                            _mm_storel_epi64(reinterpret_cast<__m128i*>(owners.vertex + 8), all);
+                        } else {
+                            for (int i = 0; i < materials.count; ++i) {
+                                const std::int32_t n = out.vertexCount++;
+                                detail::storeVertex(out.pVertices + n, tags, record,
+                                                    color | std::uint32_t(materials.id[i]) << 24);
+                                for (unsigned m = materials.edges[i]; m; m &= m - 1)
+                                    owners.vertex[__builtin_ctz(m)] = std::int16_t(n);
+                            }
+                        }
+                    } else {
+                        const Float4 massPoint = (pointSum * inverseCount) & Mask4Lanes[7];
+
+                        // Interface plane between two materials of the cell
+                        // meeting across a non-crossing edge.
+                        int interfaceEdges = 0;
+                        Float4 directionSum = Float4::zero(), midpointSum = Float4::zero();
+                        if (materials.count > 1) {
+                            for (unsigned m = ~crossing & 0xFFFu; m; m &= m - 1) {
+                                const unsigned e = unsigned(__builtin_ctz(m));
+                                const unsigned a = cubeEdges[e].first, b = cubeEdges[e].second;
+                                const std::uint8_t ia = blockId(a), ib = blockId(b);
+                                if (ia == ib || !materials.contains(ia) || !materials.contains(ib)) continue;
+                                ++interfaceEdges;
+                                directionSum += ia < ib ? edgeDirections[e] : -edgeDirections[e];
+                                midpointSum += CubeCorners[a] + CubeCorners[b];
+                            }
+                        }
+                        Float4 interfacePlane = Float4::zero();
+                        if (interfaceEdges > 0) {
+                            const Float4 lengthSquaredSum = horizontalSum(directionSum * directionSum);
+                            const Float4 m = lengthSquaredSum.x() >= 1e-5f
+                                                 ? directionSum * rsqrtEstimate(lengthSquaredSum)
+                                                 : directionSum;
+                            const float offsetAlong = horizontalSum(midpointSum * m).x() / float(2 * interfaceEdges);
+                            interfacePlane = _mm_insert_ps(m.v, _mm_set_ss(offsetAlong), 0x30);
+                        }
+
+                        const Float4 relaxed = dc.maxIterations > 0
+                                                   ? relax(massPoint, planes, crossingCount, interfaceEdges > 0,
+                                                           interfacePlane, dc)
+                                                   : massPoint;
+                        position = clampToUnitCell(relaxed) + base;
+
+                        // Normal groups: an edge joins the first group whose
+                        // running normal is within the cosine limit.
+                        Float4 groupNormal[12];
+                        unsigned groupEdges[12];
+                        int groups = 0;
+                        for (int k = 0; k < crossingCount; ++k) {
+                            const Float4 n = planes[k] & Mask4Lanes[7];
+                            int g = 0;
+                            for (; g < groups; ++g) {
+                                const float q = horizontalSum(groupNormal[g] * n).x();
+                                if (q >= 0.0f &&
+                                    q * q > horizontalSum(groupNormal[g] * groupNormal[g]).x() * cosineSquared)
+                                    break;
+                            }
+                            if (g == groups) {
+                                groupNormal[groups] = n;
+                                groupEdges[groups++] = 1u << planeEdge[k];
+                            } else {
+                                groupNormal[g] += n;
+                                groupEdges[g] |= 1u << planeEdge[k];
+                            }
+                        }
+                        for (int g = 0; g < groups; ++g) {
+                            const Float4 G = groupNormal[g];
+                            const std::uint32_t normalWord =
+                                std::uint32_t(packNormalLane0(G * rsqrtEstimate(horizontalSum(G * G)))[0]) |
+                                kFullBlendWeight;
+                            const Float4 record =
+                                _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
+                            for (int i = 0; i < materials.count; ++i) {
+                                const unsigned shared = groupEdges[g] & materials.edges[i];
+                                if (!shared) continue;
+                                const std::int32_t n = out.vertexCount++;
+                                detail::storeVertex(out.pVertices + n, tags, record,
+                                                    color | std::uint32_t(materials.id[i]) << 24);
+                                for (unsigned m = shared; m; m &= m - 1) owners.vertex[__builtin_ctz(m)] = std::int16_t(n);
+                            }
+                        }
+                    }
+
+                    stats.activeCellCount += 1;
+                    boundsMin = min(boundsMin, position);
+                    boundsMax = max(boundsMax, position);
+                    current.add(y, z);
+                }
+            }
+        }
+
+        // (a) Edges along x inside the slice: cells D (x, y, z), Eu (y - 1),
+        // Ev (z - 1), A (y - 1, z - 1), all in this slice, edges 0, 4, 2, 6.
+        if (current.activeCount > 0) {
+            const int yLow = current.minY + 1, yHigh = current.maxY;
+            for (int z = current.minZ + 1; z <= current.maxZ; ++z) {
+                const std::ptrdiff_t near = denseIndex(grid, x, 0, z), far = denseIndex(grid, x + 1, 0, z);
+                const CellEdgeVertices* row = slice + z * cellsY;
+                const CellEdgeVertices* rowBelow = row - cellsY;
+                for (int c0 = yLow; c0 <= yHigh; c0 += 64) {
+                    const int points = yHigh - c0 + 1 < 64 ? yHigh - c0 + 1 : 64;
+                    const std::uint64_t farSolid = solidBits(far, c0, points);
+                    for (std::uint64_t m = solidBits(near, c0, points) ^ farSolid; m; m &= m - 1) {
+                        const int i = __builtin_ctzll(m), y = c0 + i;
+                        emitQuad(rowBelow[y - 1].vertex[6], row[y - 1].vertex[4], rowBelow[y].vertex[2],
+                                 row[y].vertex[0], (farSolid >> i) & 1);
+                    }
+                }
+            }
+        }
+
+        // (b) Edges in the plane between slices x - 1 and x: per (z, y) the
+        // edge along y from (x, y, z + 1), then the edge along z from
+        // (x, y + 1, z); two of the four cells lie in the previous slice.
+        if (x >= 1 && current.activeCount > 0 && previous.activeCount > 0) {
+            const int zLow = previous.minZ < current.minZ ? previous.minZ : current.minZ;
+            const int zHigh = previous.maxZ > current.maxZ ? previous.maxZ : current.maxZ;
+            const int yLow = previous.minY < current.minY ? previous.minY : current.minY;
+            const int yHigh = previous.maxY > current.maxY ? previous.maxY : current.maxY;
+            for (int z = zLow; z <= zHigh; ++z) {
+                const std::ptrdiff_t nearColumn = denseIndex(grid, x, 0, z), farColumn = denseIndex(grid, x, 0, z + 1);
+                const CellEdgeVertices* here = slice + z * cellsY;
+                const CellEdgeVertices* before = previousSlice + z * cellsY;
+                const bool alongY = z <= depth - 3;
+                for (int c0 = yLow; c0 <= yHigh; c0 += 63) {
+                    const int cells = yHigh - c0 + 1 < 63 ? yHigh - c0 + 1 : 63;
+                    const std::uint64_t cellBits = (std::uint64_t(1) << cells) - 1;
+                    const std::uint64_t s0 = solidBits(nearColumn, c0, cells + 1);
+                    const std::uint64_t s1 = solidBits(farColumn, c0, cells + 1);
+                    const std::uint64_t yEdges = alongY ? (s1 ^ s1 >> 1) & cellBits : 0;
+                    std::uint64_t zEdges = ((s0 ^ s1) >> 1) & cellBits;
+                    if (c0 + cells - 1 > height - 3) zEdges &= ~(std::uint64_t(1) << (height - 2 - c0));
+                    for (std::uint64_t m = yEdges | zEdges; m; m &= m - 1) {
+                        const int i = __builtin_ctzll(m), y = c0 + i;
+                        const bool farEndSolid = (s1 >> (i + 1)) & 1;  // (x, y + 1, z + 1) for both edges
+                        if ((yEdges >> i) & 1)
+                            emitQuad(before[y].vertex[10], here[y].vertex[11], before[cellsY + y].vertex[9],
+                                     here[cellsY + y].vertex[8], farEndSolid);
+                        if ((zEdges >> i) & 1)
+                            emitQuad(before[y].vertex[5], before[y + 1].vertex[1], here[y].vertex[7],
+                                     here[y + 1].vertex[3], farEndSolid);
+                    }
+                }
+            }
+        }
+        previous = current;
+    }
+
+    stats.boundsMin = boundsMin;
+    stats.boundsMax = boundsMax;
+}
+
+void writeIndexedResult(void* pResult, const IndexedMeshOutput& out, const ExtractionStats& stats) {
+    writeExtractionResult(pResult, stats, out.indexCount, out.vertexCount, 0, 0);
+}
+
+} // namespace
+
+void extractSurfaceNets(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset, std::int32_t,
+                        float, float, float, CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
+                        IndexedMeshOutput& output, ExtractionStats& stats) {
+    extractIndexed<false, false>(grid, densityScale, offset, {}, pSliceBufferA, pSliceBufferB, output, stats);
+}
+
+void extractSurfaceNetsColored(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
+                               std::int32_t, float, float, float, CellEdgeVertices* pSliceBufferA,
+                               CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output, ExtractionStats& stats) {
+    extractIndexed<false, true>(grid, densityScale, offset, {}, pSliceBufferA, pSliceBufferB, output, stats);
+}
+
+void extractDualContouring(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
+                           std::int32_t maxIterations, float stepSize, float errorThreshold, float normalGroupCosine,
+                           CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
+                           IndexedMeshOutput& output, ExtractionStats& stats) {
+    extractIndexed<true, false>(grid, densityScale, offset,
+                                {maxIterations, stepSize, errorThreshold, normalGroupCosine}, pSliceBufferA,
+                                pSliceBufferB, output, stats);
+}
+
+void extractDualContouringColored(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
+                                  std::int32_t maxIterations, float stepSize, float errorThreshold,
+                                  float normalGroupCosine, CellEdgeVertices* pSliceBufferA,
+                                  CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output,
+                                  ExtractionStats& stats) {
+    extractIndexed<true, true>(grid, densityScale, offset,
+                               {maxIterations, stepSize, errorThreshold, normalGroupCosine}, pSliceBufferA,
+                               pSliceBufferB, output, stats);
+}
+
+std::int32_t createSurfaceNetsMesh(const DensityGrid& grid, std::uint32_t densityScale, std::int16_t tagA,
+                                   std::int16_t tagB, float offsetX, float offsetY, float offsetZ,
+                                   CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
+                                   MeshVertex* pVertices, std::int16_t* pIndices, void* pResult) {
+    IndexedMeshOutput out{pVertices, pIndices, 0, 0, tagA, tagB};
+    ExtractionStats stats;
+    stats.reset();
+    const Float4 offset(offsetX, offsetY, offsetZ, 0.0f);
+    auto kernel = grid.pColors ? extractSurfaceNetsColored : extractSurfaceNets;
+    kernel(grid, densityScale, &offset, 0, 0.0f, 0.0f, -1.0f, pSliceBufferA, pSliceBufferB, out, stats);
+    writeIndexedResult(pResult, out, stats);
+    return out.vertexCount;
+}
+
+std::int32_t createDualContouringMesh(const DensityGrid& grid, std::uint32_t densityScale, std::int16_t tagA,
+                                      std::int16_t tagB, float offsetX, float offsetY, float offsetZ,
+                                      std::int32_t maxIterations, float stepSize, float errorThreshold,
+                                      float normalGroupCosine, CellEdgeVertices* pSliceBufferA,
+                                      CellEdgeVertices* pSliceBufferB, MeshVertex* pVertices,
+                                      std::int16_t* pIndices, void* pResult) {
+    IndexedMeshOutput out{pVertices, pIndices, 0, 0, tagA, tagB};
+    ExtractionStats stats;
+    stats.reset();
+    const Float4 offset(offsetX, offsetY, offsetZ, 0.0f);
+    auto kernel = grid.pColors ? extractDualContouringColored : extractDualContouring;
+    kernel(grid, densityScale, &offset, maxIterations, stepSize, errorThreshold, normalGroupCosine, pSliceBufferA,
+           pSliceBufferB, out, stats);
+    writeIndexedResult(pResult, out, stats);
+    return out.vertexCount;
+}
+
+} // namespace Ostrem
