@@ -11,4 +11,5 @@ zorvak_java_tests(natives.VoxelOperationsGridFillsTest natives.VoxelOperationsSu
           natives/VoxelOperationsTerrainMeshTest.java)
 ostremar_add_gtest(ostremar_gridfills_tests
     ../tests/Population/GridFillsTest.cpp
-    ../tests/Population/GridFillsNoiseGradientTest.cpp)
+    ../tests/Population/GridFillsNoiseGradientTest.cpp
+    ../tests/Population/GridFillsSurface3dTest.cpp)
