@@ -5,10 +5,13 @@
 // scripts/build.sh, then run
 //   build/bench/bench_maps --benchmark_min_time=0.5
 // on an otherwise idle core; items_per_second is map elements per second.
+// The power maps run at 1024^2 for p = 0.5, 2, 7, 16 (fixed kernels) and 2.5
+// (general path), next to a loop calling powf per element for the same p.
 #include "maps/MapOperations.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -95,5 +98,67 @@ BENCHMARK(BM_Add)->Apply(sizes);
 BENCHMARK(BM_Binary<mulFloats>)->Name("BM_Mul")->Apply(sizes);
 BENCHMARK(BM_Binary<divFloats>)->Name("BM_Div")->Apply(sizes);
 BENCHMARK(BM_Lerp)->Apply(sizes);
+
+constexpr int kLarge = 1024;
+constexpr float kPowers[] = {0.5f, 2.0f, 7.0f, 16.0f, 2.5f};
+
+void powers(benchmark::internal::Benchmark* b) {
+    b->ArgName("p_index");
+    for (int k = 0; k < int(std::size(kPowers)); ++k)
+        b->Arg(k);
+}
+
+void BM_PowFloats(benchmark::State& state) {
+    const float p = kPowers[state.range(0)];
+    state.SetLabel("p = " + std::to_string(p));
+    Maps maps(kLarge, false, 2);
+    for (auto _ : state) {
+        powFloats(maps.shape(), maps.map(0), maps.map(1), 0, p, {1, 0, 1, 0});
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * maps.elements());
+}
+BENCHMARK(BM_PowFloats)->Apply(powers);
+
+// The baseline the fixed kernels replace: powf on every element.
+void BM_PowfPerElement(benchmark::State& state) {
+    const float p = kPowers[state.range(0)];
+    state.SetLabel("p = " + std::to_string(p));
+    Maps maps(kLarge, false, 2);
+    for (auto _ : state) {
+        const float* in = maps.storage[0].data();
+        float* out = maps.storage[1].data();
+        for (std::int64_t k = 0; k < maps.elements(); ++k)
+            out[k] = powf(in[k], p);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * maps.elements());
+}
+BENCHMARK(BM_PowfPerElement)->Apply(powers);
+
+void BM_Smin(benchmark::State& state) {
+    Maps maps(kLarge, false, 3);
+    for (auto _ : state) {
+        sminFloats(maps.shape(), maps.map(0), maps.map(1), 0.25f, maps.map(2), false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * maps.elements());
+}
+BENCHMARK(BM_Smin);
+
+void BM_Exp(benchmark::State& state) {
+    Maps maps(kLarge, state.range(0) != 0, 1);
+    const std::vector<float> initial = maps.storage[0];
+    for (auto _ : state) {
+        // In place: the map is reset outside the timed region so exp stays in range.
+        state.PauseTiming();
+        maps.storage[0] = initial;
+        state.ResumeTiming();
+        mapFloatsExp(maps.shape(), maps.map(0), {1, 0, 1, 0});
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * maps.elements());
+}
+BENCHMARK(BM_Exp)->ArgName("strided")->Arg(0)->Arg(1);
 
 } // namespace

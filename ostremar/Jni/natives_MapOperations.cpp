@@ -13,6 +13,10 @@ StridedFloatMap2d mapAt(jlong address, jint rowStride, jint elemStride) {
     return {reinterpret_cast<float*>(address), rowStride, elemStride};
 }
 
+AffineParams affineOf(jfloat inScale, jfloat inOffset, jfloat outScale, jfloat outOffset) {
+    return {inScale, inOffset, outScale, outOffset};
+}
+
 } // namespace
 
 extern "C" {
@@ -80,6 +84,75 @@ JNIEXPORT void JNICALL Java_natives_MapOperations_lerpFloatsConstWeight(JNIEnv*,
                                                                         jboolean accumulate) {
     lerpFloatsConstWeight(shapeOf(rows, width), mapAt(a, aStride), mapAt(b, bStride), t, mapAt(out, outStride),
                           accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_minFloats(JNIEnv*, jclass, jint rows, jint width, jlong a,
+                                                            jint aStride, jlong b, jint bStride, jlong out,
+                                                            jint outStride, jboolean accumulate) {
+    minFloats(shapeOf(rows, width), mapAt(a, aStride), mapAt(b, bStride), mapAt(out, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_maxFloats(JNIEnv*, jclass, jint rows, jint width, jlong a,
+                                                            jint aStride, jlong b, jint bStride, jlong out,
+                                                            jint outStride, jboolean accumulate) {
+    maxFloats(shapeOf(rows, width), mapAt(a, aStride), mapAt(b, bStride), mapAt(out, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsMinConst(JNIEnv*, jclass, jint rows, jint width, jlong map,
+                                                                    jint mapStride, jfloat c) {
+    mapFloatsMinConst(shapeOf(rows, width), mapAt(map, mapStride), c);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsMaxConst(JNIEnv*, jclass, jint rows, jint width, jlong map,
+                                                                    jint mapStride, jfloat c) {
+    mapFloatsMaxConst(shapeOf(rows, width), mapAt(map, mapStride), c);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsClampConst(JNIEnv*, jclass, jint rows, jint width,
+                                                                      jlong map, jint mapStride, jfloat lo, jfloat hi) {
+    mapFloatsClampConst(shapeOf(rows, width), mapAt(map, mapStride), lo, hi);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_sminFloats(JNIEnv*, jclass, jint rows, jint width, jlong a,
+                                                             jint aStride, jlong b, jint bStride, jfloat k, jlong out,
+                                                             jint outStride, jboolean accumulate) {
+    sminFloats(shapeOf(rows, width), mapAt(a, aStride), mapAt(b, bStride), k, mapAt(out, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_smaxFloats(JNIEnv*, jclass, jint rows, jint width, jlong a,
+                                                             jint aStride, jlong b, jint bStride, jfloat k, jlong out,
+                                                             jint outStride, jboolean accumulate) {
+    smaxFloats(shapeOf(rows, width), mapAt(a, aStride), mapAt(b, bStride), k, mapAt(out, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsCosine(JNIEnv*, jclass, jint rows, jint width, jlong map,
+                                                                  jint mapStride, jfloat rowSlope, jfloat colSlope,
+                                                                  jfloat inScale, jfloat inOffset, jfloat outScale,
+                                                                  jfloat outOffset) {
+    mapFloatsCosine(shapeOf(rows, width), mapAt(map, mapStride), rowSlope, colSlope,
+                    affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsSine(JNIEnv*, jclass, jint rows, jint width, jlong map,
+                                                                jint mapStride, jfloat rowSlope, jfloat colSlope,
+                                                                jfloat inScale, jfloat inOffset, jfloat outScale,
+                                                                jfloat outOffset) {
+    mapFloatsSine(shapeOf(rows, width), mapAt(map, mapStride), rowSlope, colSlope,
+                  affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsExp(JNIEnv*, jclass, jint rows, jint width, jlong map,
+                                                               jint mapStride, jfloat inScale, jfloat inOffset,
+                                                               jfloat outScale, jfloat outOffset) {
+    mapFloatsExp(shapeOf(rows, width), mapAt(map, mapStride), affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_powFloats(JNIEnv*, jclass, jint rows, jint width, jlong in,
+                                                            jint inStride, jlong out, jint outStride, jbyte assignType,
+                                                            jfloat power, jfloat inScale, jfloat inOffset,
+                                                            jfloat outScale, jfloat outOffset) {
+    powFloats(shapeOf(rows, width), mapAt(in, inStride), mapAt(out, outStride), assignType, power,
+              affineOf(inScale, inOffset, outScale, outOffset));
 }
 
 } // extern "C"

@@ -51,4 +51,52 @@ public final class MapOperations {
     /** out = ((b - a) * t) + a with a constant t. */
     public static native void lerpFloatsConstWeight(int rows, int width, long a, int aStride, long b, int bStride,
                                                     float t, long out, int outStride, boolean accumulate);
+
+    /** out = min(a, b); dense blocks and element loops order the comparison differently (NaN, signed zero). */
+    public static native void minFloats(int rows, int width, long a, int aStride, long b, int bStride,
+                                        long out, int outStride, boolean accumulate);
+
+    /** out = max(a, b); dense blocks and element loops order the comparison differently (NaN, signed zero). */
+    public static native void maxFloats(int rows, int width, long a, int aStride, long b, int bStride,
+                                        long out, int outStride, boolean accumulate);
+
+    /** Each element x becomes min(x, c). */
+    public static native void mapFloatsMinConst(int rows, int width, long map, int mapStride, float c);
+
+    /** Each element x becomes max(x, c). */
+    public static native void mapFloatsMaxConst(int rows, int width, long map, int mapStride, float c);
+
+    /** Each element below lo becomes lo, every other becomes min(x, hi); lo and hi are not reordered. */
+    public static native void mapFloatsClampConst(int rows, int width, long map, int mapStride, float lo, float hi);
+
+    /** Quadratic smooth minimum of a and b with blend width k. */
+    public static native void sminFloats(int rows, int width, long a, int aStride, long b, int bStride, float k,
+                                         long out, int outStride, boolean accumulate);
+
+    /** Quadratic smooth maximum of a and b with blend width k. */
+    public static native void smaxFloats(int rows, int width, long a, int aStride, long b, int bStride, float k,
+                                         long out, int outStride, boolean accumulate);
+
+    /** x becomes cos(inScale * x + inOffset) * outScale + outOffset + i * rowSlope + j * colSlope. */
+    public static native void mapFloatsCosine(int rows, int width, long map, int mapStride, float rowSlope,
+                                              float colSlope, float inScale, float inOffset, float outScale,
+                                              float outOffset);
+
+    /** As {@link #mapFloatsCosine} with the sine. */
+    public static native void mapFloatsSine(int rows, int width, long map, int mapStride, float rowSlope,
+                                            float colSlope, float inScale, float inOffset, float outScale,
+                                            float outOffset);
+
+    /** x becomes exp(inScale * x + inOffset) * outScale + outOffset. */
+    public static native void mapFloatsExp(int rows, int width, long map, int mapStride, float inScale,
+                                           float inOffset, float outScale, float outOffset);
+
+    /**
+     * out = y (assignType 0), x + y (1) or x * y (2), with x the input element and
+     * y = pow(inScale * x + inOffset, power) * outScale + outOffset. Another
+     * assignType is reported on standard error and nothing is written.
+     */
+    public static native void powFloats(int rows, int width, long in, int inStride, long out, int outStride,
+                                        byte assignType, float power, float inScale, float inOffset,
+                                        float outScale, float outOffset);
 }

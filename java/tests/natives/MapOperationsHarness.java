@@ -363,9 +363,12 @@ final class MapOperationsHarness {
         return new Layout(4, 4, p);
     }
 
-    /** Each map with its own stride (3 x 2 with strides 2, 5, 3, 4, ...): element path, against the reference. */
+    /**
+     * Each map with its own stride (3 x 2 with strides 2, 5, 3, 4, ..., one map alone 5): the strided path,
+     * against the reference.
+     */
     static void differentStrides(Op op, Data data) {
-        int[] choices = {2, 5, 3, 4, 6};
+        int[] choices = op.maps == 1 ? new int[] {5} : new int[] {2, 5, 3, 4, 6};
         for (int rotate = 0; rotate < op.maps; rotate++) {
             int[] rs = new int[op.maps], es = new int[op.maps];
             for (int m = 0; m < op.maps; m++) {
