@@ -19,9 +19,12 @@ voro::container* createContainer(double ax, double bx, double ay, double by, dou
     // Written so that NaN corners fail too.
     if (!(ax < bx) || !(ay < by) || !(az < bz)) return nullptr;
     if (nx < 1 || ny < 1 || nz < 1 || initMem < 1) return nullptr;
-    // voro++ counts blocks and per-block room in int; beyond these its sizes wrap.
+    // voro++ counts blocks, and each block's coordinates (3 x initMem), in
+    // int; beyond these its array sizes wrap and the heap is overrun. A
+    // larger initMem than the per-block maximum is fine: voro++ only refuses
+    // (fatally) to grow such a block.
     if (static_cast<int64_t>(nx) * ny * nz > INT_MAX) return nullptr;
-    if (initMem > voro::max_particle_memory) return nullptr;
+    if (initMem > INT_MAX / 3) return nullptr;
     try {
         return new voro::container(ax, bx, ay, by, az, bz, nx, ny, nz, false, false, false, initMem);
     } catch (...) {
@@ -35,7 +38,9 @@ void addParticles(voro::container& container, const double* particles, int first
     try {
         for (int i = 0; i < count; ++i) {
             const double* p = particles + 3 * static_cast<size_t>(i);
-            container.put(firstId + i, p[0], p[1], p[2]);
+            // Ids wrap as Java ints do.
+            container.put(static_cast<int>(static_cast<uint32_t>(firstId) + static_cast<uint32_t>(i)), p[0], p[1],
+                          p[2]);
         }
     } catch (...) {
         // A block whose room cannot grow keeps the particles inserted before.

@@ -43,8 +43,8 @@ constexpr int64_t packCounts(int64_t sites, int64_t vertices, int64_t planes) {
 // A non-periodic container of the box [ax, bx) x [ay, by) x [az, bz) in
 // nx x ny x nz blocks with room for initMem particles per block. Returns null
 // for arguments voro++ cannot hold (an empty or inverted box, no blocks, more
-// blocks than an int counts, initMem below 1 or above voro++'s per-block
-// maximum) and when the allocation fails.
+// blocks than an int counts, initMem below 1 or above (2^31 - 1) / 3, where
+// voro++'s coordinate count wraps) and when the allocation fails.
 voro::container* createContainer(double ax, double bx, double ay, double by, double az, double bz, int nx, int ny,
                                  int nz, int initMem);
 void destroyContainer(voro::container* container);

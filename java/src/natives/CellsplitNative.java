@@ -17,8 +17,8 @@ public final class CellsplitNative {
     /**
      * A container of the box [ax, bx) x [ay, by) x [az, bz) in nx x ny x nz
      * blocks with room for initMem particles per block at first; 0 when the box
-     * is empty or inverted, a block count is below 1, initMem is below 1 or
-     * above 16777216, or memory runs out.
+     * is empty or inverted, a block count is below 1 or their product above
+     * 2^31 - 1, initMem is below 1 or above 715827882, or memory runs out.
      */
     public static native long createContainer(double ax, double bx, double ay, double by, double az, double bz,
                                               int nx, int ny, int nz, int initMem);

@@ -347,7 +347,10 @@ class CellsplitNativeTest {
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 0, 8}},
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, 0}},
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, -8}},
-            {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, 16777217}},
+            // Past (2^31 - 1) / 3, voro++'s per-block coordinate count wraps.
+            {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, 715827883}},
+            {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, 1431655766}},
+            {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, Integer.MAX_VALUE}},
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {2048, 2048, 1024, 1}},
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {65536, 65536, 2, 1}},
         };
@@ -372,5 +375,22 @@ class CellsplitNativeTest {
             assertEquals(50, CellsplitNative.getSitesFromContainer(c, sites.address(), 50, 0, 0, 0, 0));
         }
         CellsplitNative.destroyContainer(c);
+    }
+
+    @Test
+    void initialRoomAboveTheGrowthLimitIsAccepted() {
+        // voro++ takes more initial room per block than it would ever grow a
+        // block to; only growing past 16777216 is fatal. Ids wrap like ints.
+        long c = CellsplitNative.createContainer(0, 1, 0, 1, 0, 1, 1, 1, 1, 16777217);
+        assertNotEquals(0L, c);
+        double[][] particles = randomParticles(11, 3, new double[] {0, 1, 0, 1, 0, 1});
+        try (NativeMemory in = NativeMemory.allocate(24L * 3); NativeMemory sites = NativeMemory.allocate(SITE * 3L)) {
+            for (int i = 0; i < 3; i++) in.putDoubles(24L * i, particles[i]);
+            CellsplitNative.addParticlesToContainer(c, in.address(), Integer.MAX_VALUE - 1, 3);
+            assertEquals(3, CellsplitNative.getSitesFromContainer(c, sites.address(), 3, 0, 0, 0, 0));
+            for (int s = 0; s < 3; s++) assertArrayEquals(particles[s], sites.getDoubles(SITE * s, 3));
+        } finally {
+            CellsplitNative.destroyContainer(c);
+        }
     }
 }
