@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,4 +132,97 @@ TEST(CreateBitmap, FontWithoutTablesClearsTheAtlasAndPlacesNothing) {
         const unsigned char* rest = reinterpret_cast<const unsigned char*>(&r) + 8;
         for (int i = 0; i < 20; ++i) EXPECT_EQ(rest[i], 0x5A);
     }
+}
+
+namespace {
+
+std::vector<unsigned char> dejaVuSans() {
+    std::ifstream file("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    return std::vector<unsigned char>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+struct Baked {
+    std::vector<unsigned char> pixels;
+    std::vector<stbtt_packedchar> records;
+};
+
+Baked prefilled(int width, int height, int count) {
+    Baked b{std::vector<unsigned char>(static_cast<size_t>(width) * height, 0x77),
+            std::vector<stbtt_packedchar>(static_cast<size_t>(count) + 1)};
+    std::memset(b.records.data(), 0x5A, sizeof(stbtt_packedchar) * b.records.size());
+    return b;
+}
+
+// The same ranges through stb_truetype's one-call stbtt_PackFontRanges.
+Baked bakeWithPackFontRanges(const std::vector<unsigned char>& font, float size, const std::string& text, int length,
+                             int width, int height, int oversample) {
+    Baked b = prefilled(width, height, length);
+    RangeList ranges;
+    EXPECT_TRUE(collectRanges(text.c_str(), length, size, b.records.data(), ranges));
+    stbtt_pack_context context;
+    EXPECT_TRUE(stbtt_PackBegin(&context, b.pixels.data(), width, height, width, kPadding, nullptr));
+    stbtt_PackSetOversampling(&context, oversample, oversample);
+    stbtt_PackFontRanges(&context, font.data(), 0, ranges.data(), ranges.count());
+    stbtt_PackEnd(&context);
+    return b;
+}
+
+Baked bake(const std::vector<unsigned char>& font, float size, const std::string& text, int length, int width,
+           int height, int oversample) {
+    Baked b = prefilled(width, height, length);
+    createBitmap(font.data(), size, text.c_str(), length, b.pixels.data(), width, height, oversample,
+                 b.records.data());
+    return b;
+}
+
+bool sameBytes(const stbtt_packedchar& a, const stbtt_packedchar& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+} // namespace
+
+TEST(PackAtlas, SameAtlasAndRecordsAsOneCallPackFontRanges) {
+    const std::vector<unsigned char> font = dejaVuSans();
+    ASSERT_FALSE(font.empty());
+    std::string printable;
+    for (char ch = 32; ch < 127; ++ch) printable += ch;
+    struct Case { std::string text; int length; float size; int width, height, oversample; } cases[] = {
+        {printable, 95, 32, 512, 512, 1},
+        {printable, 95, 24, 512, 512, 2},
+        {printable, 95, 20, 512, 512, 3},
+        {printable, 95, 12, 512, 256, 8},
+        {printable, 95, 32, 64, 64, 1},                // too small: some glyphs keep a zero box
+        {"DEFXYZ", 6, 20, 128, 128, 1},
+        {"DFEAA", 5, -24, 128, 96, 2},
+        {"Hello", 5, 13.5f, 64, 64, 1},
+        {"\xC3\xA9\xE2\x82\xAC" "fg", 4, 28, 128, 128, 1},
+        {"", 0, 32, 16, 8, 1},
+        // Unmapped characters repeated within the run of the first one.
+        {"A\x01\x02\x03", 4, 24, 128, 128, 1},
+        {"B\x05\x06\x07", 4, 24, 128, 128, 2},
+        {"\x01\x02\x03" "ABCDEFGHIJKLMNOPQRSTUVWXYZ", 29, 40, 40, 40, 1}, // glyph 0 may not fit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " size " + std::to_string(c.size) + " x" + std::to_string(c.oversample));
+        const Baked expected = bakeWithPackFontRanges(font, c.size, c.text, c.length, c.width, c.height, c.oversample);
+        const Baked actual = bake(font, c.size, c.text, c.length, c.width, c.height, c.oversample);
+        EXPECT_TRUE(expected.pixels == actual.pixels);
+        for (int i = 0; i <= c.length; ++i) EXPECT_TRUE(sameBytes(expected.records[i], actual.records[i])) << i;
+    }
+}
+
+TEST(PackAtlas, UnmappedRepeatInALaterRunCopiesGlyphZero) {
+    // stbtt_PackFontRanges copies such a record from the first unmapped
+    // character's index within the repeat's own range: here the repeat
+    // itself, left with a zero box and the caller's bytes.
+    const std::vector<unsigned char> font = dejaVuSans();
+    ASSERT_FALSE(font.empty());
+    const std::string text = "\x01" "A\x03";
+    const Baked stb = bakeWithPackFontRanges(font, 24, text, 3, 128, 128, 1);
+    EXPECT_EQ(stb.records[2].x0 | stb.records[2].y0 | stb.records[2].x1 | stb.records[2].y1, 0);
+
+    const Baked actual = bake(font, 24, text, 3, 128, 128, 1);
+    EXPECT_TRUE(sameBytes(stb.records[0], actual.records[0]));
+    EXPECT_TRUE(sameBytes(stb.records[1], actual.records[1]));
+    EXPECT_TRUE(sameBytes(actual.records[0], actual.records[2]));
+    EXPECT_NE(actual.records[2].x1, 0);
+    EXPECT_TRUE(stb.pixels == actual.pixels);
 }
