@@ -359,9 +359,8 @@ int runMain(int argc, char** argv) {
                 result = 1;
             }
         } else {
-            std::printf("Entry class or method not available! Please spe"
-                        "cify them in the ini with keys 'EntryClass' and 'EntryMethod'. "
-                        "Skipping...\n");
+            std::printf(
+                "Entry class or method not available! Please specify them in the ini with keys 'EntryClass' and 'EntryMethod'. Skipping...\n");
         }
     }
     if (state.vm != nullptr) {

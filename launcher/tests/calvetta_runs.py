@@ -174,8 +174,7 @@ class ConfigurationRuns(CalvettaCase):
         self.assertRun(run, self.head("launch.ini", self.dir) + NO_JRE, 254)
 
 CALLING = "Calling entry method...\n"
-SKIPPING = ("Entry class or method not available! Please spe" "cify them in the ini with keys "
-            "'EntryClass' and 'EntryMethod'. Skipping...\n")
+SKIPPING = "Entry class or method not available! Please specify them in the ini with keys 'EntryClass' and 'EntryMethod'. Skipping...\n"
 
 
 def ini_value(tokens):
@@ -612,6 +611,18 @@ class TerminalRuns(CalvettaCase):
         self.assertEqual(output.count(PROMPT), 1, output)
         self.assertTrue(output.endswith("exiting with 7\n" + PROMPT + "\n"), output)
         self.assertEqual(status, 7)
+
+    def test_system_exit_without_key_wait_has_no_exit_hook(self):
+        # With the key wait off the VM gets no exit hook, so ending the VM
+        # from the application prompts nowhere.
+        shutil.copy(os.path.join(JAR_DIR, "probe.jar"), self.path("probe.jar"))
+        self.write("launch.ini", "[Console]\nAwaitKeyStrokeOnExit=no\n[VM]\nJrePath=%s\n"
+                   "Classpath=probe.jar\n[Entry]\nClass=probe/Probe\nMethod=exit\nArgs=5\n" % JRE)
+        output, status, _ = run_in_terminal([CALVETTA, "launch.ini"], self.dir)
+        output = output.replace("\r\n", "\n")
+        self.assertNotIn(PROMPT, output)
+        self.assertTrue(output.endswith("exiting with 5\n"), output)
+        self.assertEqual(status, 5)
 
     def test_key_wait_after_entry_returns(self):
         shutil.copy(os.path.join(JAR_DIR, "probe.jar"), self.path("probe.jar"))
