@@ -56,87 +56,159 @@ template <class T> struct ZPlanes {
     }
 };
 
-// Gradients of the four corners (i, j) of one plane, index i + 2j.
-template <class T> struct PlaneCorners {
-    T x[4], y[4], z[4];
-};
+// Per-plane arithmetic, in two equivalent spellings: scalars of T (double
+// kernels), and Float4 lanes (x, y, z, 0) for float kernels, where lane x
+// carries the constant term and lanes y and z the slopes. Both perform the
+// same operations on the same numbers per lane.
+//
+//   forms, per x sample:  form_j(ty, tz') = constant_j + (ty - j) slopeY_j + tz' slopeZ_j,
+//                         the x-interpolation of the plane's corners (0, j) and (1, j)
+//   line, per y sample:   at + tz' slope, the y-interpolation of the two forms
+//   tz' is the offset from the plane: tz at the cell's bottom, tz - 1 at its top.
+template <class T> struct ScalarPlanes {
+    struct Corners {
+        T x[4], y[4], z[4];  // corner (i, j) at i + 2j
+    };
+    struct Forms {
+        T constant[2], slopeY[2], slopeZ[2];
+    };
+    struct Line {
+        T at, slope;
+    };
 
-template <class T>
-inline void gatherPlaneCorners(const std::uint8_t* perm, const XYHash& h, const ZPlanes<T>& planes,
-                               PlaneCorners<T>* out) {
-    for (int p = 0; p < planes.count; ++p) {
-        unsigned cz = std::uint32_t(planes.cell[p]);
+    static void gather(const std::uint8_t* perm, const XYHash& h, std::int32_t cell, Corners& out) {
         for (int c = 0; c < 4; ++c) {
-            const Float4& g = perlinGradient3d(perm, h.prefix[c] + cz);
-            out[p].x[c] = T(g[0]);
-            out[p].y[c] = T(g[1]);
-            out[p].z[c] = T(g[2]);
+            const Float4& g = perlinGradient3d(perm, h.prefix[c] + std::uint32_t(cell));
+            out.x[c] = T(g[0]);
+            out.y[c] = T(g[1]);
+            out.z[c] = T(g[2]);
         }
     }
-}
 
-// The two x-interpolated forms of one plane at one x sample, for j = 0 and 1:
-// form_j(ty, tz') = constant[j] + (ty - j) slopeY[j] + tz' slopeZ[j], with tz'
-// the offset from the plane.
-template <class T> struct PlaneForms {
-    T constant[2], slopeY[2], slopeZ[2];
+    static Forms valueForms(const Corners& c, T tx, T u) {
+        Forms f;
+        T tx1 = tx - T(1);
+        for (int j = 0; j < 2; ++j) {
+            int c0 = 2 * j, c1 = 2 * j + 1;
+            f.constant[j] = lerp(u, c.x[c0] * tx, c.x[c1] * tx1);
+            f.slopeY[j] = lerp(u, c.y[c0], c.y[c1]);
+            f.slopeZ[j] = lerp(u, c.z[c0], c.z[c1]);
+        }
+        return f;
+    }
+
+    // d/dx of the value forms: lerp(u, c0.x, c1.x) + u' (c1 . (tx - 1, ...) - c0 . (tx, ...)).
+    static Forms xDerivativeForms(const Corners& c, T tx, T u, T du) {
+        Forms f;
+        T tx1 = tx - T(1);
+        for (int j = 0; j < 2; ++j) {
+            int c0 = 2 * j, c1 = 2 * j + 1;
+            f.constant[j] = lerp(u, c.x[c0], c.x[c1]) + du * (c.x[c1] * tx1 - c.x[c0] * tx);
+            f.slopeY[j] = du * (c.y[c1] - c.y[c0]);
+            f.slopeZ[j] = du * (c.z[c1] - c.z[c0]);
+        }
+        return f;
+    }
+
+    static T formAt(const Forms& f, T ty, int j) { return f.constant[j] + (ty - T(j)) * f.slopeY[j]; }
+
+    static Line yLine(const Forms& f, T ty, T w, T scale) {
+        return Line{scale * lerp(w, formAt(f, ty, 0), formAt(f, ty, 1)), scale * lerp(w, f.slopeZ[0], f.slopeZ[1])};
+    }
+    static Line yLine(const Forms& f, T ty, T w, T scale, T shift) {
+        Line l = yLine(f, ty, w, scale);
+        l.at = l.at + shift;
+        return l;
+    }
+    // d/dy: lerp(w, slopeY_0, slopeY_1) + w' (form_1 - form_0).
+    static Line yDerivativeLine(const Forms& f, T ty, T w, T dw, T scale) {
+        return Line{scale * (lerp(w, f.slopeY[0], f.slopeY[1]) + dw * (formAt(f, ty, 1) - formAt(f, ty, 0))),
+                    scale * (dw * (f.slopeZ[1] - f.slopeZ[0]))};
+    }
+
+    template <class V> static V at(const Line& l) { return splatLane<V>(l.at); }
+    template <class V> static V slope(const Line& l) { return splatLane<V>(l.slope); }
 };
 
-template <class T> inline PlaneForms<T> valueForms(const PlaneCorners<T>& c, T tx, T u) {
-    PlaneForms<T> f;
-    T tx1 = tx - T(1);
-    for (int j = 0; j < 2; ++j) {
-        int c0 = 2 * j, c1 = 2 * j + 1;  // corners (0, j) and (1, j)
-        f.constant[j] = lerp(u, c.x[c0] * tx, c.x[c1] * tx1);
-        f.slopeY[j] = lerp(u, c.y[c0], c.y[c1]);
-        f.slopeZ[j] = lerp(u, c.z[c0], c.z[c1]);
+struct Float4Planes {
+    struct Corners {
+        const Float4* g[4];  // corner (i, j) at i + 2j
+    };
+    struct Forms {
+        Float4 f[2];  // (constant, slopeY, slopeZ, 0) for j = 0, 1
+    };
+    using Line = Float4;  // (at, -, slope, -)
+
+    static void gather(const std::uint8_t* perm, const XYHash& h, std::int32_t cell, Corners& out) {
+        for (int c = 0; c < 4; ++c) out.g[c] = &perlinGradient3d(perm, h.prefix[c] + std::uint32_t(cell));
     }
-    return f;
-}
 
-// d/dx of the value forms: lerp(u, c0.x, c1.x) + u' (c1 . (tx - 1, ...) - c0 . (tx, ...)).
-template <class T> inline PlaneForms<T> xDerivativeForms(const PlaneCorners<T>& c, T tx, T u, T du) {
-    PlaneForms<T> f;
-    T tx1 = tx - T(1);
-    for (int j = 0; j < 2; ++j) {
-        int c0 = 2 * j, c1 = 2 * j + 1;
-        f.constant[j] = lerp(u, c.x[c0], c.x[c1]) + du * (c.x[c1] * tx1 - c.x[c0] * tx);
-        f.slopeY[j] = du * (c.y[c1] - c.y[c0]);
-        f.slopeZ[j] = du * (c.z[c1] - c.z[c0]);
+    // Lane x of a, the other lanes of b.
+    static Float4 laneX(Float4 a, Float4 b) { return _mm_blend_ps(b.v, a.v, 1); }
+
+    static Forms valueForms(const Corners& c, float tx, float u) {
+        Float4 one = Float4::splat(1.0f), uu = Float4::splat(u);
+        Float4 m0 = laneX(Float4::splat(tx), one), m1 = laneX(Float4::splat(tx - 1.0f), one);
+        Forms f;
+        for (int j = 0; j < 2; ++j) {
+            Float4 a = *c.g[2 * j] * m0, b = *c.g[2 * j + 1] * m1;
+            f.f[j] = a + uu * (b - a);
+        }
+        return f;
     }
-    return f;
-}
 
-template <class T> inline T formAt(const PlaneForms<T>& f, T ty, int j) {
-    return f.constant[j] + (ty - T(j)) * f.slopeY[j];
-}
+    static Forms xDerivativeForms(const Corners& c, float tx, float u, float du) {
+        Float4 uu = Float4::splat(u), dd = Float4::splat(du);
+        Float4 tx0 = Float4::splat(tx), tx1 = Float4::splat(tx - 1.0f);
+        Forms f;
+        for (int j = 0; j < 2; ++j) {
+            Float4 g0 = *c.g[2 * j], g1 = *c.g[2 * j + 1];
+            Float4 constant = (g0 + uu * (g1 - g0)) + dd * (g1 * tx1 - g0 * tx0);
+            f.f[j] = laneX(constant, dd * (g1 - g0));
+        }
+        return f;
+    }
 
-// A line in the offset from its plane: at + tz' * slope.
-template <class T> struct PlaneLine {
-    T at, slope;
+    // Lane x: constant_j + (ty - j) slopeY_j; the slopes unchanged.
+    static Float4 formAt(Float4 form, float tyMinusJ) {
+        return laneX(form + Float4::splat(tyMinusJ) * form.broadcast<1>(), form);
+    }
+
+    static Line yLine(const Forms& f, float ty, float w, float scale) {
+        Float4 f0 = formAt(f.f[0], ty - 0.0f), f1 = formAt(f.f[1], ty - 1.0f);
+        return Float4::splat(scale) * (f0 + Float4::splat(w) * (f1 - f0));
+    }
+    static Line yLine(const Forms& f, float ty, float w, float scale, float shift) {
+        Float4 l = yLine(f, ty, w, scale);
+        return laneX(l + Float4::splat(shift), l);
+    }
+    static Line yDerivativeLine(const Forms& f, float ty, float w, float dw, float scale) {
+        Float4 f0 = formAt(f.f[0], ty - 0.0f), f1 = formAt(f.f[1], ty - 1.0f);
+        Float4 y0 = f.f[0].broadcast<1>(), y1 = f.f[1].broadcast<1>();
+        Float4 ww = Float4::splat(w), dd = Float4::splat(dw);
+        Float4 difference = f1 - f0;  // (form_1 - form_0, -, slopeZ_1 - slopeZ_0, -)
+        Float4 l = laneX((y0 + ww * (y1 - y0)) + dd * difference, dd * difference);
+        return Float4::splat(scale) * l;
+    }
+
+    template <class V> static V at(const Line& l) {
+        if constexpr (std::is_same_v<V, Float4>) return l.broadcast<0>();
+        else return l.x();
+    }
+    template <class V> static V slope(const Line& l) {
+        if constexpr (std::is_same_v<V, Float4>) return l.broadcast<2>();
+        else return l.z();
+    }
 };
 
-// y-interpolation of a plane's forms at ty, scaled (and shifted) once.
-template <class T> inline PlaneLine<T> yInterpolate(const PlaneForms<T>& f, T ty, T w, T scale, T shift) {
-    return PlaneLine<T>{scale * lerp(w, formAt(f, ty, 0), formAt(f, ty, 1)) + shift,
-                        scale * lerp(w, f.slopeZ[0], f.slopeZ[1])};
-}
-template <class T> inline PlaneLine<T> yInterpolate(const PlaneForms<T>& f, T ty, T w, T scale) {
-    return PlaneLine<T>{scale * lerp(w, formAt(f, ty, 0), formAt(f, ty, 1)), scale * lerp(w, f.slopeZ[0], f.slopeZ[1])};
-}
-
-// d/dy: lerp(w, slopeY_0, slopeY_1) + w' (form_1 - form_0).
-template <class T> inline PlaneLine<T> yDerivativeLine(const PlaneForms<T>& f, T ty, T w, T dw, T scale) {
-    return PlaneLine<T>{scale * (lerp(w, f.slopeY[0], f.slopeY[1]) + dw * (formAt(f, ty, 1) - formAt(f, ty, 0))),
-                        scale * (dw * (f.slopeZ[1] - f.slopeZ[0]))};
-}
+template <class T> using PlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, ScalarPlanes<T>>;
 
 // The lines of a cell's bottom (k = 0) and top (k = 1) planes, per lane.
-template <class V, class T> struct LineLanes {
+template <class V, class Planes> struct LineLanes {
     V at0, slope0, at1, slope1;
-    LineLanes(const PlaneLine<T>& bottom, const PlaneLine<T>& top)
-        : at0(splatLane<V>(bottom.at)), slope0(splatLane<V>(bottom.slope)), at1(splatLane<V>(top.at)),
-          slope1(splatLane<V>(top.slope)) {}
+    LineLanes(const typename Planes::Line& bottom, const typename Planes::Line& top)
+        : at0(Planes::template at<V>(bottom)), slope0(Planes::template slope<V>(bottom)),
+          at1(Planes::template at<V>(top)), slope1(Planes::template slope<V>(top)) {}
     void ends(V tz, V& a, V& b) const {
         a = at0 + tz * slope0;
         b = at1 + (tz - splatLane<V>(1)) * slope1;
@@ -146,6 +218,40 @@ template <class V, class T> struct LineLanes {
         ends(tz, a, b);
         return a + (b - a) * fade(tz);
     }
+};
+
+// Four neighbouring z cells of one sample each, as the lanes of one Float4:
+// lane l takes span s + l, its bottom and top lines and its local origin.
+struct SingleSampleCells {
+    LineLanes<Float4, Float4Planes> lanes;
+    Float4 tz;
+
+    static Float4 columnX(const Float4* l, const int* at) {  // (l[at[0]].x, .., l[at[3]].x)
+        __m128 a = _mm_unpacklo_ps(l[at[0]].v, l[at[1]].v), b = _mm_unpacklo_ps(l[at[2]].v, l[at[3]].v);
+        return _mm_movelh_ps(a, b);
+    }
+    static Float4 columnZ(const Float4* l, const int* at) {
+        __m128 a = _mm_unpackhi_ps(l[at[0]].v, l[at[1]].v), b = _mm_unpackhi_ps(l[at[2]].v, l[at[3]].v);
+        return _mm_movelh_ps(a, b);
+    }
+
+    SingleSampleCells(const Float4* lines, const int* lower, const CellSpan<float>* spans, float step)
+        : lanes(makeLanes(lines, lower)),
+          tz(sampleIndexLane<Float4>(spans[0].first) * Float4::splat(step) +
+             Float4(spans[0].origin, spans[1].origin, spans[2].origin, spans[3].origin)) {}
+
+    static LineLanes<Float4, Float4Planes> makeLanes(const Float4* lines, const int* lower) {
+        const int top[4] = {lower[0] + 1, lower[1] + 1, lower[2] + 1, lower[3] + 1};
+        LineLanes<Float4, Float4Planes> l(lines[0], lines[0]);
+        l.at0 = columnX(lines, lower);
+        l.slope0 = columnZ(lines, lower);
+        l.at1 = columnX(lines, top);
+        l.slope1 = columnZ(lines, top);
+        return l;
+    }
+
+    // Spans s .. s + 3 hold one sample each, at consecutive indices.
+    static bool fit(const CellSpan<float>* spans, int s, int n) { return s + 4 <= n && spans[s + 3].last - spans[s].first == 4; }
 };
 
 template <class T> struct Axes3d {
@@ -158,8 +264,9 @@ template <class T> struct Axes3d {
 // never the product of empty cells) and calls
 // cellPair(spanX, spanY, corners of every plane, planes, spansZ, nz).
 template <class T, class CellPair> void forEachCellPair(const std::uint8_t* perm, const Axes3d<T>& a, CellPair&& cellPair) {
+    using Planes = PlanesOf<T>;
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk], zs[kZSpanChunk];
-    PlaneCorners<T> corners[2 * kZSpanChunk];
+    typename Planes::Corners corners[2 * kZSpanChunk];
     CellWalk<T> walkZ(a.z0, a.stepZ, a.countZ);
     while (int nz = walkZ.next(zs, kZSpanChunk)) {
         ZPlanes<T> planes(zs, nz);
@@ -170,7 +277,8 @@ template <class T, class CellPair> void forEachCellPair(const std::uint8_t* perm
                 for (int ix = 0; ix < nx; ++ix) {
                     XHash hx = xHash(perm, xs[ix].cell);
                     for (int iy = 0; iy < ny; ++iy) {
-                        gatherPlaneCorners(perm, xyHash(perm, hx, ys[iy].cell), planes, corners);
+                        XYHash hxy = xyHash(perm, hx, ys[iy].cell);
+                        for (int q = 0; q < planes.count; ++q) Planes::gather(perm, hxy, planes.cell[q], corners[q]);
                         cellPair(xs[ix], ys[iy], corners, planes, zs, nz);
                     }
                 }
@@ -185,26 +293,36 @@ template <class V, class T> inline V localCoordinate(V index, T step, T origin) 
 
 template <class T, bool Accumulate, NoiseMode M>
 void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const ShapeParams<T>& p) {
-    PlaneForms<T> forms[2 * kZSpanChunk];
-    PlaneLine<T> lines[2 * kZSpanChunk];
-    forEachCellPair(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const PlaneCorners<T>* corners,
+    using Planes = PlanesOf<T>;
+    typename Planes::Forms forms[2 * kZSpanChunk];
+    typename Planes::Line lines[2 * kZSpanChunk];
+    forEachCellPair(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
                                  const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
         for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
             T tx = T(kx) * a.stepX + sx.origin;
             T u = fade(tx);
-            for (int q = 0; q < planes.count; ++q) forms[q] = valueForms(corners[q], tx, u);
+            for (int q = 0; q < planes.count; ++q) forms[q] = Planes::valueForms(corners[q], tx, u);
             for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
                 T ty = T(ky) * a.stepY + sy.origin;
                 T w = fade(ty);
-                for (int q = 0; q < planes.count; ++q) lines[q] = yInterpolate(forms[q], ty, w, p.amplitude, p.offset);
+                for (int q = 0; q < planes.count; ++q) lines[q] = Planes::yLine(forms[q], ty, w, p.amplitude, p.offset);
                 float* row = out + (std::int64_t(kx) * a.countY + ky) * a.strideY;
                 for (int s = 0; s < nz; ++s) {
+                    if constexpr (std::is_same_v<T, float>) {
+                        // Steps of about 1 and more: one sample per cell, four cells a vector.
+                        while (SingleSampleCells::fit(zs, s, nz)) {
+                            SingleSampleCells c(lines, planes.lower + s, zs + s, a.stepZ);
+                            putLane<Accumulate>(row + zs[s].first, shapeOffsetInside<M>(c.lanes.blend(c.tz), p));
+                            s += 4;
+                        }
+                        if (s == nz) break;
+                    }
                     const CellSpan<T>& sz = zs[s];
-                    const PlaneLine<T>& bottom = lines[planes.lower[s]];
-                    const PlaneLine<T>& top = lines[planes.lower[s] + 1];
+                    const auto& bottom = lines[planes.lower[s]];
+                    const auto& top = lines[planes.lower[s] + 1];
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
-                        V v = LineLanes<V, T>(bottom, top).blend(localCoordinate(index, a.stepZ, sz.origin));
+                        V v = LineLanes<V, Planes>(bottom, top).blend(localCoordinate(index, a.stepZ, sz.origin));
                         putLane<Accumulate>(row + kz, shapeOffsetInside<M>(v, p));
                     });
                 }
@@ -216,49 +334,69 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const 
 template <class T, bool Accumulate>
 void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, float* valsDy, float* valsDz,
                     const Axes3d<T>& a, T offset, T amplitude) {
+    using Planes = PlanesOf<T>;
     T ampStepX = amplitude * a.stepX, ampStepY = amplitude * a.stepY;
-    PlaneForms<T> forms[2 * kZSpanChunk], formsDx[2 * kZSpanChunk];
-    PlaneLine<T> value[2 * kZSpanChunk], lineDx[2 * kZSpanChunk], lineDy[2 * kZSpanChunk];
-    forEachCellPair(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const PlaneCorners<T>* corners,
+    typename Planes::Forms forms[2 * kZSpanChunk], formsDx[2 * kZSpanChunk];
+    typename Planes::Line value[2 * kZSpanChunk], lineDx[2 * kZSpanChunk], lineDy[2 * kZSpanChunk];
+    forEachCellPair(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
                                  const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
         for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
             T tx = T(kx) * a.stepX + sx.origin;
             T u = fade(tx), du = fadeDerivative(tx);
             for (int q = 0; q < planes.count; ++q) {
-                forms[q] = valueForms(corners[q], tx, u);
-                formsDx[q] = xDerivativeForms(corners[q], tx, u, du);
+                forms[q] = Planes::valueForms(corners[q], tx, u);
+                formsDx[q] = Planes::xDerivativeForms(corners[q], tx, u, du);
             }
             for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
                 T ty = T(ky) * a.stepY + sy.origin;
                 T w = fade(ty), dw = fadeDerivative(ty);
                 for (int q = 0; q < planes.count; ++q) {
-                    value[q] = yInterpolate(forms[q], ty, w, amplitude, offset);
-                    lineDx[q] = yInterpolate(formsDx[q], ty, w, ampStepX);
-                    lineDy[q] = yDerivativeLine(forms[q], ty, w, dw, ampStepY);
+                    value[q] = Planes::yLine(forms[q], ty, w, amplitude, offset);
+                    lineDx[q] = Planes::yLine(formsDx[q], ty, w, ampStepX);
+                    lineDy[q] = Planes::yDerivativeLine(forms[q], ty, w, dw, ampStepY);
                 }
                 std::int64_t rowOffset = (std::int64_t(kx) * a.countY + ky) * a.strideY;
                 for (int s = 0; s < nz; ++s) {
+                    if constexpr (std::is_same_v<T, float>) {
+                        while (SingleSampleCells::fit(zs, s, nz)) {
+                            const int* lower = planes.lower + s;
+                            SingleSampleCells v(value, lower, zs + s, a.stepZ);
+                            std::int64_t e = rowOffset + zs[s].first;
+                            putLane<Accumulate>(values + e, v.lanes.blend(v.tz));
+                            SingleSampleCells x(lineDx, lower, zs + s, a.stepZ);
+                            putLane<Accumulate>(valsDx + e, x.lanes.blend(x.tz));
+                            SingleSampleCells y(lineDy, lower, zs + s, a.stepZ);
+                            putLane<Accumulate>(valsDy + e, y.lanes.blend(y.tz));
+                            Float4 bottom, top;
+                            v.lanes.ends(v.tz, bottom, top);
+                            Float4 d = v.lanes.slope0 + fade(v.tz) * (v.lanes.slope1 - v.lanes.slope0) +
+                                       fadeDerivative(v.tz) * (top - bottom);
+                            putLane<Accumulate>(valsDz + e, Float4::splat(a.stepZ) * d);
+                            s += 4;
+                        }
+                        if (s == nz) break;
+                    }
                     const CellSpan<T>& sz = zs[s];
                     int lo = planes.lower[s], hi = lo + 1;
                     // Four runs in this order: a later volume at the same address wins.
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
-                        putLane<Accumulate>(values + rowOffset + kz, LineLanes<V, T>(value[lo], value[hi])
+                        putLane<Accumulate>(values + rowOffset + kz, LineLanes<V, Planes>(value[lo], value[hi])
                                                                          .blend(localCoordinate(index, a.stepZ, sz.origin)));
                     });
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
-                        putLane<Accumulate>(valsDx + rowOffset + kz, LineLanes<V, T>(lineDx[lo], lineDx[hi])
+                        putLane<Accumulate>(valsDx + rowOffset + kz, LineLanes<V, Planes>(lineDx[lo], lineDx[hi])
                                                                          .blend(localCoordinate(index, a.stepZ, sz.origin)));
                     });
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
-                        putLane<Accumulate>(valsDy + rowOffset + kz, LineLanes<V, T>(lineDy[lo], lineDy[hi])
+                        putLane<Accumulate>(valsDy + rowOffset + kz, LineLanes<V, Planes>(lineDy[lo], lineDy[hi])
                                                                          .blend(localCoordinate(index, a.stepZ, sz.origin)));
                     });
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
-                        LineLanes<V, T> l(value[lo], value[hi]);
+                        LineLanes<V, Planes> l(value[lo], value[hi]);
                         V tz = localCoordinate(index, a.stepZ, sz.origin);
                         V bottom, top;
                         l.ends(tz, bottom, top);
