@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -145,6 +148,23 @@ TEST(FacePlanesDeathTest, ResetOfUnmarkedEdgeIsVoroInternalError) {
     cell.init(-1, 1, -1, 1, -1, 1);
     EXPECT_EXIT(resetEdgeMarks(cell), testing::ExitedWithCode(3),
                 "^voro\\+\\+: Edge reset routine found a previously untested edge\n$");
+}
+
+TEST(ContainerDeathTest, BlockGrowingPastTheMaximumIsVoroMemoryError) {
+    // Room for 8388609 at first; the next particle would double the block
+    // past 16777216, which voro++ refuses with its memory-error status.
+    auto fill = [] {
+        voro::container* container = createContainer(0, 1, 0, 1, 0, 1, 1, 1, 1, 8388609);
+        if (container == nullptr) std::exit(10);
+        constexpr int kChunk = 1 << 20;
+        std::vector<double> particles(3 * kChunk, 0.5);
+        for (int id = 0; id < 8388609; id += kChunk)
+            addParticles(*container, particles.data(), id, std::min(kChunk, 8388609 - id));
+        std::fprintf(stderr, "full\n");
+        addParticles(*container, particles.data(), 8388609, 1);
+        std::exit(0);
+    };
+    EXPECT_EXIT(fill(), testing::ExitedWithCode(2), "^full\nvoro\\+\\+: Absolute maximum memory allocation exceeded\n$");
 }
 
 TEST(ExtractSites, CountsClampToTheirFields) {
