@@ -30,10 +30,26 @@ std::vector<std::uint8_t>& randomBlocks() {
     return blocks;
 }
 
-const std::uint8_t* alignedBlocks() {
-    auto p = reinterpret_cast<std::uintptr_t>(randomBlocks().data());
+// Terrain-like: stone below a wavy height, a few ores, air above.
+std::vector<std::uint8_t>& terrainBlocks() {
+    static std::vector<std::uint8_t> blocks = [] {
+        std::vector<std::uint8_t> b(32768 + 16);
+        std::mt19937 rng(4);
+        for (int x = 0; x < 32; ++x)
+            for (int z = 0; z < 32; ++z)
+                for (int y = 0; y < 32; ++y)
+                    b[(x * 32 + z) * 32 + y] = y < 12 + (x + z) % 9 ? (rng() % 50 ? 1 : 7) : 0;
+        return b;
+    }();
+    return blocks;
+}
+
+const std::uint8_t* aligned(std::vector<std::uint8_t>& v) {
+    auto p = reinterpret_cast<std::uintptr_t>(v.data());
     return reinterpret_cast<const std::uint8_t*>((p + 15) & ~std::uintptr_t(15));
 }
+
+const std::uint8_t* alignedBlocks() { return aligned(randomBlocks()); }
 
 // A record of the given header words and entries, all entries over one array.
 std::vector<std::uint64_t> record(std::uint64_t header, std::int64_t second, int entries, const std::uint8_t* blocks) {
@@ -72,6 +88,15 @@ void BM_WriteCoarseFace(benchmark::State& state) {
     sample(state, view, 32, 2, 32);
 }
 BENCHMARK(BM_WriteCoarseFace)->Arg(2)->Arg(4);
+
+// The same over terrain-like blocks (solid columns with a surface).
+void BM_WriteCoarseFaceTerrain(benchmark::State& state) {
+    const int lod = int(state.range(0)), n = 1 << lod;
+    auto r = record(std::uint64_t(lod) << 50, 4, 2 * n * n, aligned(terrainBlocks()));
+    BlockViewFace view(blockProviderBlockArray, *reinterpret_cast<const PMegaChunkFace*>(r.data()));
+    sample(state, view, 32, 2, 32);
+}
+BENCHMARK(BM_WriteCoarseFaceTerrain)->Arg(2)->Arg(4);
 
 void BM_CreateDestroyPair(benchmark::State& state) {
     const int kind = int(state.range(0));

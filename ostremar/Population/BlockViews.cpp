@@ -111,22 +111,50 @@ std::int32_t countSolidAnyLevel(const std::uint8_t* p, std::int32_t lod) {
 // (memory order). Starting from the lowest int32, only a strictly greater
 // priority replaces the best, so ties keep the first visited and an id of the
 // lowest priority is never chosen (the cell stays air).
-std::uint8_t highestPriorityBlock(const std::uint8_t* p, std::int32_t lod, const std::int32_t* priorities) {
-    const std::int32_t n = 1 << lod;
+inline void visitBlock(std::uint8_t id, const std::int32_t* priorities, std::int32_t& best, std::uint8_t& result) {
+    const std::int32_t priority = priorities[id];
+    if (priority > best) {
+        best = priority;
+        result = id;
+    }
+}
+
+template <int n>
+std::uint8_t highestPriorityBlock(const std::uint8_t* p, const std::int32_t* priorities) {
     std::int32_t best = INT32_MIN;
     std::uint8_t id = 0;
-    for (std::int32_t i = 0; i < n; ++i)
-        for (std::int32_t j = 0; j < n; ++j) {
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
             const std::uint8_t* row = p + (i * 32 + j) * 32;
-            for (std::int32_t k = 0; k < n; ++k) {
-                const std::int32_t priority = priorities[row[k]];
-                if (priority > best) {
-                    best = priority;
-                    id = row[k];
+            if constexpr (n >= 8) {
+                // A block equal to the one visited just before it can never beat it, so
+                // only the first block of each run of equal ids is looked up: terrain rows
+                // hold few runs.
+                constexpr int rowMask = n == 8 ? 0xFF : 0xFFFF;
+                for (int k = 0; k < n; k += 16) {
+                    const __m128i v = n == 8 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row))
+                                             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + k));
+                    // bit m set where row[k + m] differs from row[k + m - 1]; the piece's first always
+                    unsigned starts = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_slli_si128(v, 1)))) & rowMask;
+                    starts |= 1;
+                    for (; starts; starts &= starts - 1) visitBlock(row[k + __builtin_ctz(starts)], priorities, best, id);
                 }
+            } else {
+                for (int k = 0; k < n; ++k) visitBlock(row[k], priorities, best, id);
             }
         }
     return id;
+}
+
+std::uint8_t highestPriorityBlockAnyLevel(const std::uint8_t* p, std::int32_t lod, const std::int32_t* priorities) {
+    switch (lod) {
+    case 0: return highestPriorityBlock<1>(p, priorities);
+    case 1: return highestPriorityBlock<2>(p, priorities);
+    case 2: return highestPriorityBlock<4>(p, priorities);
+    case 3: return highestPriorityBlock<8>(p, priorities);
+    case 4: return highestPriorityBlock<16>(p, priorities);
+    default: return highestPriorityBlock<32>(p, priorities);
+    }
 }
 
 } // namespace
@@ -158,7 +186,7 @@ std::uint8_t BlockViewCoarseBase<Record>::getBlockId(std::int32_t x, std::int32_
     const std::int32_t lod = levelOfDetail(record_->header);
     const WindowBlock b = locate(record_->entries(), straddlingAxes(*record_), lod, x, y, z);
     if (!b.entry->blockIds) return b.entry->uniformId;
-    return highestPriorityBlock(b.entry->blockIds + (b.lx * 32 + b.lz) * 32 + b.ly, lod, priorities_);
+    return highestPriorityBlockAnyLevel(b.entry->blockIds + (b.lx * 32 + b.lz) * 32 + b.ly, lod, priorities_);
 }
 
 template <class Record>

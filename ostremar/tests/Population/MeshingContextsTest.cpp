@@ -122,6 +122,9 @@ long virtualMemoryBytes() {
 }
 
 TEST_F(MeshingContextsDeathTest, LoadRefusesCleanlyWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory does not run under a capped address space";
+#endif
     EXPECT_EXIT(loadWithCappedMemory(), ::testing::ExitedWithCode(0), "");
 }
 
