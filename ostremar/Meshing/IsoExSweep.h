@@ -63,6 +63,115 @@ inline void loadFace(CornerFace& face, const DensityGrid& grid, const std::ptrdi
     }
 }
 
+// Both faces of a cell at once: per corner column one 32-bit load gives the
+// values at y and y + 1.
+template <bool UseColors>
+inline void loadFaces(CornerFace& lower, CornerFace& upper, const DensityGrid& grid, const std::ptrdiff_t column[4],
+                      int y) {
+    auto pair = [](const std::int16_t* p) { std::int32_t v; std::memcpy(&v, p, 4); return v; };
+    // 16-bit lanes (l0, u0, l1, u1, l2, u2, l3, u3) -> (l0, l1, l2, l3, u0, u1, u2, u3)
+    const __m128i split = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+    const std::int16_t* d = grid.pDensities + y;
+    __m128i densities = _mm_shuffle_epi8(_mm_setr_epi32(pair(d + column[0]), pair(d + column[1]), pair(d + column[2]),
+                                                        pair(d + column[3])), split);
+    lower.densities = densities;
+    upper.densities = _mm_srli_si128(densities, 8);
+    // (xl, xu, yl, yu, zl, zu, 0, 0) -> (xl, yl, zl, 0, xu, yu, zu, 0)
+    const __m128i corner = _mm_setr_epi8(0, 1, 4, 5, 8, 9, -1, -1, 2, 3, 6, 7, 10, 11, -1, -1);
+    for (int j = 0; j < 4; ++j) {
+        const std::ptrdiff_t i = column[j] + y;
+        __m128i n = _mm_shuffle_epi8(
+            _mm_setr_epi32(pair(grid.pNormalsX + i), pair(grid.pNormalsY + i), pair(grid.pNormalsZ + i), 0), corner);
+        lower.normal[j] = toFloat(Int4(_mm_cvtepi16_epi32(n)));
+        upper.normal[j] = toFloat(Int4(_mm_cvtepi16_epi32(_mm_srli_si128(n, 8))));
+    }
+    const std::uint8_t* b = grid.pBlockIds + y;
+    std::uint32_t ids[4];
+    for (int j = 0; j < 4; ++j) {
+        std::uint16_t v;
+        std::memcpy(&v, b + column[j], 2);
+        ids[j] = v;
+    }
+    lower.blockIds = (ids[0] & 0xFF) | (ids[1] & 0xFF) << 8 | (ids[2] & 0xFF) << 16 | (ids[3] & 0xFF) << 24;
+    upper.blockIds = ids[0] >> 8 | (ids[1] >> 8) << 8 | (ids[2] >> 8) << 16 | (ids[3] >> 8) << 24;
+    if constexpr (UseColors) {
+        const std::uint32_t* c = grid.pColors + y;
+        for (int j = 0; j < 4; ++j) {
+            lower.colors[j] = c[column[j]];
+            upper.colors[j] = c[column[j] + 1];
+        }
+    }
+}
+
+// The faces of the cell at y: the lower one taken over from the cell below
+// when that cell was the last visited of the column, else both loaded.
+template <bool UseColors>
+inline void loadCellFaces(CornerFace& lower, CornerFace& upper, int& previousY, const DensityGrid& grid,
+                          const std::ptrdiff_t column[4], int y) {
+    if (previousY == y - 1) {
+        lower = upper;
+        loadFace<UseColors>(upper, grid, column, y + 1);
+    } else {
+        loadFaces<UseColors>(lower, upper, grid, column, y);
+    }
+    previousY = y;
+}
+
+// Solid bits of the grid's columns for two neighbouring x planes, in chunks
+// of 64 points (63 cells; chunk c starts at y = 63c). Kept in a fixed table
+// when the planes fit, so the cell sweep and the quad scans compute each
+// column once; larger grids compute them on demand.
+class PlaneSolidBits {
+public:
+    static constexpr int kCapacity = 1024;  // words per plane
+
+    PlaneSolidBits(const DensityGrid& grid, __m128i level)
+        : grid_(grid), level_(level), chunks_((grid.height - 1 + 62) / 63),
+          cached_(std::int64_t(chunks_) * grid.depth <= kCapacity) {}
+
+    int chunks() const { return chunks_; }
+    int points(int chunk) const { return grid_.height - 63 * chunk < 64 ? grid_.height - 63 * chunk : 64; }
+
+    // Makes planes x and x + 1 available; call with x = 0, 1, 2, ... in order.
+    void prepare(int x) {
+        if (!cached_) return;
+        if (x == 0) fill(0);
+        fill(x + 1);
+    }
+
+    std::uint64_t get(int x, int z, int chunk) const {
+        return cached_ ? words_[x & 1][z * chunks_ + chunk] : compute(x, z, chunk);
+    }
+
+private:
+    std::uint64_t compute(int x, int z, int chunk) const {
+        return columnSolidBits(grid_.pDensities + denseIndex(grid_, x, 63 * chunk, z), points(chunk), level_);
+    }
+    void fill(int x) {
+        for (int z = 0; z < grid_.depth; ++z)
+            for (int c = 0; c < chunks_; ++c) words_[x & 1][z * chunks_ + c] = compute(x, z, c);
+    }
+
+    const DensityGrid& grid_;
+    __m128i level_;
+    int chunks_;
+    bool cached_;
+    std::uint64_t words_[2][kCapacity];
+};
+
+// Cells of chunk c of the cell column (x, z) whose eight corners are not all
+// on one side.
+inline std::uint64_t mixedCells(const PlaneSolidBits& bits, int x, int z, int chunk) {
+    const std::uint64_t s[4] = {bits.get(x, z, chunk), bits.get(x + 1, z, chunk), bits.get(x + 1, z + 1, chunk),
+                                bits.get(x, z + 1, chunk)};
+    std::uint64_t any = 0, all = ~std::uint64_t(0);
+    for (std::uint64_t c : s) {
+        any |= c | c >> 1;
+        all &= c & c >> 1;
+    }
+    return any & ~all & ((std::uint64_t(1) << (bits.points(chunk) - 1)) - 1);
+}
+
 inline Float4 rotateLanes(Float4 v) { return _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(0, 3, 2, 1)); }  // (v1, v2, v3, v0)
 
 // CubeCorners[second] - CubeCorners[first] of every edge: lerp(a, b, t) of
@@ -101,30 +210,34 @@ inline unsigned cellCaseAndParameters(const CornerFace& lower, const CornerFace&
     return cubeCase;
 }
 
-// Bits of the cells of one column chunk whose eight corners are not all on
-// one side. The chunk spans `points` grid points (at most 64) of the four
-// corner columns from y0, that is points - 1 cells.
-inline std::uint64_t mixedCells(const DensityGrid& grid, const std::ptrdiff_t column[4], int y0, int points,
-                                __m128i levelVector) {
-    std::uint64_t any = 0, all = ~std::uint64_t(0);
-    for (int j = 0; j < 4; ++j) {
-        std::uint64_t s = columnSolidBits(grid.pDensities + column[j] + y0, points, levelVector);
-        any |= s | s >> 1;
-        all &= s & s >> 1;
-    }
-    return any & ~all & ((std::uint64_t(1) << (points - 1)) - 1);
-}
-
 // Cell-local point of edge e at parameter t: lerp(CubeCorners[first],
 // CubeCorners[second], t), exactly.
 inline Float4 edgePoint(unsigned e, Float4 t) { return edgeDirections[e] * t + CubeCorners[cubeEdges[e].first]; }
+
+// (v0 + v1) + (v2 + v3) in every lane, bit for bit what two horizontal adds
+// give, with shorter latency.
+inline Float4 pairwiseSum(Float4 v) {
+    Float4 pairs = v + Float4(_mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(2, 3, 0, 1)));
+    return pairs + Float4(_mm_shuffle_ps(pairs.v, pairs.v, _MM_SHUFFLE(1, 0, 3, 2)));
+}
+
+// Block ids of the solid end of each edge (the first corner when it is solid,
+// else the second), in bytes 0-11; corner k's id in byte k of `ids`.
+inline __m128i solidEndIds(__m128i ids, unsigned cubeCase) {
+    const __m128i cornerBits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m128i firstCorners = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, -1, -1, -1, -1);
+    const __m128i secondCorners = _mm_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 4, 5, 6, 7, -1, -1, -1, -1);
+    __m128i solid = _mm_cmpeq_epi8(_mm_and_si128(_mm_set1_epi8(char(cubeCase)), cornerBits), cornerBits);
+    __m128i firstSolid = _mm_shuffle_epi8(solid, firstCorners);
+    return _mm_blendv_epi8(_mm_shuffle_epi8(ids, secondCorners), _mm_shuffle_epi8(ids, firstCorners), firstSolid);
+}
 
 // Edge normal: the corner normals interpolated at t, scaled by the
 // approximate reciprocal square root of the squared length (lane 3 included,
 // as lengthSquared does). A zero-length normal gives NaN lanes.
 inline Float4 edgeNormal(Float4 first, Float4 second, Float4 t) {
     Float4 n = lerp(first, second, t);
-    return n * rsqrtEstimate(horizontalSum(n * n));
+    return n * rsqrtEstimate(pairwiseSum(n * n));
 }
 
 } // namespace detail

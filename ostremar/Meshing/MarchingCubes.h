@@ -6,9 +6,9 @@
 // then in the order of its table row, to an append operation chosen at
 // compile time together with the colour use, so the cell loop tests neither.
 //
-// Per (x, z) column of cells the solid bits of the four corner columns are
-// found 16 points at a time; only cells with both solid and empty corners are
-// visited (by counting trailing zeros). A visited cell takes its lower face
+// The solid bits of the grid's columns are found 16 points at a time, once per
+// column; only cells with both solid and empty corners are visited (by
+// counting trailing zeros). A visited cell takes its lower face
 // (densities, normals, block ids, colours) over from the cell below when that
 // cell was visited, computes the twelve edge parameters with three 4-lane
 // divisions and walks its crossed edges by counting trailing zeros.
@@ -65,7 +65,7 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
     stats.reset();
     const std::int16_t level = isoLevel(densityScale);
     const __m128i levelVector = _mm_set1_epi16(level);
-    const int width = grid.width, height = grid.height, depth = grid.depth;
+    const int width = grid.width, depth = grid.depth;
 
     Float4 boundsMin = Float4::splat(__builtin_inff()) & Mask4Lanes[7];
     Float4 boundsMax = -Float4::splat(__builtin_inff()) & Mask4Lanes[7];
@@ -78,25 +78,19 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
     alignas(16) MarchingCubesCell cell;
     CornerFace lower, upper;
 
+    PlaneSolidBits solidBits(grid, levelVector);
     for (int x = 0; x + 1 < width; ++x) {
+        solidBits.prepare(x);
         for (int z = 0; z + 1 < depth; ++z) {
             const std::ptrdiff_t column[4] = {denseIndex(grid, x, 0, z), denseIndex(grid, x + 1, 0, z),
                                               denseIndex(grid, x + 1, 0, z + 1), denseIndex(grid, x, 0, z + 1)};
             int previousY = -2;  // the last visited cell of this column
-            // Chunks of up to 64 points, 63 cells.
-            for (int y0 = 0; y0 + 1 < height; y0 += 63) {
-                const int points = height - y0 < 64 ? height - y0 : 64;
-                std::uint64_t active = mixedCells(grid, column, y0, points, levelVector);
+            for (int chunk = 0; chunk < solidBits.chunks(); ++chunk) {
+                std::uint64_t active = mixedCells(solidBits, x, z, chunk);
                 while (active) {
-                    const int y = y0 + __builtin_ctzll(active);
+                    const int y = 63 * chunk + __builtin_ctzll(active);
                     active &= active - 1;
-
-                    if (previousY == y - 1)
-                        lower = upper;
-                    else
-                        loadFace<UseColors>(lower, grid, column, y);
-                    loadFace<UseColors>(upper, grid, column, y + 1);
-                    previousY = y;
+                    loadCellFaces<UseColors>(lower, upper, previousY, grid, column, y);
 
                     alignas(16) float t[12];
                     const unsigned cubeCase = cellCaseAndParameters(lower, upper, levelVector, t);

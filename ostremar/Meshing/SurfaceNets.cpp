@@ -7,6 +7,7 @@
 #include "Meshing/IsoExSweep.h"
 
 #include <climits>
+#include <cstring>
 
 namespace Ostrem {
 namespace {
@@ -14,6 +15,12 @@ namespace {
 using namespace detail;
 
 constexpr int kMaxMaterials = 4;
+
+// 1 / n for the crossing counts 1..12, the same single-precision quotient the
+// division gives.
+constexpr float kReciprocals[13] = {0.0f,        1.0f / 1,  1.0f / 2,  1.0f / 3,  1.0f / 4,
+                                    1.0f / 5,    1.0f / 6,  1.0f / 7,  1.0f / 8,  1.0f / 9,
+                                    1.0f / 10,   1.0f / 11, 1.0f / 12};
 
 // Active cells of one slice: their number and the rectangle they span.
 struct SliceExtent {
@@ -80,11 +87,11 @@ Float4 relax(Float4 massPoint, const Float4* planes, int planeCount, bool hasInt
         float error = 0.0f;
         Float4 interfaceResidual = Float4::zero();
         if (hasInterface) {
-            interfaceResidual = horizontalSum(interfacePlane * p);
+            interfaceResidual = pairwiseSum(interfacePlane * p);
             error = interfaceResidual.x() * interfaceResidual.x();
         }
         for (int k = 0; k < planeCount; ++k) {
-            residuals[k] = horizontalSum(planes[k] * p);
+            residuals[k] = pairwiseSum(planes[k] * p);
             error += residuals[k].x() * residuals[k].x();
         }
         if (hasInterface) p = p - (step * interfaceResidual) * interfacePlane;
@@ -118,17 +125,25 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
     previous.reset();
     CornerFace lower, upper;
 
-    auto solidBits = [&](std::ptrdiff_t column, int y0, int points) {
-        return columnSolidBits(grid.pDensities + column + y0, points, levelVector);
-    };
+    // The output state lives in locals while the kernel runs: stores into the
+    // caller's buffers could otherwise alias it.
+    MeshVertex* const vertices = out.pVertices;
+    std::int16_t* indices = out.pIndices + out.indexCount;
+    std::int32_t vertexCount = out.vertexCount;
+    std::int32_t activeCells = 0;
     auto emitQuad = [&](std::int16_t a, std::int16_t eu, std::int16_t ev, std::int16_t d, bool farEndSolid) {
-        std::int16_t* p = out.pIndices + out.indexCount;
-        std::int16_t x = farEndSolid ? eu : ev, y = farEndSolid ? ev : eu;
-        p[0] = a, p[1] = x, p[2] = d, p[3] = d, p[4] = y, p[5] = a;
-        out.indexCount += 6;
+        const std::int16_t x = farEndSolid ? eu : ev, y = farEndSolid ? ev : eu;
+        const std::uint64_t first = std::uint16_t(a) | std::uint64_t(std::uint16_t(x)) << 16 |
+                                    std::uint64_t(std::uint16_t(d)) << 32 | std::uint64_t(std::uint16_t(d)) << 48;
+        const std::uint32_t second = std::uint16_t(y) | std::uint32_t(std::uint16_t(a)) << 16;
+        std::memcpy(indices, &first, 8);
+        std::memcpy(indices + 4, &second, 4);
+        indices += 6;
     };
 
+    PlaneSolidBits solidBits(grid, levelVector);
     for (int x = 0; x + 1 < width; ++x) {
+        solidBits.prepare(x);
         CellEdgeVertices* const slice = (x & 1) ? pSliceBufferB : pSliceBufferA;
         CellEdgeVertices* const previousSlice = (x & 1) ? pSliceBufferA : pSliceBufferB;
         current.reset();
@@ -143,18 +158,12 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
             const unsigned bottomMask = (x0 ? 0x09 : 0) | (x1 ? 0x06 : 0) | (z0 ? 0x03 : 0) | (z1 ? 0x0C : 0);
             const unsigned topMask = (x0 ? 0x90 : 0) | (x1 ? 0x60 : 0) | (z0 ? 0x30 : 0) | (z1 ? 0xC0 : 0);
 
+            const Float4 columnBase = Float4(float(x), 0.0f, float(z), 0.0f) + offset;
             int previousY = -2;
-            for (int y0 = 0; y0 + 1 < height; y0 += 63) {
-                const int points = height - y0 < 64 ? height - y0 : 64;
-                for (std::uint64_t mixed = mixedCells(grid, column, y0, points, levelVector); mixed;
-                     mixed &= mixed - 1) {
-                    const int y = y0 + __builtin_ctzll(mixed);
-                    if (previousY == y - 1)
-                        lower = upper;
-                    else
-                        loadFace<UseColors>(lower, grid, column, y);
-                    loadFace<UseColors>(upper, grid, column, y + 1);
-                    previousY = y;
+            for (int chunk = 0; chunk < solidBits.chunks(); ++chunk) {
+                for (std::uint64_t mixed = mixedCells(solidBits, x, z, chunk); mixed; mixed &= mixed - 1) {
+                    const int y = 63 * chunk + __builtin_ctzll(mixed);
+                    loadCellFaces<UseColors>(lower, upper, previousY, grid, column, y);
 
                     alignas(16) float t[12];
                     const unsigned cubeCase = cellCaseAndParameters(lower, upper, levelVector, t);
@@ -168,12 +177,28 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                                                 &upper.normal[2], &upper.normal[3]};
                     const std::uint64_t ids = std::uint64_t(upper.blockIds) << 32 | lower.blockIds;
                     auto blockId = [&](unsigned corner) { return std::uint8_t(ids >> (8 * corner)); };
+                    // Materials: the solid ends' block ids; one material is the common case.
+                    alignas(16) std::uint8_t endIds[16];
+                    const __m128i ends = solidEndIds(_mm_cvtsi64_si128(std::int64_t(ids)), cubeCase);
+                    _mm_store_si128(reinterpret_cast<__m128i*>(endIds), ends);
+                    CellMaterials materials;
+                    const std::uint8_t firstId = endIds[__builtin_ctz(crossing)];
+                    if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(ends, _mm_set1_epi8(char(firstId))))) & crossing) ==
+                        crossing) {
+                        materials.count = 1;
+                        materials.id[0] = firstId;
+                        materials.edges[0] = crossing;
+                    } else {
+                        for (unsigned m = crossing; m; m &= m - 1) {
+                            const unsigned e = unsigned(__builtin_ctz(m));
+                            materials.add(endIds[e], e);
+                        }
+                    }
 
                     Float4 pointSum = Float4::zero(), normalSum = Float4::zero(), colorSum = Float4::zero();
                     Float4 planes[12];
                     unsigned planeEdge[12];
                     int crossingCount = 0;
-                    CellMaterials materials;
                     for (unsigned m = crossing; m; m &= m - 1) {
                         const unsigned e = unsigned(__builtin_ctz(m));
                         const unsigned a = cubeEdges[e].first, b = cubeEdges[e].second;
@@ -183,13 +208,12 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         pointSum += point;
                         if constexpr (Dual) {
                             const Float4 n = normal & Mask4Lanes[7];
-                            planes[crossingCount] = _mm_insert_ps(n.v, horizontalSum(n * point).v, 0x30);
+                            planes[crossingCount] = _mm_insert_ps(n.v, pairwiseSum(n * point).v, 0x30);
                             planeEdge[crossingCount] = e;
                         } else {
                             normalSum += normal;
                         }
                         ++crossingCount;
-                        materials.add(blockId((cubeCase >> a) & 1 ? a : b), e);
                         if constexpr (UseColors) {
                             const std::uint32_t* c[8] = {&lower.colors[0], &lower.colors[1], &lower.colors[2],
                                                          &lower.colors[3], &upper.colors[0], &upper.colors[1],
@@ -198,8 +222,9 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         }
                     }
 
-                    const Float4 inverseCount = Float4::splat(1.0f / float(crossingCount));
-                    const Float4 base = Float4(float(x), float(y), float(z), 0.0f) + offset;
+                    const Float4 inverseCount = Float4::splat(kReciprocals[crossingCount]);
+                    // (x, y, z, 0) + offset: x and z come from the column.
+                    const Float4 base = columnBase + Float4(_mm_setr_ps(0.0f, float(y), 0.0f, 0.0f));
                     const std::uint32_t color = UseColors ? packColor(colorSum * inverseCount) : kNoColor;
                     CellEdgeVertices& owners = slice[z * cellsY + y];
                     Float4 position;
@@ -207,19 +232,19 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                     if constexpr (!Dual) {
                         position = pointSum * inverseCount + base;
                         const std::uint32_t normalWord =
-                            std::uint32_t(packNormalLane0(normalSum * rsqrtEstimate(horizontalSum(normalSum * normalSum)))[0]) |
+                            std::uint32_t(packNormalLane0(normalSum * rsqrtEstimate(pairwiseSum(normalSum * normalSum)))[0]) |
                             kFullBlendWeight;
                         const Float4 record = _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
                         if (materials.count == 1) {
-                            const std::int32_t n = out.vertexCount++;
-                            detail::storeVertex(out.pVertices + n, tags, record, color | std::uint32_t(materials.id[0]) << 24);
+                            const std::int32_t n = vertexCount++;
+                            detail::storeVertex(vertices + n, tags, record, color | std::uint32_t(materials.id[0]) << 24);
                             const __m128i all = _mm_set1_epi16(std::int16_t(n));
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(owners.vertex), all);
                             _mm_storel_epi64(reinterpret_cast<__m128i*>(owners.vertex + 8), all);
                         } else {
                             for (int i = 0; i < materials.count; ++i) {
-                                const std::int32_t n = out.vertexCount++;
-                                detail::storeVertex(out.pVertices + n, tags, record,
+                                const std::int32_t n = vertexCount++;
+                                detail::storeVertex(vertices + n, tags, record,
                                                     color | std::uint32_t(materials.id[i]) << 24);
                                 for (unsigned m = materials.edges[i]; m; m &= m - 1)
                                     owners.vertex[__builtin_ctz(m)] = std::int16_t(n);
@@ -245,11 +270,11 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         }
                         Float4 interfacePlane = Float4::zero();
                         if (interfaceEdges > 0) {
-                            const Float4 lengthSquaredSum = horizontalSum(directionSum * directionSum);
+                            const Float4 lengthSquaredSum = pairwiseSum(directionSum * directionSum);
                             const Float4 m = lengthSquaredSum.x() >= 1e-5f
                                                  ? directionSum * rsqrtEstimate(lengthSquaredSum)
                                                  : directionSum;
-                            const float offsetAlong = horizontalSum(midpointSum * m).x() / float(2 * interfaceEdges);
+                            const float offsetAlong = pairwiseSum(midpointSum * m).x() / float(2 * interfaceEdges);
                             interfacePlane = _mm_insert_ps(m.v, _mm_set_ss(offsetAlong), 0x30);
                         }
 
@@ -268,9 +293,9 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                             const Float4 n = planes[k] & Mask4Lanes[7];
                             int g = 0;
                             for (; g < groups; ++g) {
-                                const float q = horizontalSum(groupNormal[g] * n).x();
+                                const float q = pairwiseSum(groupNormal[g] * n).x();
                                 if (q >= 0.0f &&
-                                    q * q > horizontalSum(groupNormal[g] * groupNormal[g]).x() * cosineSquared)
+                                    q * q > pairwiseSum(groupNormal[g] * groupNormal[g]).x() * cosineSquared)
                                     break;
                             }
                             if (g == groups) {
@@ -284,22 +309,22 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         for (int g = 0; g < groups; ++g) {
                             const Float4 G = groupNormal[g];
                             const std::uint32_t normalWord =
-                                std::uint32_t(packNormalLane0(G * rsqrtEstimate(horizontalSum(G * G)))[0]) |
+                                std::uint32_t(packNormalLane0(G * rsqrtEstimate(pairwiseSum(G * G)))[0]) |
                                 kFullBlendWeight;
                             const Float4 record =
                                 _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
                             for (int i = 0; i < materials.count; ++i) {
                                 const unsigned shared = groupEdges[g] & materials.edges[i];
                                 if (!shared) continue;
-                                const std::int32_t n = out.vertexCount++;
-                                detail::storeVertex(out.pVertices + n, tags, record,
+                                const std::int32_t n = vertexCount++;
+                                detail::storeVertex(vertices + n, tags, record,
                                                     color | std::uint32_t(materials.id[i]) << 24);
                                 for (unsigned m = shared; m; m &= m - 1) owners.vertex[__builtin_ctz(m)] = std::int16_t(n);
                             }
                         }
                     }
 
-                    stats.activeCellCount += 1;
+                    ++activeCells;
                     boundsMin = min(boundsMin, position);
                     boundsMax = max(boundsMax, position);
                     current.add(y, z);
@@ -307,19 +332,27 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
             }
         }
 
+        // Bits of cells (or points) y in [low, high] within chunk c: bits
+        // y - 63c of the chunk's words.
+        auto rangeBits = [](int chunk, int low, int high) {
+            const int first = low - 63 * chunk < 0 ? 0 : low - 63 * chunk;
+            const int last = high - 63 * chunk > 62 ? 62 : high - 63 * chunk;
+            if (last < first) return std::uint64_t(0);
+            return ((std::uint64_t(2) << last) - 1) & ~((std::uint64_t(1) << first) - 1);
+        };
+
         // (a) Edges along x inside the slice: cells D (x, y, z), Eu (y - 1),
         // Ev (z - 1), A (y - 1, z - 1), all in this slice, edges 0, 4, 2, 6.
         if (current.activeCount > 0) {
             const int yLow = current.minY + 1, yHigh = current.maxY;
             for (int z = current.minZ + 1; z <= current.maxZ; ++z) {
-                const std::ptrdiff_t near = denseIndex(grid, x, 0, z), far = denseIndex(grid, x + 1, 0, z);
                 const CellEdgeVertices* row = slice + z * cellsY;
                 const CellEdgeVertices* rowBelow = row - cellsY;
-                for (int c0 = yLow; c0 <= yHigh; c0 += 64) {
-                    const int points = yHigh - c0 + 1 < 64 ? yHigh - c0 + 1 : 64;
-                    const std::uint64_t farSolid = solidBits(far, c0, points);
-                    for (std::uint64_t m = solidBits(near, c0, points) ^ farSolid; m; m &= m - 1) {
-                        const int i = __builtin_ctzll(m), y = c0 + i;
+                for (int chunk = yLow / 63; chunk <= yHigh / 63; ++chunk) {
+                    const std::uint64_t farSolid = solidBits.get(x + 1, z, chunk);
+                    const std::uint64_t crossing = (solidBits.get(x, z, chunk) ^ farSolid) & rangeBits(chunk, yLow, yHigh);
+                    for (std::uint64_t m = crossing; m; m &= m - 1) {
+                        const int i = __builtin_ctzll(m), y = 63 * chunk + i;
                         emitQuad(rowBelow[y - 1].vertex[6], row[y - 1].vertex[4], rowBelow[y].vertex[2],
                                  row[y].vertex[0], (farSolid >> i) & 1);
                     }
@@ -336,20 +369,17 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
             const int yLow = previous.minY < current.minY ? previous.minY : current.minY;
             const int yHigh = previous.maxY > current.maxY ? previous.maxY : current.maxY;
             for (int z = zLow; z <= zHigh; ++z) {
-                const std::ptrdiff_t nearColumn = denseIndex(grid, x, 0, z), farColumn = denseIndex(grid, x, 0, z + 1);
                 const CellEdgeVertices* here = slice + z * cellsY;
                 const CellEdgeVertices* before = previousSlice + z * cellsY;
                 const bool alongY = z <= depth - 3;
-                for (int c0 = yLow; c0 <= yHigh; c0 += 63) {
-                    const int cells = yHigh - c0 + 1 < 63 ? yHigh - c0 + 1 : 63;
-                    const std::uint64_t cellBits = (std::uint64_t(1) << cells) - 1;
-                    const std::uint64_t s0 = solidBits(nearColumn, c0, cells + 1);
-                    const std::uint64_t s1 = solidBits(farColumn, c0, cells + 1);
-                    const std::uint64_t yEdges = alongY ? (s1 ^ s1 >> 1) & cellBits : 0;
-                    std::uint64_t zEdges = ((s0 ^ s1) >> 1) & cellBits;
-                    if (c0 + cells - 1 > height - 3) zEdges &= ~(std::uint64_t(1) << (height - 2 - c0));
+                for (int chunk = yLow / 63; chunk <= yHigh / 63; ++chunk) {
+                    const std::uint64_t cells = rangeBits(chunk, yLow, yHigh);
+                    const std::uint64_t s0 = solidBits.get(x, z, chunk), s1 = solidBits.get(x, z + 1, chunk);
+                    const std::uint64_t yEdges = alongY ? (s1 ^ s1 >> 1) & cells : 0;
+                    // Edges along z need the cell above: y <= height - 3.
+                    const std::uint64_t zEdges = ((s0 ^ s1) >> 1) & cells & rangeBits(chunk, 0, height - 3);
                     for (std::uint64_t m = yEdges | zEdges; m; m &= m - 1) {
-                        const int i = __builtin_ctzll(m), y = c0 + i;
+                        const int i = __builtin_ctzll(m), y = 63 * chunk + i;
                         const bool farEndSolid = (s1 >> (i + 1)) & 1;  // (x, y + 1, z + 1) for both edges
                         if ((yEdges >> i) & 1)
                             emitQuad(before[y].vertex[10], here[y].vertex[11], before[cellsY + y].vertex[9],
@@ -364,8 +394,11 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
         previous = current;
     }
 
+    stats.activeCellCount += activeCells;
     stats.boundsMin = boundsMin;
     stats.boundsMax = boundsMax;
+    out.vertexCount = vertexCount;
+    out.indexCount = std::int32_t(indices - out.pIndices);
 }
 
 void writeIndexedResult(void* pResult, const IndexedMeshOutput& out, const ExtractionStats& stats) {
