@@ -1,7 +1,8 @@
 // Building blocks of the isosurface kernels' cell sweeps: solid bits of
-// whole columns (to skip cells whose corners all lie on one side), the four
-// corner values of a cell face, exact edge interpolation and the packing of
-// one normal in a vector register.
+// whole columns (to skip cells whose corners all lie on one side), the eight
+// corners of a cell (read, or taken over from the cell below), the case index
+// with the twelve edge parameters, exact edge interpolation and the packing
+// of one normal in a vector register.
 #pragma once
 
 #include "Meshing/IsoExCore.h"
@@ -38,82 +39,92 @@ inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i l
     return count == 64 ? solid : solid & ((std::uint64_t(1) << count) - 1);
 }
 
-// One face of four corners at one y: corners j = 0..3 of the face lie in the
-// four corner columns in CubeCorners order.
-struct CornerFace {
-    __m128i densities;  // four int16 in the low 64 bits
-    Float4 normal[4];   // (nx, ny, nz, 0) as read, not rescaled
-    std::uint32_t blockIds;  // corner j in byte j
-    std::uint32_t colors[4];
+// The eight corners of a cell in CubeCorners order: corners 0-3 (the face
+// at y) lie in the four corner columns, corners 4-7 above them.
+struct CellCorners {
+    Float4 normal[8];         // (nx, ny, nz, 0) as read, not rescaled
+    __m128i densities;        // eight int16
+    std::uint64_t blockIds;   // corner k in byte k
+    std::uint32_t colors[8];  // coloured kernels only
 };
 
-template <bool UseColors>
-inline void loadFace(CornerFace& face, const DensityGrid& grid, const std::ptrdiff_t column[4], int y) {
-    const std::int16_t* d = grid.pDensities + y;
-    face.densities = _mm_setr_epi16(d[column[0]], d[column[1]], d[column[2]], d[column[3]], 0, 0, 0, 0);
-    for (int j = 0; j < 4; ++j) {
-        const std::ptrdiff_t i = column[j] + y;
-        face.normal[j] = toFloat(Int4(grid.pNormalsX[i], grid.pNormalsY[i], grid.pNormalsZ[i], 0));
-    }
-    const std::uint8_t* b = grid.pBlockIds + y;
-    face.blockIds = b[column[0]] | b[column[1]] << 8 | b[column[2]] << 16 | std::uint32_t(b[column[3]]) << 24;
-    if constexpr (UseColors) {
-        const std::uint32_t* c = grid.pColors + y;
-        for (int j = 0; j < 4; ++j) face.colors[j] = c[column[j]];
-    }
-}
+namespace loading {
+inline std::int32_t pairAt(const std::int16_t* p) { std::int32_t v; std::memcpy(&v, p, 4); return v; }
+inline std::uint32_t pairAt(const std::uint8_t* p) { std::uint16_t v; std::memcpy(&v, p, 2); return v; }
+} // namespace loading
 
-// Both faces of a cell at once: per corner column one 32-bit load gives the
-// values at y and y + 1.
+// All eight corners: per corner column one 32-bit load gives the values at y
+// and y + 1.
 template <bool UseColors>
-inline void loadFaces(CornerFace& lower, CornerFace& upper, const DensityGrid& grid, const std::ptrdiff_t column[4],
-                      int y) {
-    auto pair = [](const std::int16_t* p) { std::int32_t v; std::memcpy(&v, p, 4); return v; };
+inline void loadCorners(CellCorners& c, const DensityGrid& grid, const std::ptrdiff_t column[4], int y) {
+    using loading::pairAt;
     // 16-bit lanes (l0, u0, l1, u1, l2, u2, l3, u3) -> (l0, l1, l2, l3, u0, u1, u2, u3)
     const __m128i split = _mm_setr_epi8(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
     const std::int16_t* d = grid.pDensities + y;
-    __m128i densities = _mm_shuffle_epi8(_mm_setr_epi32(pair(d + column[0]), pair(d + column[1]), pair(d + column[2]),
-                                                        pair(d + column[3])), split);
-    lower.densities = densities;
-    upper.densities = _mm_srli_si128(densities, 8);
+    c.densities = _mm_shuffle_epi8(
+        _mm_setr_epi32(pairAt(d + column[0]), pairAt(d + column[1]), pairAt(d + column[2]), pairAt(d + column[3])),
+        split);
     // (xl, xu, yl, yu, zl, zu, 0, 0) -> (xl, yl, zl, 0, xu, yu, zu, 0)
     const __m128i corner = _mm_setr_epi8(0, 1, 4, 5, 8, 9, -1, -1, 2, 3, 6, 7, 10, 11, -1, -1);
     for (int j = 0; j < 4; ++j) {
         const std::ptrdiff_t i = column[j] + y;
         __m128i n = _mm_shuffle_epi8(
-            _mm_setr_epi32(pair(grid.pNormalsX + i), pair(grid.pNormalsY + i), pair(grid.pNormalsZ + i), 0), corner);
-        lower.normal[j] = toFloat(Int4(_mm_cvtepi16_epi32(n)));
-        upper.normal[j] = toFloat(Int4(_mm_cvtepi16_epi32(_mm_srli_si128(n, 8))));
+            _mm_setr_epi32(pairAt(grid.pNormalsX + i), pairAt(grid.pNormalsY + i), pairAt(grid.pNormalsZ + i), 0),
+            corner);
+        c.normal[j] = toFloat(Int4(_mm_cvtepi16_epi32(n)));
+        c.normal[j + 4] = toFloat(Int4(_mm_cvtepi16_epi32(_mm_srli_si128(n, 8))));
     }
     const std::uint8_t* b = grid.pBlockIds + y;
-    std::uint32_t ids[4];
-    for (int j = 0; j < 4; ++j) {
-        std::uint16_t v;
-        std::memcpy(&v, b + column[j], 2);
-        ids[j] = v;
-    }
-    lower.blockIds = (ids[0] & 0xFF) | (ids[1] & 0xFF) << 8 | (ids[2] & 0xFF) << 16 | (ids[3] & 0xFF) << 24;
-    upper.blockIds = ids[0] >> 8 | (ids[1] >> 8) << 8 | (ids[2] >> 8) << 16 | (ids[3] >> 8) << 24;
+    // 16-bit pairs (l, u) per column -> bytes l0 l1 l2 l3 u0 u1 u2 u3
+    __m128i ids = _mm_setr_epi16(short(pairAt(b + column[0])), short(pairAt(b + column[1])),
+                                 short(pairAt(b + column[2])), short(pairAt(b + column[3])), 0, 0, 0, 0);
+    ids = _mm_shuffle_epi8(ids, _mm_setr_epi8(0, 2, 4, 6, 1, 3, 5, 7, -1, -1, -1, -1, -1, -1, -1, -1));
+    c.blockIds = std::uint64_t(_mm_cvtsi128_si64(ids));
     if constexpr (UseColors) {
-        const std::uint32_t* c = grid.pColors + y;
+        const std::uint32_t* col = grid.pColors + y;
         for (int j = 0; j < 4; ++j) {
-            lower.colors[j] = c[column[j]];
-            upper.colors[j] = c[column[j] + 1];
+            c.colors[j] = col[column[j]];
+            c.colors[j + 4] = col[column[j] + 1];
         }
     }
 }
 
-// The faces of the cell at y: the lower one taken over from the cell below
-// when that cell was the last visited of the column, else both loaded.
+// The corners of the cell at y when the cell below was the last one visited:
+// its upper face becomes this cell's lower face, and only the upper face is
+// read.
 template <bool UseColors>
-inline void loadCellFaces(CornerFace& lower, CornerFace& upper, int& previousY, const DensityGrid& grid,
-                          const std::ptrdiff_t column[4], int y) {
-    if (previousY == y - 1) {
-        lower = upper;
-        loadFace<UseColors>(upper, grid, column, y + 1);
-    } else {
-        loadFaces<UseColors>(lower, upper, grid, column, y);
+inline void advanceCorners(CellCorners& c, const DensityGrid& grid, const std::ptrdiff_t column[4], int y) {
+    const std::ptrdiff_t top = y + 1;
+    const std::int16_t* d = grid.pDensities + top;
+    c.densities = _mm_unpacklo_epi64(_mm_srli_si128(c.densities, 8),
+                                     _mm_setr_epi16(d[column[0]], d[column[1]], d[column[2]], d[column[3]], 0, 0, 0, 0));
+    for (int j = 0; j < 4; ++j) {
+        const std::ptrdiff_t i = column[j] + top;
+        c.normal[j] = c.normal[j + 4];
+        c.normal[j + 4] = toFloat(Int4(grid.pNormalsX[i], grid.pNormalsY[i], grid.pNormalsZ[i], 0));
     }
+    const std::uint8_t* b = grid.pBlockIds + top;
+    c.blockIds = c.blockIds >> 32 | std::uint64_t(b[column[0]] | b[column[1]] << 8 | b[column[2]] << 16 |
+                                                  std::uint32_t(b[column[3]]) << 24)
+                                        << 32;
+    if constexpr (UseColors) {
+        const std::uint32_t* col = grid.pColors + top;
+        for (int j = 0; j < 4; ++j) {
+            c.colors[j] = c.colors[j + 4];
+            c.colors[j + 4] = col[column[j]];
+        }
+    }
+}
+
+// The corners of the cell at y: taken over in part from the cell below when
+// that cell was the last visited of the column, else all read.
+template <bool UseColors>
+inline void loadCellCorners(CellCorners& c, int& previousY, const DensityGrid& grid, const std::ptrdiff_t column[4],
+                            int y) {
+    if (previousY == y - 1)
+        advanceCorners<UseColors>(c, grid, column, y);
+    else
+        loadCorners<UseColors>(c, grid, column, y);
     previousY = y;
 }
 
@@ -197,9 +208,8 @@ inline Int4 packNormalLane0(Float4 n) {
 // negative. t = clamp01(ua / (ua - ub)) with three 4-lane divisions: edges
 // 0-3 and 4-7 from each face against itself rotated by one lane, edges 8-11
 // from the lower face against the upper one.
-inline unsigned cellCaseAndParameters(const CornerFace& lower, const CornerFace& upper, __m128i levelVector,
-                                      float t[12]) {
-    __m128i u = _mm_sub_epi16(_mm_unpacklo_epi64(lower.densities, upper.densities), levelVector);
+inline unsigned cellCaseAndParameters(const CellCorners& c, __m128i levelVector, float t[12]) {
+    __m128i u = _mm_sub_epi16(c.densities, levelVector);
     unsigned cubeCase =
         unsigned(_mm_movemask_epi8(_mm_packs_epi16(_mm_xor_si128(u, _mm_set1_epi32(-1)), _mm_setzero_si128()))) & 0xFF;
     Float4 ul = toFloat(Int4(_mm_cvtepi16_epi32(u)));

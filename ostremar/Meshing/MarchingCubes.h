@@ -76,7 +76,12 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
     const __m128i secondCorners = _mm_setr_epi8(1, 2, 3, 0, 5, 6, 7, 4, 4, 5, 6, 7, -1, -1, -1, -1);
 
     alignas(16) MarchingCubesCell cell;
-    CornerFace lower, upper;
+    CellCorners corners;
+
+    // Writer and counters live in locals while the kernel runs: the vertex
+    // stores could otherwise alias them.
+    Writer local = writer;
+    std::int32_t triangleCount = 0, activeCellCount = 0;
 
     PlaneSolidBits solidBits(grid, levelVector);
     for (int x = 0; x + 1 < width; ++x) {
@@ -90,58 +95,54 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
                 while (active) {
                     const int y = 63 * chunk + __builtin_ctzll(active);
                     active &= active - 1;
-                    loadCellFaces<UseColors>(lower, upper, previousY, grid, column, y);
+                    loadCellCorners<UseColors>(corners, previousY, grid, column, y);
 
                     alignas(16) float t[12];
-                    const unsigned cubeCase = cellCaseAndParameters(lower, upper, levelVector, t);
+                    const unsigned cubeCase = cellCaseAndParameters(corners, levelVector, t);
                     const unsigned crossedEdges = unsigned(edgeTable[cubeCase]);
 
                     const Float4 base = Float4(float(x), float(y), float(z), 0.0f) + offset;
-                    const Float4* corners[8] = {&lower.normal[0], &lower.normal[1], &lower.normal[2],
-                                                &lower.normal[3], &upper.normal[0], &upper.normal[1],
-                                                &upper.normal[2], &upper.normal[3]};
                     for (unsigned m = crossedEdges; m; m &= m - 1) {
                         const unsigned e = unsigned(__builtin_ctz(m));
                         const Float4 te = Float4::splat(t[e]);
                         const Float4 position = base + edgePoint(e, te);
                         const Int4 packed =
-                            packNormalLane0(edgeNormal(*corners[cubeEdges[e].first], *corners[cubeEdges[e].second], te));
+                            packNormalLane0(edgeNormal(corners.normal[cubeEdges[e].first], corners.normal[cubeEdges[e].second], te));
                         cell.record[e] = _mm_insert_ps(position.v, _mm_castsi128_ps(packed.v), 0x30);
                         boundsMin = min(boundsMin, position);
                         boundsMax = max(boundsMax, position);
                     }
 
-                    __m128i ids = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(lower.blockIds)),
-                                                     _mm_cvtsi32_si128(int(upper.blockIds)));
+                    const __m128i ids = _mm_cvtsi64_si128(std::int64_t(corners.blockIds));
                     _mm_store_si128(reinterpret_cast<__m128i*>(cell.material),
                                     _mm_max_epu8(_mm_shuffle_epi8(ids, firstCorners),
                                                  _mm_shuffle_epi8(ids, secondCorners)));
 
                     if constexpr (UseColors) {
-                        const std::uint32_t corners[8] = {lower.colors[0], lower.colors[1], lower.colors[2],
-                                                          lower.colors[3], upper.colors[0], upper.colors[1],
-                                                          upper.colors[2], upper.colors[3]};
                         for (unsigned m = crossedEdges; m; m &= m - 1) {
                             const unsigned e = unsigned(__builtin_ctz(m));
-                            cell.color[e] = packColor(lerp(unpackColor(corners[cubeEdges[e].first]),
-                                                           unpackColor(corners[cubeEdges[e].second]),
+                            cell.color[e] = packColor(lerp(unpackColor(corners.colors[cubeEdges[e].first]),
+                                                           unpackColor(corners.colors[cubeEdges[e].second]),
                                                            Float4::splat(t[e])));
                         }
                     }
 
                     int triangles = 0;
                     for (std::uint64_t row = triangleRow(cubeCase); (row >> 60) != 0xF; row <<= 12) {
-                        Append(writer, cell, unsigned(row >> 60), unsigned(row >> 56) & 0xF,
+                        Append(local, cell, unsigned(row >> 60), unsigned(row >> 56) & 0xF,
                                unsigned(row >> 52) & 0xF);
                         ++triangles;
                     }
-                    stats.triangleCount += triangles;
-                    stats.activeCellCount += 1;
+                    triangleCount += triangles;
+                    activeCellCount += 1;
                 }
             }
         }
     }
 
+    writer = local;
+    stats.triangleCount = triangleCount;
+    stats.activeCellCount = activeCellCount;
     stats.boundsMin = min(stats.boundsMin, boundsMin);
     stats.boundsMax = max(stats.boundsMax, boundsMax);
 }

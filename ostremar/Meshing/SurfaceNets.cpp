@@ -123,7 +123,7 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
     Float4 boundsMin = stats.boundsMin, boundsMax = stats.boundsMax;
     SliceExtent previous, current;
     previous.reset();
-    CornerFace lower, upper;
+    CellCorners corners;
 
     // The output state lives in locals while the kernel runs: stores into the
     // caller's buffers could otherwise alias it.
@@ -163,19 +163,16 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
             for (int chunk = 0; chunk < solidBits.chunks(); ++chunk) {
                 for (std::uint64_t mixed = mixedCells(solidBits, x, z, chunk); mixed; mixed &= mixed - 1) {
                     const int y = 63 * chunk + __builtin_ctzll(mixed);
-                    loadCellFaces<UseColors>(lower, upper, previousY, grid, column, y);
+                    loadCellCorners<UseColors>(corners, previousY, grid, column, y);
 
                     alignas(16) float t[12];
-                    const unsigned cubeCase = cellCaseAndParameters(lower, upper, levelVector, t);
+                    const unsigned cubeCase = cellCaseAndParameters(corners, levelVector, t);
                     const unsigned boundary =
                         columnMask | (y == 0 ? bottomMask : 0) | (y == height - 2 ? topMask : 0);
                     if ((cubeCase & ~boundary) == 0 || (cubeCase | boundary) == 0xFF) continue;
 
                     const unsigned crossing = unsigned(edgeTable[cubeCase]);
-                    const Float4* normals[8] = {&lower.normal[0], &lower.normal[1], &lower.normal[2],
-                                                &lower.normal[3], &upper.normal[0], &upper.normal[1],
-                                                &upper.normal[2], &upper.normal[3]};
-                    const std::uint64_t ids = std::uint64_t(upper.blockIds) << 32 | lower.blockIds;
+                    const std::uint64_t ids = corners.blockIds;
                     auto blockId = [&](unsigned corner) { return std::uint8_t(ids >> (8 * corner)); };
                     // Materials: the solid ends' block ids; one material is the common case.
                     alignas(16) std::uint8_t endIds[16];
@@ -204,7 +201,7 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         const unsigned a = cubeEdges[e].first, b = cubeEdges[e].second;
                         const Float4 te = Float4::splat(t[e]);
                         const Float4 point = edgePoint(e, te);
-                        const Float4 normal = edgeNormal(*normals[a], *normals[b], te);
+                        const Float4 normal = edgeNormal(corners.normal[a], corners.normal[b], te);
                         pointSum += point;
                         if constexpr (Dual) {
                             const Float4 n = normal & Mask4Lanes[7];
@@ -215,10 +212,7 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         }
                         ++crossingCount;
                         if constexpr (UseColors) {
-                            const std::uint32_t* c[8] = {&lower.colors[0], &lower.colors[1], &lower.colors[2],
-                                                         &lower.colors[3], &upper.colors[0], &upper.colors[1],
-                                                         &upper.colors[2], &upper.colors[3]};
-                            colorSum += lerp(unpackColor(*c[a]), unpackColor(*c[b]), te);
+                            colorSum += lerp(unpackColor(corners.colors[a]), unpackColor(corners.colors[b]), te);
                         }
                     }
 

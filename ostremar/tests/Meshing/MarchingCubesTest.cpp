@@ -152,6 +152,7 @@ TEST(MarchingCubesTest, VectorKernelMatchesScalarReference) {
         {2, 2, 2, 32767, 0},  {5, 7, 6, 32767, 0},   {3, 130, 4, 32767, 0}, {4, 65, 3, 1, 0},
         {6, 64, 5, 8, 3},     {7, 9, 8, 65534, 0},   {5, 17, 4, 100, 5},    {3, 200, 3, 32767, 8},
         {4, 33, 4, 0xFFFFFFFFu, 0},
+        {3, 66, 520, 32767, 4},  // two chunks per column over 520 columns: solid bits computed on demand
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.d << " scale " << c.scale);

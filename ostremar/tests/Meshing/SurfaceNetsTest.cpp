@@ -188,6 +188,7 @@ TEST(SurfaceNetsTest, KernelMatchesScalarReference) {
         {3, 3, 3, 32767, false, 1}, {6, 7, 5, 32767, false, 2}, {5, 70, 4, 32767, true, 6},
         {2, 2, 9, 32767, false, 3}, {9, 2, 2, 8, true, 1},      {4, 130, 3, 65534, true, 4},
         {7, 5, 8, 1, false, 6},     {2, 64, 2, 32767, false, 2},
+        {3, 66, 520, 32767, false, 2},  // solid bits computed on demand
     };
     size_t quads = 0, splitCells = 0;
     for (const auto& c : cases) {
