@@ -2,10 +2,18 @@
 # Prints how many of the required JNI natives each library exports. Missing
 # natives do not fail; a C++-mangled JNI export or an entry point in a library
 # that must not have one does.
+#
+# The tool is $CHECK_EXPORTS when set (a relative path counts from the caller's
+# directory), else ../shared/tools/check-exports beside the repository (CI's
+# layout).
 set -euo pipefail
+tool=${CHECK_EXPORTS:-}
+if [ -n "$tool" ]; then
+    case "$tool" in /*) ;; *) tool="$PWD/$tool" ;; esac
+fi
 cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
-tool=../shared/tools/check-exports
+tool=${tool:-../shared/tools/check-exports}
 if [ ! -f "$tool" ]; then
     echo "check-exports: $tool not found, skipped"
     exit 0
