@@ -74,12 +74,27 @@ void registerStaticJavaCallbacks(JNIEnv* env, jclass callbackClass) {
     const Lookup lookups[] = {{gReportError, "reportError", "(IJJI)V"},
                               {gOnContactModify, "onContactModify", "(JI)V"},
                               {gOnCcdContactModify, "onCcdContactModify", "(JI)V"}};
+    // Every method is looked up; a missing one stays unset. No JNI call may run
+    // over a pending exception, so each failure is taken aside and the first
+    // NoSuchMethodError is raised again once all three look-ups have run.
+    jthrowable firstFailure = nullptr;
     for (const Lookup& l : lookups) {
         if (l.id.load(std::memory_order_acquire) != nullptr) continue;
         jmethodID id = env->GetStaticMethodID(callbackClass, l.name, l.signature);
-        // A failed look-up leaves NoSuchMethodError pending; no further JNI call may follow.
-        if (id == nullptr) return;
+        if (id == nullptr) {
+            jthrowable failure = env->ExceptionOccurred();
+            env->ExceptionClear();
+            if (firstFailure == nullptr)
+                firstFailure = failure;
+            else if (failure != nullptr)
+                env->DeleteLocalRef(failure);
+            continue;
+        }
         l.id.store(id, std::memory_order_release);
+    }
+    if (firstFailure != nullptr) {
+        env->Throw(firstFailure);
+        env->DeleteLocalRef(firstFailure);
     }
 }
 

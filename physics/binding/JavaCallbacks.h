@@ -22,7 +22,8 @@ JNIEnv* getThreadEnv();
 
 // Registration from the natives of PhysXUtil. A Java exception may be left
 // pending: IllegalStateException "Failed to get Java VM!" or the
-// NoSuchMethodError of the first callback method that the class lacks.
+// NoSuchMethodError of the first callback method that the class lacks (the
+// methods it has are registered all the same).
 void registerStaticJavaCallbacks(JNIEnv* env, jclass callbackClass);
 void deregisterStaticJavaCallbacks(JNIEnv* env);
 

@@ -154,6 +154,26 @@ class PhysXUtilTest {
         assertEquals(1, WithoutCcd.modifies);
     }
 
+    /** A receiving class that lacks the error callback, the first one looked up. */
+    static final class WithoutReportError {
+        static int modifies;
+        static int ccdModifies;
+        static void onContactModify(long pairs, int count) { modifies++; }
+        static void onCcdContactModify(long pairs, int count) { ccdModifies++; }
+    }
+
+    @Test
+    void aMissingFirstMethodStillLetsTheOthersRegister() {
+        NoSuchMethodError e = assertThrows(NoSuchMethodError.class,
+            () -> SdkProbe.registerWithClass(SdkProbe.deliverablePath(), WithoutReportError.class));
+        assertTrue(e.getMessage().contains("reportError"), e.getMessage());
+        SdkProbe.reportThrough(PhysXUtil.getStaticJavaErrorCallback(), 1, "m", "f", 1);  // unset: silent
+        SdkProbe.callContactModify(PhysXUtil.getStaticJavaContactModifyCallback(), 5, 1);
+        SdkProbe.callCcdContactModify(PhysXUtil.getStaticJavaCcdContactModifyCallback(), 5, 1);
+        assertEquals(1, WithoutReportError.modifies);
+        assertEquals(1, WithoutReportError.ccdModifies);
+    }
+
     @Test
     void contactModifyCallbacksPassTheirArguments() {
         Recorder rec = new Recorder();
