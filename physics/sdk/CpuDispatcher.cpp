@@ -18,7 +18,8 @@ namespace {
 class DefaultCpuDispatcher final : public PxDefaultCpuDispatcher {
 public:
     DefaultCpuDispatcher(PxU32 numThreads, const PxU32* affinityMasks) {
-        mWorkers.reserve(numThreads);
+        // No reserve up front: a count far beyond what can be started would make
+        // it throw. Growth and thread start both fail inside the try below.
         for (PxU32 i = 0; i < numThreads; ++i) {
             try {
                 mWorkers.emplace_back([this] { work(); });

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
 #include <cfloat>
 #include <cstdio>
@@ -105,6 +107,40 @@ TEST(CpuDispatcher, RunsEveryTaskOnWorkersOrInline) {
         EXPECT_EQ(runs.load(), 50) << threads;
         EXPECT_EQ(releases.load(), 50) << threads;
     }
+}
+
+// A thread count far beyond what the process can start gives the workers that
+// could be started; no exception leaves the create function (it would unwind
+// into the JVM). The address space is limited in a child process so that the
+// attempt ends after a few threads.
+TEST(CpuDispatcherDeathTest, HugeThreadCountStartsWhatItCanWithoutThrowing) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "address-space limits do not combine with the address sanitizer";
+#else
+    EXPECT_EXIT(
+        {
+            rlimit limit{};
+            getrlimit(RLIMIT_AS, &limit);
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+                std::fclose(statm);
+            }
+            limit.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (256u << 20);
+            if (limit.rlim_max != RLIM_INFINITY && limit.rlim_cur > limit.rlim_max) limit.rlim_cur = limit.rlim_max;
+            if (pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(4);  // unlimited, it would start thousands
+            int status = 3;
+            try {
+                PxDefaultCpuDispatcher* d = PxDefaultCpuDispatcherCreate(0x7FFFFFFFu, nullptr);
+                status = d != nullptr && d->getWorkerCount() < 0x7FFFFFFFu ? 0 : 2;
+                if (d) d->release();
+            } catch (...) {
+                status = 1;
+            }
+            std::_Exit(status);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 TEST(CollisionCore, BoundsOfPrimitivesAndInflation) {
