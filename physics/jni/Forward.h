@@ -45,17 +45,21 @@ concept FlagSet = requires(const T& v) { v.raw(); };
 
 // An SDK result as its Java value: addresses for pointers, 0 or 1 for bools,
 // flag sets zero-extended, everything else converted.
-template <class J, class T>
-inline J toJava(const T& value) {
+template <class J, class R>
+inline J toJava(R&& value) {
+    using T = std::remove_cvref_t<R>;
     if constexpr (std::is_pointer_v<T>)
         return static_cast<J>(addressOf(value));
     else if constexpr (std::is_same_v<T, bool>)
         return value ? JNI_TRUE : JNI_FALSE;
     else if constexpr (FlagSet<T>)
         return static_cast<J>(value.raw());
-    else if constexpr (std::is_class_v<T>)  // an SDK object returned by reference
+    else if constexpr (std::is_class_v<T>) {
+        // An SDK object returned by reference crosses as its address. A record
+        // returned by value would cross as the address of a dead temporary.
+        static_assert(std::is_lvalue_reference_v<R>, "a record returned by value goes to an out address (PXN_OUT)");
         return static_cast<J>(addressOf(&value));
-    else
+    } else
         return static_cast<J>(value);
 }
 
