@@ -82,6 +82,25 @@ class PxnPvdTest {
     }
 
     @Test
+    void releasingAConnectedVisualDebuggerClosesItsConnection() throws IOException {
+        try (ServerSocket server = new ServerSocket(0, 1, InetAddress.getByName("127.0.0.1"))) {
+            server.setSoTimeout(5000);
+            long transport = PxnPvd.createDefaultPvdTransport(host.address(), server.getLocalPort(), 2000);
+            long second = PxnPvd.createPvd(foundation);
+            assertNotEquals(0L, second);
+            assertTrue(PxnPvd.connect(second, transport, (byte) 2));
+            try (Socket peer = server.accept()) {
+                peer.setSoTimeout(5000);
+                InputStream in = peer.getInputStream();
+                assertEquals(8, in.readNBytes(8).length);
+                PxnPvd.release(second);
+                assertEquals(-1, in.read());
+            }
+            PxnPvd.releasePvdTransport(transport);
+        }
+    }
+
+    @Test
     void aClosedPortGivesFalseWithinTheTimeOut() throws IOException {
         int port;
         try (ServerSocket s = new ServerSocket(0, 1, InetAddress.getByName("127.0.0.1"))) {
