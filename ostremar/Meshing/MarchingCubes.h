@@ -26,7 +26,7 @@
 namespace Ostrem {
 
 // Everything a writer needs about the crossed edges of one cell, indexed by
-// edge number (entries of edges that do not cross are unspecified).
+// edge number (entries of edges that do not cross hold stale values).
 struct MarchingCubesCell {
     Float4 record[12];        // x, y, z and the packed normal's bits: bytes 4-19 of a MeshVertex
     std::uint8_t material[16];  // edgeMaterial of each edge

@@ -280,6 +280,17 @@ TEST(MarchingCubesTest, WorkedExampleSingleCell) {
     EXPECT_EQ(bits(e.vertices[1].y), bits(t0));
     EXPECT_EQ(bits(e.vertices[2].z), bits(t3));
     for (const MeshVertex& v : e.vertices) EXPECT_EQ(v.normalWord, 0x7FC00u);
+
+    // A corner exactly at the iso level is solid, and its crossed edges put
+    // their points on it (t = 0 from that side, t = 1 from the other).
+    g.densities[g.at(0, 0, 0)] = 16384;
+    e = extract(g.view(), 32767, Float4(0, 0, 0, 0));
+    ASSERT_EQ(e.triangles, 1);
+    for (const MeshVertex& v : e.vertices) {
+        EXPECT_EQ(bits(v.x), 0u);
+        EXPECT_EQ(bits(v.y), 0u);
+        EXPECT_EQ(bits(v.z), 0u);
+    }
 }
 
 } // namespace

@@ -246,3 +246,20 @@ TEST(SurfaceNetsTest, StructuredColumnsMatchReference) {
 }
 
 } // namespace
+
+namespace {
+
+// More than 65,536 vertices: indices keep the low 16 bits of the vertex
+// number, the returned count is the true one.
+TEST(SurfaceNetsTest, VertexNumbersWrapPast65535) {
+    TestGrid g(43, 43, 43);
+    for (int x = 0; x < 43; ++x)
+        for (int y = 0; y < 43; ++y)
+            for (int z = 0; z < 43; ++z) g.densities[g.at(x, y, z)] = (x + y + z) & 1 ? 32767 : 0;
+    Extraction got = extract(g, false, false);
+    EXPECT_GT(got.returned, 65536);
+    EXPECT_EQ(got.result.vertexCount0, got.returned);
+    expectSameMesh(referenceSurfaceNets(g, 32767, Float4(0, 0, 0, 0), false, 7, -7), got);
+}
+
+} // namespace
