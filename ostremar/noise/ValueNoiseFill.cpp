@@ -33,8 +33,8 @@ template <class T, bool Wide, class Body> inline void forEachSampleGroup(std::in
         for (; k + 4 <= last; k += 4) body(sampleIndexLane<Float4>(k), k);
     } else {
         for (; k + 4 <= last; k += 4) {
-            body(sampleIndexLane<__m128d>(k), k);
-            body(sampleIndexLane<__m128d>(k + 2), k + 2);
+            body(sampleIndexLane<V2d>(k), k);
+            body(sampleIndexLane<V2d>(k + 2), k + 2);
         }
     }
     for (; k < last; ++k) body(T(k), k);
