@@ -75,8 +75,9 @@ template <bool Accumulate> inline void putLane(float* p, Float4 v) {
 }
 template <bool Accumulate> inline void putLane(float* p, V2d v) {
     __m128 f = _mm_cvtpd_ps(v);  // two floats in the low half
-    if constexpr (Accumulate) f = _mm_add_ps(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))), f);
-    _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(f));
+    // 8-byte moves that need no alignment (the floats are only 4-aligned)
+    if constexpr (Accumulate) f = _mm_add_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), f);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(f));
 }
 
 // Runs body(V sampleLane, index) over [first, last): four at a time in Float4
