@@ -87,11 +87,14 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
     for (int x = 0; x + 1 < width; ++x) {
         solidBits.prepare(x);
         for (int z = 0; z + 1 < depth; ++z) {
+            // Most columns of cells have no mixed cell at all.
+            const std::uint64_t firstMixed = mixedCells(solidBits, x, z, 0);
+            if (firstMixed == 0 && solidBits.chunks() == 1) continue;
             const std::ptrdiff_t column[4] = {denseIndex(grid, x, 0, z), denseIndex(grid, x + 1, 0, z),
                                               denseIndex(grid, x + 1, 0, z + 1), denseIndex(grid, x, 0, z + 1)};
             int previousY = -2;  // the last visited cell of this column
             for (int chunk = 0; chunk < solidBits.chunks(); ++chunk) {
-                std::uint64_t active = mixedCells(solidBits, x, z, chunk);
+                std::uint64_t active = chunk == 0 ? firstMixed : mixedCells(solidBits, x, z, chunk);
                 while (active) {
                     const int y = 63 * chunk + __builtin_ctzll(active);
                     active &= active - 1;

@@ -28,10 +28,11 @@ struct SliceExtent {
     int minY, maxY, minZ, maxZ;
 
     void reset() { *this = {0, INT_MAX, -1, INT_MAX, -1}; }
-    void add(int y, int z) {
-        ++activeCount;
-        minY = y < minY ? y : minY;
-        maxY = y > maxY ? y : maxY;
+    // The active cells of one column z, lowest and highest y.
+    void addColumn(int count, int lowY, int highY, int z) {
+        activeCount += count;
+        minY = lowY < minY ? lowY : minY;
+        maxY = highY > maxY ? highY : maxY;
         minZ = z < minZ ? z : minZ;
         maxZ = z > maxZ ? z : maxZ;
     }
@@ -149,6 +150,9 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
         current.reset();
 
         for (int z = 0; z + 1 < depth; ++z) {
+            // Most columns of cells have no mixed cell at all.
+            const std::uint64_t firstMixed = mixedCells(solidBits, x, z, 0);
+            if (firstMixed == 0 && solidBits.chunks() == 1) continue;
             const std::ptrdiff_t column[4] = {denseIndex(grid, x, 0, z), denseIndex(grid, x + 1, 0, z),
                                               denseIndex(grid, x + 1, 0, z + 1), denseIndex(grid, x, 0, z + 1)};
             // Corners on the edges of the grid's bounding box.
@@ -160,8 +164,11 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
 
             const Float4 columnBase = Float4(float(x), 0.0f, float(z), 0.0f) + offset;
             int previousY = -2;
+            const std::int32_t activeBefore = activeCells;
+            int lowY = -1, highY = -1;  // first and last active cell of the column
             for (int chunk = 0; chunk < solidBits.chunks(); ++chunk) {
-                for (std::uint64_t mixed = mixedCells(solidBits, x, z, chunk); mixed; mixed &= mixed - 1) {
+                for (std::uint64_t mixed = chunk == 0 ? firstMixed : mixedCells(solidBits, x, z, chunk); mixed;
+                     mixed &= mixed - 1) {
                     const int y = 63 * chunk + __builtin_ctzll(mixed);
                     loadCellCorners<UseColors>(corners, previousY, grid, column, y);
 
@@ -321,9 +328,11 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                     ++activeCells;
                     boundsMin = min(boundsMin, position);
                     boundsMax = max(boundsMax, position);
-                    current.add(y, z);
+                    lowY = lowY < 0 ? y : lowY;
+                    highY = y;
                 }
             }
+            if (activeCells != activeBefore) current.addColumn(activeCells - activeBefore, lowY, highY, z);
         }
 
         // Bits of cells (or points) y in [low, high] within chunk c: bits
