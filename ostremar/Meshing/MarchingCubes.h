@@ -109,8 +109,9 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
                         const unsigned e = unsigned(__builtin_ctz(m));
                         const Float4 te = Float4::splat(t[e]);
                         const Float4 position = base + edgePoint(e, te);
-                        const Int4 packed =
-                            packNormalLane0(edgeNormal(corners.normal[cubeEdges[e].first], corners.normal[cubeEdges[e].second], te));
+                        const Float4 normal =
+                            edgeNormal(corners.normal[cubeEdges[e].first], corners.normal[cubeEdges[e].second], te);
+                        const Int4 packed = packNormalLane0(normal);
                         cell.record[e] = _mm_insert_ps(position.v, _mm_castsi128_ps(packed.v), 0x30);
                         boundsMin = min(boundsMin, position);
                         boundsMax = max(boundsMax, position);

@@ -232,10 +232,10 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
 
                     if constexpr (!Dual) {
                         position = pointSum * inverseCount + base;
-                        const std::uint32_t normalWord =
-                            std::uint32_t(packNormalLane0(normalSum * rsqrtEstimate(pairwiseSum(normalSum * normalSum)))[0]) |
-                            kFullBlendWeight;
-                        const Float4 record = _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
+                        const Float4 unit = normalSum * rsqrtEstimate(pairwiseSum(normalSum * normalSum));
+                        const std::uint32_t normalWord = std::uint32_t(packNormalLane0(unit)[0]) | kFullBlendWeight;
+                        const Float4 record =
+                            _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
                         if (materials.count == 1) {
                             const std::int32_t n = vertexCount++;
                             detail::storeVertex(vertices + n, tags, record, color | std::uint32_t(materials.id[0]) << 24);
