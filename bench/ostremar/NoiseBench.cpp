@@ -1,10 +1,27 @@
 // Noise fill throughput against the scalar native called once per sample.
 //
-// Run: build/bench/bench_noise [--benchmark_filter=Perlin2d] [--benchmark_min_time=0.5]
+// Run: build/bench/bench_noise [--benchmark_filter=perlin2d] [--benchmark_min_time=0.5]
 // Read items_per_second as samples per second on one core (every benchmark is
-// single-threaded); pin it for stable figures, e.g. `taskset -c 2 build/bench/bench_noise`.
+// single-threaded); pin it for stable figures, e.g.
+//   taskset -c 2 build/bench/bench_noise --benchmark_min_time=0.3
+//       --benchmark_repetitions=3 --benchmark_report_aggregates_only=true
+// and compare the medians. The per-sample baselines call the exported scalar
+// natives (Java_natives_..._noise2d/3d) directly, without the JNI transition.
 // Arguments: step as 1/arg, doublePrecision, mode (0 plain, 3 terrace) or
 // accumulate for the 3D fills.
+//
+// Medians on the development machine (Xeon @ 2.6 GHz, shared), M samples/s:
+//   2D 512^2       fill plain f/d, step 1/64: 941 / 497   1/4: 359 / 267
+//                  fill terrace f/d, 1/64:    467 / 245   1/4: 237 / 163
+//                  gradient fill plain f/d, 1/64: 320 / 158   1/4: 148 / 109
+//                  scalar noise2d per sample: 46
+//   3D 64^3        fill float assign/accumulate, 1/64: 761 / 718  1/16: 614 / 586  1: 101 / 92
+//                  fill double assign/accumulate, 1/64: 480 / 453  1/16: 444 / 417  1: 63 / 63
+//   3D 32^3        gradient fill f/d, 1/64: 215 / 122  1/16: 151 / 107  1: 49 / 31
+//                  scalar noise3d per sample: 29 (34 ns; the 4-lane per-point
+//                  reference, 24 ns at 2 GHz, is about 19 ns here)
+//   value noise    1D 10^5 at 1/8 f/d: 578 / 450   2D 512^2 f/d: 856 / 553
+//                  3D 64^3 f/d: 755 / 515   scalar value noise3d per sample: 34
 #include "natives_PerlinNoiseNative.h"
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise3dFill.h"

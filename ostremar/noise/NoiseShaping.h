@@ -31,7 +31,8 @@ template <class T> struct ShapeParams {
 // Terrace of t = (x + amplitude) * modeA / amplitude: the level k = trunc(t)
 // plus the ramp s of its fraction r (0 on the flat part, r < modeB). The
 // select keeps a modeB >= 1 (infinite or negative ramp factor) from reaching
-// the result. Returns k + s; `onRamp` receives r >= modeB as a lane mask.
+// the result. Returns k + s; rampWeight receives the slope factor of the
+// level, 1 / (1 - modeB) on a ramp (r >= modeB) and 0 on a flat.
 template <class V, class T> inline V terraceLevel(V x, const ShapeParams<T>& p, V& rampWeight) {
     V t = (x + splatLane<V>(p.amplitude)) * splatLane<V>(p.levelsPerAmplitude);
     V k = truncateThroughInt(t);
