@@ -57,7 +57,7 @@ inline V2d fadeDerivative(V2d t) {
 
 // Sample indices first .. first + lanes - 1 as the lane type.
 template <class V> inline V sampleIndexLane(std::int32_t first) {
-    if constexpr (std::is_same_v<V, Float4>) return toFloat(Int4(first, first + 1, first + 2, first + 3));
+    if constexpr (std::is_same_v<V, Float4>) return toFloat(Int4::splat(first) + Int4(0, 1, 2, 3));
     else if constexpr (std::is_same_v<V, V2d>) return _mm_set_pd(double(first + 1), double(first));
     else return V(first);
 }
