@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <random>
@@ -246,6 +247,67 @@ TEST(VoxelCondensingDeathTest, DestroyRefusesACoreBelowAnAirView) {
     destroyView(c, core);
     for (int i = 14; i >= 0; --i) destroyView(c, air[i]);
     EXPECT_EQ(c.arenaTop, 0);
+    releaseMeshingContexts();
+}
+
+} // namespace
+
+namespace {
+
+// What the walk's leaves and reductions see: the deepest arena top and the
+// scratch addresses.
+std::int32_t deepestTop;
+int leaves;
+bool scratchAligned;
+ChunkMeshGenerationContext* walkContext;
+
+void recordLeaf(const SubChunkEntry&, void*, std::int32_t) {
+    deepestTop = std::max(deepestTop, walkContext->arenaTop);
+    ++leaves;
+}
+void recordReduce(const void* scratch, void*, std::int32_t) {
+    scratchAligned &= (reinterpret_cast<std::uintptr_t>(scratch) & 15) == 0;
+}
+
+// A walk at level L holds L - 1 nested scratch buffers of scratchUnits * 16
+// bytes, each bumping the top by its size + 15, and gives them all back.
+TEST_F(VoxelCondensingCore, ScratchNestsLMinusOneBuffersDeep) {
+    ChunkMeshGenerationContext& c = contextAt(2);
+    walkContext = &c;
+    alignas(16) static std::uint16_t destination[32768];
+    for (int units : {2048, 4096})
+        for (int lod = 1; lod <= 4; ++lod) {
+            arenaBump(c, 5, 1);  // an odd start, so that the scratch has to round up
+            deepestTop = c.arenaTop;
+            leaves = 0;
+            scratchAligned = true;
+            CondensingJob job{&c, lod, nullptr, units, recordLeaf, recordReduce};
+            condenseOctants(job, 0, 0, destination);
+            EXPECT_EQ(deepestTop, 5 + (lod - 1) * (units * 16 + 15)) << "units " << units << " L " << lod;
+            EXPECT_EQ(leaves, 1 << (3 * lod));
+            EXPECT_TRUE(scratchAligned);
+            EXPECT_EQ(c.arenaTop, 5);
+            arenaRelease(c, 5, 1);
+        }
+}
+
+// A core at level L needs exactly its own bump and L - 1 density-pass
+// buffers of 65551 bytes: with that much room left it builds, with a byte
+// less the arena check ends the process.
+TEST(VoxelCondensingDeathTest, CoreNeedsItsBumpPlusLMinusOneDensityBuffers) {
+    ASSERT_TRUE(initMeshingContexts());
+    ChunkMeshGenerationContext& c = contextAt(4);
+    CoreRecord r(3, 512);
+    for (int e = 0; e < 512; ++e) r.setUniform(e, std::uint8_t(e % 3));
+    const std::int32_t needed = 98367 + 2 * 65551;
+    arenaBump(c, c.arenaSize - needed, 1);
+    PBlockView* core = coreViewFactories[2](c, r.record());
+    EXPECT_EQ(c.arenaTop, c.arenaSize - 2 * 65551);
+    EXPECT_EQ(core->getDensity(31, 31, 31), 512);  // entry 511, id 1
+    EXPECT_EQ(core->getDensity(0, 0, 0), 0);       // entry 0, air
+    destroyView(c, core);
+    arenaBump(c, 1, 1);
+    EXPECT_DEATH(coreViewFactories[2](c, r.record()), "Brenlo/BrenloGlobals:24: .*Brenlo assertion failed");
     releaseMeshingContexts();
 }
 
