@@ -275,13 +275,14 @@ TEST_F(VoxelCondensingCore, ScratchNestsLMinusOneBuffersDeep) {
     ChunkMeshGenerationContext& c = contextAt(2);
     walkContext = &c;
     alignas(16) static std::uint16_t destination[32768];
+    static const SubChunkEntry entries[4096] = {};
     for (int units : {2048, 4096})
         for (int lod = 1; lod <= 4; ++lod) {
             arenaBump(c, 5, 1);  // an odd start, so that the scratch has to round up
             deepestTop = c.arenaTop;
             leaves = 0;
             scratchAligned = true;
-            CondensingJob job{&c, lod, nullptr, units, recordLeaf, recordReduce};
+            CondensingJob job{&c, lod, entries, units, recordLeaf, recordReduce};
             condenseOctants(job, 0, 0, destination);
             EXPECT_EQ(deepestTop, 5 + (lod - 1) * (units * 16 + 15)) << "units " << units << " L " << lod;
             EXPECT_EQ(leaves, 1 << (3 * lod));
