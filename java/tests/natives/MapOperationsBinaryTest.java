@@ -199,6 +199,49 @@ class MapOperationsBinaryTest {
         }
     }
 
+    /**
+     * The overlap test at its boundary, on 16 quotients 1 / 0 (NaN in a block, infinity element by element):
+     * out starting at b's last element (or ending at b's first) overlaps and goes element by element in
+     * ascending order; out starting one element past b's last (or ending one before b's first) is disjoint and
+     * takes the block.
+     */
+    @Test
+    void overlapBoundaryIsTheLastElementOfEachRun() {
+        float inf = Float.POSITIVE_INFINITY;
+        int n = 16;
+        // {out offset from b in elements, expected out}; null = a block (every quotient NaN)
+        Object[][] cases = {
+            {15, expectedTouchingAfter(n)}, {-15, filledArray(n, inf)}, {16, null}, {-16, null},
+        };
+        for (Object[] c : cases) {
+            int shift = (int) c[0];
+            float[] want = (float[]) c[1];
+            try (NativeMemory a = filled(n, 1); NativeMemory mem = filled(3 * n, 0)) {
+                long b = mem.at(4L * n), out = b + 4L * shift;
+                MapOperations.divFloats(1, n, a.address(), n, b, n, out, n, false);
+                float[] got = read(mem, 3 * n);
+                for (int k = 0; k < n; k++) {
+                    float q = got[n + shift + k];
+                    if (want == null) assertTrue(Float.isNaN(q), "out = b + " + shift + ", element " + k + ": " + q);
+                    else assertBits(want[k], q, "out = b + " + shift + ", element " + k);
+                }
+            }
+        }
+    }
+
+    /** out = b + 15 element by element: out[0] = 1 / 0 lands on b[15], so the last quotient is 1 / inf. */
+    private static float[] expectedTouchingAfter(int n) {
+        float[] r = filledArray(n, Float.POSITIVE_INFINITY);
+        r[n - 1] = 0;
+        return r;
+    }
+
+    private static float[] filledArray(int n, float v) {
+        float[] r = new float[n];
+        java.util.Arrays.fill(r, v);
+        return r;
+    }
+
     @Test
     void accumulateInPlace() {
         // out = a with accumulate: a * b + a, the same as separate maps.

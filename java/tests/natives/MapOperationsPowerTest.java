@@ -177,6 +177,44 @@ class MapOperationsPowerTest {
         expectPower(4 + 16, 4, 2, 1, IDENTITY);
     }
 
+    /** powFloats of every element of in on a flat 1 x n call into a separate map. */
+    private static float[] powerFlat(float[] in, float p, int type, float[] affine) {
+        int n = in.length;
+        try (NativeMemory mi = floats(in); NativeMemory mo = filled(n, 0)) {
+            MapOperations.powFloats(1, n, mi.address(), n, mo.address(), n, (byte) type, p, affine[0], affine[1], affine[2],
+                                    affine[3]);
+            return read(mo, n);
+        }
+    }
+
+    /**
+     * The general path's blocks are 4 in both branches and for every assignType: on a base where the 4-lane
+     * power and powf round differently, a flat run of 3 is all powf and a flat run of 5 is one block and one powf.
+     */
+    @Test
+    void generalPathBlocksStartAtFourElements() {
+        int n = 4096;
+        float[] x = new float[n];
+        for (int k = 0; k < n; k++) x[k] = 0.5f + 1.5f * unit(43, 0, 0, k);
+        for (float p : new float[] {2.5f, -1.7f})
+            for (float[] affine : new float[][] {IDENTITY, {1.25f, -0.125f, 0.5f, 0.25f}})
+                for (int type = 0; type < 3; type++) {
+                    float[] blocks = powerFlat(x, p, type, affine);
+                    int pick = -1;
+                    for (int k = 0; k < n && pick < 0; k++)
+                        if (Float.floatToRawIntBits(blocks[k]) != Float.floatToRawIntBits(powerFlat(new float[] {x[k]}, p, type, affine)[0]))
+                            pick = k;
+                    String what = "p = " + p + ", assign " + type + ", " + java.util.Arrays.toString(affine);
+                    assertTrue(pick >= 0, what + ": no base where the block and element powers differ");
+                    float v = x[pick], block = blocks[pick], single = powerFlat(new float[] {v}, p, type, affine)[0];
+                    float[] three = powerFlat(new float[] {v, v, v}, p, type, affine);
+                    for (int k = 0; k < 3; k++) assertBits(single, three[k], what + " of " + v + ", n = 3, element " + k);
+                    float[] five = powerFlat(new float[] {v, v, v, v, v}, p, type, affine);
+                    for (int k = 0; k < 4; k++) assertBits(block, five[k], what + " of " + v + ", n = 5, block element " + k);
+                    assertBits(single, five[4], what + " of " + v + ", n = 5, tail element");
+                }
+    }
+
     @Test
     void exponentOneCopiesOrDoesNothing() {
         // Separate maps: the input copied, each map with its own stride.

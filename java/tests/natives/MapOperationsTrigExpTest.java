@@ -163,6 +163,41 @@ class MapOperationsTrigExpTest {
         }
     }
 
+    /**
+     * The 4-lane functions take over at n = 4, in both branches: on an input where the block function and the
+     * element function round differently, a flat run of 3 is all element results and a flat run of 5 is one
+     * block of 4 and one element.
+     */
+    @Test
+    void vectorBlocksStartAtFourElements() {
+        int n = 4096;
+        for (Fn f : Fn.values())
+            for (float[] affine : new float[][] {IDENTITY, {1.5f, 0.25f, 2, -1}}) {
+                float[] x = new float[n];
+                for (int k = 0; k < n; k++) x[k] = (unit(34, f.ordinal(), 0, k) - 0.5f) * 20;
+                float[] blocks;
+                try (NativeMemory m = floats(x)) {
+                    f.call(1, n, m.address(), n, 0, 0, affine);
+                    blocks = read(m, n);
+                }
+                int pick = -1;
+                for (int k = 0; k < n && pick < 0; k++)
+                    if (Float.floatToRawIntBits(blocks[k]) != Float.floatToRawIntBits(element(f, x[k], affine))) pick = k;
+                assertTrue(pick >= 0, f + ": no input where the block and element functions differ");
+                float v = x[pick], block = blocks[pick], single = element(f, v, affine);
+                String what = f + " " + java.util.Arrays.toString(affine) + " of " + v;
+                try (NativeMemory m = filled(5, v)) {
+                    f.call(1, 3, m.address(), 3, 0, 0, affine);
+                    for (int k = 0; k < 3; k++) assertBits(single, m.getFloat(4L * k), what + ", n = 3, element " + k);
+                }
+                try (NativeMemory m = filled(5, v)) {
+                    f.call(1, 5, m.address(), 5, 0, 0, affine);
+                    for (int k = 0; k < 4; k++) assertBits(block, m.getFloat(4L * k), what + ", n = 5, block element " + k);
+                    assertBits(single, m.getFloat(16), what + ", n = 5, tail element");
+                }
+            }
+    }
+
     @Test
     void identityTestAndAffineBranch() {
         float x = 0.8f;
