@@ -77,7 +77,7 @@ void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::
                             V fy = localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
                             V row0, row1;
                             V a = r.value(fy, row0, row1);
-                            putLane<Accumulate>(row + ky, shapeOffsetAfter<M>(a, p));
+                            putLane<Accumulate>(row + ky, shapeFill2d<M>(a, p));
                         });
                     }
                 }
@@ -160,19 +160,18 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
                                 GradLanes<V, T> l(rows, stepY);
                                 V fy = fyOf(index), row0, row1;
                                 V a = l.value.value(fy, row0, row1);
-                                V weight;
-                                V level = terraceLevel(a, p, weight);
-                                putLane<Accumulate>(v + ky, level * splatLane<V>(p.amplitudePerLevel) +
-                                                                splatLane<V>(p.offsetMinusAmplitude));
-                                putLane<Accumulate>(gx + ky, l.dx(fy) * weight);
-                                putLane<Accumulate>(gy + ky, l.dy(fy, row0, row1) * weight);
+                                V fraction;
+                                V level = terraceLevel(a, p, fraction);
+                                putLane<Accumulate>(v + ky, terraceValue2d(level, p));
+                                putLane<Accumulate>(gx + ky, terraceDerivative(fraction, l.dx(fy), p));
+                                putLane<Accumulate>(gy + ky, terraceDerivative(fraction, l.dy(fy, row0, row1), p));
                             });
                         } else {
                             forEachSample<T>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);
                                 RowLanes<V, T> l(rows.value);
                                 V row0, row1;
-                                putLane<Accumulate>(v + ky, shapeOffsetAfter<M>(l.value(fyOf(index), row0, row1), p));
+                                putLane<Accumulate>(v + ky, shapeGradFill2d<M>(l.value(fyOf(index), row0, row1), p));
                             });
                             forEachSample<T>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);

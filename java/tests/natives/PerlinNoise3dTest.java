@@ -254,9 +254,16 @@ class PerlinNoise3dTest {
                     float[] bl = m.all(m.v);
                     m.fill(false, dbl, 2, 0, 0, perm.address(), o, s, 0.2, 1.5);
                     float[] rg = m.all(m.v);
+                    m.fill(false, dbl, 3, 2.5, 0.3, perm.address(), o, s, 0.2, 1.5);
+                    float[] tr = m.all(m.v);
                     for (int i = 0; i < a.length; i++) {
                         assertEquals(2 * Math.abs(b[i]) - 1.5, bl[i], 1e-5);
                         assertEquals(1.5 - 2 * Math.abs(b[i]), rg[i], 1e-5);
+                        if (dbl) continue;
+                        // the float kernel's plain value is v itself: its shapings follow bit for bit
+                        assertEquals(NoiseFillArithmetic.shape3dFloat(1, b[i], 1.5f, 0, 0), bl[i]);
+                        assertEquals(NoiseFillArithmetic.shape3dFloat(2, b[i], 1.5f, 0, 0), rg[i]);
+                        assertEquals(NoiseFillArithmetic.shape3dFloat(3, b[i], 1.5f, 2.5f, 0.3f), tr[i]);
                     }
                 }
             }

@@ -276,6 +276,85 @@ class PerlinNoiseNativeTest {
         }
     }
 
+    /** Cases whose offsets and amplitudes are not dyadic, so that the grouping of the shapings shows in the last bit. */
+    static final Case[] INEXACT_CASES = {
+        new Case(1, 0, 0, 0.3, -2.7, 0.11, 0.07, 0.1, 1.3),
+        new Case(2, 0, 0, -5.9, 11.3, 0.13, 0.09, 0.7, 0.3),
+        new Case(3, 2.5, 0.3, 1.7, 0.4, 0.07, 0.11, 0.1, 1.3),
+        new Case(3, 1.0, 1.5, 1.7, 0.4, 0.07, 0.11, -0.3, 0.9),
+        new Case(0, 0, 0, 0.9, 3.3, 0.17, 0.05, 0.3, 0.7),
+    };
+
+    @Test
+    void fillValuesFollowTheirArithmeticBitForBit() {
+        byte[] t = NoiseReference.randomTable(62);
+        try (NativeMemory perm = NoiseReference.tableMemory(t)) {
+            for (Case[] cases : new Case[][] {CASES, INEXACT_CASES})
+                for (Case c : cases)
+                    for (boolean grad : new boolean[] {false, true})
+                        for (boolean dbl : new boolean[] {false, true}) {
+                            try (Maps m = new Maps(23, 37, 2)) {
+                                m.fill(grad, false, dbl, c.mode, c.modeA, c.modeB, perm.address(), c.x0, c.y0, c.stepX,
+                                       c.stepY, c.offset, c.amp);
+                                int[] seen = {0};
+                                NoiseFillArithmetic.perlin2dFill(t, 23, 37, !dbl, grad, c.mode, c.modeA, c.modeB, c.x0,
+                                    c.y0, c.stepX, c.stepY, c.offset, c.amp, (kx, ky, sample) -> {
+                                        seen[0]++;
+                                        assertEquals(sample.value(), m.value(kx, ky), "mode " + c.mode + (grad ? " gradient" : "")
+                                                     + (dbl ? " double" : " float") + " at " + kx + "," + ky);
+                                    });
+                                assertEquals(23 * 37, seen[0]);
+                            }
+                        }
+        }
+    }
+
+    /** Billow, ridged and terrace derivatives: exactly 2 sigma, -2 sigma or 1/(1 - modeB) times the plain ones, 0 on flats. */
+    @Test
+    void shapedDerivativesAreExactMultiplesOfThePlainOnes() {
+        byte[] t = NoiseReference.randomTable(63);
+        double modeA = 2.5, modeB = 0.3;
+        try (NativeMemory perm = NoiseReference.tableMemory(t); Maps plain = new Maps(29, 31, 1);
+             Maps shaped = new Maps(29, 31, 1)) {
+            // amplitude 0 gives zero derivatives, whose sign the product by -2 sigma must keep
+            for (double amp : new double[] {1.3, 0.0})
+                for (boolean dbl : new boolean[] {false, true}) {
+                    double x0 = -3.3, y0 = 7.9, sx = 0.09, sy = 0.13, offset = 0.1;
+                    plain.fill(true, false, dbl, 0, 0, 0, perm.address(), x0, y0, sx, sy, offset, amp);
+                    for (int mode = 1; mode <= (amp == 0 ? 2 : 3); mode++) {
+                        final int md = mode;
+                        shaped.fill(true, false, dbl, mode, modeA, modeB, perm.address(), x0, y0, sx, sy, offset, amp);
+                        NoiseFillArithmetic.perlin2dFill(t, 29, 31, !dbl, true, mode, modeA, modeB, x0, y0, sx, sy, offset,
+                            amp, (kx, ky, sample) -> {
+                                String where = "mode " + md + (dbl ? " double" : " float") + " amp " + amp + " at " + kx + "," + ky;
+                                float px = plain.dX(kx, ky), py = plain.dY(kx, ky);
+                                if (md == 3) {
+                                    if (sample.fraction() >= (dbl ? modeB : (float) modeB)) {
+                                        float w = 1f - (float) modeB;
+                                        // the float kernel divides its own float derivative
+                                        if (!dbl) {
+                                            assertEquals(px / w, shaped.dX(kx, ky), where);
+                                            assertEquals(py / w, shaped.dY(kx, ky), where);
+                                        } else {
+                                            assertEquals(px / (1 - modeB), shaped.dX(kx, ky), 1e-6 * Math.abs(px), where);
+                                            assertEquals(py / (1 - modeB), shaped.dY(kx, ky), 1e-6 * Math.abs(py), where);
+                                        }
+                                    } else {
+                                        assertEquals(0f, shaped.dX(kx, ky), where);
+                                        assertEquals(0f, shaped.dY(kx, ky), where);
+                                    }
+                                    return;
+                                }
+                                float sigma = sample.a() >= 0 ? 1f : -1f;
+                                float factor = md == 1 ? 2f * sigma : -2f * sigma;
+                                assertEquals(factor * px, shaped.dX(kx, ky), where);
+                                assertEquals(factor * py, shaped.dY(kx, ky), where);
+                            });
+                    }
+                }
+        }
+    }
+
     @Test
     void floatKernelsFollowTheDoubleOnesOnFloatExactSteps() {
         byte[] t = NoiseReference.randomTable(52);

@@ -159,6 +159,21 @@ class SimpleNoiseNativeTest {
         }
     }
 
+    /** The three outputs of a kind as its arithmetic defines them, bit for bit; the sentinel where nothing is written. */
+    static float[][] exact(int kind, byte[] t, boolean dbl, double[] o, double[] s, double off, double amp) {
+        float[][] r = new float[3][ELEMENTS];
+        for (float[] a : r) java.util.Arrays.fill(a, SENTINEL);
+        boolean single = !dbl;
+        switch (kind) {
+            case 0: NoiseFillArithmetic.value1d(t, C1, single, o[0], s[0], off, amp, r[0], null); break;
+            case 1: NoiseFillArithmetic.value1d(t, C1, single, o[0], s[0], off, amp, r[0], r[1]); break;
+            case 2: NoiseFillArithmetic.value2d(t, CX, CY, CY + GAP, single, o[0], o[1], s[0], s[1], off, amp, r[0], null, null); break;
+            case 3: NoiseFillArithmetic.value2d(t, CX, CY, CY + GAP, single, o[0], o[1], s[0], s[1], off, amp, r[0], r[1], r[2]); break;
+            default: NoiseFillArithmetic.value3d(t, 5, 6, CZ, CZ + GAP, single, o[0], o[1], o[2], s[0], s[1], s[2], off, amp, r[0]);
+        }
+        return r;
+    }
+
     static final class Outputs implements AutoCloseable {
         final NativeMemory[] m = {floats(ELEMENTS, SENTINEL), floats(ELEMENTS, SENTINEL), floats(ELEMENTS, SENTINEL)};
         long[] addresses() { return new long[] {m[0].address(), m[1].address(), m[2].address()}; }
@@ -194,6 +209,9 @@ class SimpleNoiseNativeTest {
                                     if (kind == 3) assertEquals(want[2], out.m[2].getFloat(4L * e), 4 * tol, where + " d/dy at " + e);
                                 }
                             }
+                            // and bit for bit what the kind's arithmetic gives, sentinels included
+                            float[][] bits = exact(kind, t, dbl, o, s, off, amp);
+                            for (int k = 0; k < 3; k++) assertArrayEquals(bits[k], all(out.m[k]), where + " output " + k);
                             // accumulate onto random data: exactly the assigned floats added, in every output
                             for (int k = 0; k < 3; k++) randomize(acc.m[k], 1000 * n + k);
                             float[][] before = {all(acc.m[0]), all(acc.m[1]), all(acc.m[2])};
@@ -359,6 +377,15 @@ class SimpleNoiseNativeTest {
             for (float v : all(f)) assertEquals(1f, v);
             SimpleNoiseNative.noise1dFill(d.address(), 2023, 0, true, true, perm.address(), -53386.000000000015, 26, 1, 0);
             for (float v : all(d)) assertEquals(1f, v);
+            // and with the values the arithmetic gives, the cell past the walk's bounds included
+            float[] want = new float[2234];
+            NoiseFillArithmetic.value1d(t, 2234, true, -607.19446295603393, 0.71571628, 0.1, 1.3, want, null);
+            SimpleNoiseNative.noise1dFill(f.address(), 2234, 0, false, false, perm.address(), -607.19446295603393, 0.71571628, 0.1, 1.3);
+            assertArrayEquals(want, all(f));
+            want = new float[2023];
+            NoiseFillArithmetic.value1d(t, 2023, false, -53386.000000000015, 26, 0.1, 1.3, want, null);
+            SimpleNoiseNative.noise1dFill(d.address(), 2023, 0, false, true, perm.address(), -53386.000000000015, 26, 0.1, 1.3);
+            assertArrayEquals(want, all(d));
         }
     }
 }

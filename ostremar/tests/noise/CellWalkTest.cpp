@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -153,6 +154,38 @@ TEST(CellWalk, RandomAxesCoverOnceAndMatchTheLiteralWalk) {
         }
         if (HasFatalFailure()) return;
     }
+}
+
+// The walk forms the next remainder as (floor(d) + 1) - d in its own
+// precision; the written form is T(m) - d with m = floor(d) + 1 in 32 bits.
+// Wherever the walk goes on (m >= 0) both round the same exact integer once,
+// so they agree bit for bit, signed zeros included.
+template <class T> void expectRemainderForms(T d) {
+    std::int32_t m = std::int32_t(std::uint32_t(latticeFloor(d)) + 1u);
+    if (m < 0) return;
+    T fromFloor = (floorInT(d) + T(1)) - d, fromCount = T(m) - d;
+    ASSERT_EQ(std::memcmp(&fromFloor, &fromCount, sizeof(T)), 0) << d;
+}
+
+TEST(CellWalk, RemainderFromTheFloorEqualsTheWrittenForm) {
+    std::mt19937_64 rng(99);
+    for (int i = 0; i < 2000000; ++i) {
+        std::uint32_t bits = std::uint32_t(rng());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        if (std::isfinite(f) && std::fabs(f) < 4e9f) expectRemainderForms(f);
+        std::uint64_t wide = rng();
+        double d;
+        std::memcpy(&d, &wide, sizeof d);
+        if (std::isfinite(d) && std::fabs(d) < 4e9) expectRemainderForms(d);
+        // dense near the integers and the 2^24 / 2^31 edges
+        double near = std::ldexp(double(rng() % 2048) - 1024, int(rng() % 33)) + (double(rng() % 64) - 32) / 16;
+        expectRemainderForms(float(near));
+        expectRemainderForms(near);
+        if (HasFatalFailure()) return;
+    }
+    for (double d : {-0.0, 0.0, -1.0, -0.5, 0.5, 16777215.5, 16777217.0, 2147483520.0, 2147483647.0, 2147483646.5})
+        expectRemainderForms(d), expectRemainderForms(float(d));
 }
 
 TEST(LatticeFloor, MatchesFloorAndWrapsOutsideTheRange) {
