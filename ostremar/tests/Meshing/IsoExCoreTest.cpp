@@ -91,6 +91,20 @@ TEST(IsoExCoreTablesTest, RowsOfTheReferenceCases) {
     }
 }
 
+// Every other row, entry for entry: FNV-1a (64 bits) over the 512 packed
+// words, bytes in little-endian order, taken from a second transcription of
+// the published table. A different diagonal or triangle order in any row
+// keeps the invariants above and changes this value.
+TEST(IsoExCoreTablesTest, WholeTableMatchesThePublishedRows) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint32_t w : packedTriTable)
+        for (int b = 0; b < 4; ++b) {
+            h ^= (w >> (8 * b)) & 0xFF;
+            h *= 0x100000001b3ull;
+        }
+    EXPECT_EQ(h, 0x768abea90cfb0c9aull);
+}
+
 TEST(IsoExCoreHelpersTest, IsoLevelAndClassification) {
     const struct { std::uint32_t scale; std::int16_t level; } levels[] = {
         {1, 1}, {2, 2}, {8, 5}, {32767, 16384}, {65533, 32767}, {65534, 32767}, {65535, 32767},

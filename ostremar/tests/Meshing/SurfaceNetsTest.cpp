@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -46,8 +47,78 @@ struct Mesh {
 // Surface nets as described, cell by cell and edge by edge: every cell
 // classified with the boundary mask, every interior grid edge tested in the
 // emission order, vertex numbers kept per cell in full arrays.
+// Dual-contouring parameters of the reference; null runs surface nets.
+struct DcParameters {
+    std::int32_t maxIterations;
+    float stepSize, errorThreshold, normalGroupCosine;
+};
+
+// Four-lane dot product, summed as two horizontal adds do.
+float dot4(Float4 a, Float4 b) {
+    __m128 s = _mm_mul_ps(a.v, b.v);
+    s = _mm_hadd_ps(s, s);
+    return _mm_cvtss_f32(_mm_hadd_ps(s, s));
+}
+
+// Dual contouring's vertex position of one cell, step by step as described:
+// edge planes, mass point, interface plane, relaxation with every residual
+// a four-lane dot product against (x, y, z, -1), clamp into the cell. A
+// position that leaves the finite range falls back to the mass point.
+Float4 referenceDualPosition(const std::vector<Float4>& normals, const std::vector<Float4>& points,
+                             const std::uint8_t cornerIds[8], unsigned crossing,
+                             const std::vector<std::uint8_t>& materials, const DcParameters& dc) {
+    const Mask4 xyz = Mask4Lanes[7];
+    std::vector<Float4> planes;
+    Float4 sum = Float4::zero();
+    for (size_t k = 0; k < points.size(); ++k) {
+        Float4 n = normals[k] & xyz;
+        planes.push_back(Float4(n[0], n[1], n[2], dot4(n, points[k])));
+        sum += points[k];
+    }
+    const Float4 p0 = (sum * Float4::splat(1.0f / float(points.size()))) & xyz;
+    auto listed = [&](std::uint8_t id) { return std::find(materials.begin(), materials.end(), id) != materials.end(); };
+    int j = 0;
+    Float4 direction = Float4::zero(), midpoints = Float4::zero();
+    for (int e = 0; e < 12; ++e) {
+        if ((crossing >> e) & 1) continue;
+        int a = cubeEdges[e].first, b = cubeEdges[e].second;
+        std::uint8_t ia = cornerIds[a], ib = cornerIds[b];
+        if (ia == ib || !listed(ia) || !listed(ib)) continue;
+        ++j;
+        direction += ia < ib ? CubeCorners[b] - CubeCorners[a] : CubeCorners[a] - CubeCorners[b];
+        midpoints += CubeCorners[a] + CubeCorners[b];
+    }
+    Float4 interfacePlane = Float4::zero();
+    if (j > 0) {
+        Float4 lsq = lengthSquared(direction);
+        Float4 m = lsq.x() >= 1e-5f ? direction * rsqrtEstimate(lsq) : direction;
+        interfacePlane = Float4(m[0], m[1], m[2], dot4(midpoints, m) / float(2 * j));
+    }
+    Float4 p = p0;
+    const Float4 step(dc.stepSize, dc.stepSize, dc.stepSize, 0.0f);
+    for (std::int32_t i = 0; i < dc.maxIterations; ++i) {
+        const Float4 at(p[0], p[1], p[2], -1.0f);
+        float rm = 0.0f, error = 0.0f;
+        std::vector<float> r;
+        if (j > 0) {
+            rm = dot4(interfacePlane, at);
+            error = rm * rm;
+        }
+        for (const Float4& plane : planes) {
+            r.push_back(dot4(plane, at));
+            error += r.back() * r.back();
+        }
+        if (j > 0) p = p - (step * Float4::splat(rm)) * (interfacePlane & xyz);
+        for (size_t k = 0; k < planes.size(); ++k) p = p - (step * Float4::splat(r[k])) * (planes[k] & xyz);
+        if (error < dc.errorThreshold || std::isnan(error)) break;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(p[k])) p = p0;
+    return clampToUnitCell(p);
+}
+
 Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset, bool withColors, std::int16_t tagA,
-                          std::int16_t tagB) {
+                          std::int16_t tagB, const DcParameters* dc = nullptr) {
     Mesh mesh;
     const std::int16_t level = isoLevel(scale);
     auto solid = [&](int x, int y, int z) { return isSolid(g.densities[g.at(x, y, z)], level); };
@@ -76,6 +147,8 @@ Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset,
                 if ((c & ~m) == 0 || (c | m) == 0xFF) continue;
                 ++mesh.activeCells;
                 Float4 pointSum = Float4::zero(), normalSum = Float4::zero(), colorSum = Float4::zero();
+                std::vector<Float4> edgeNormals, edgePoints;
+                std::vector<int> edgeNumbers;
                 std::vector<std::uint8_t> materials;
                 std::vector<unsigned> masks;
                 int count = 0;
@@ -90,6 +163,9 @@ Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset,
                     auto normal = [&](size_t i) { return Float4(float(g.nx[i]), float(g.ny[i]), float(g.nz[i]), 0.0f); };
                     Float4 n = lerp(normal(idx[a]), normal(idx[b]), t);
                     normalSum += n * rsqrtEstimate(lengthSquared(n));
+                    edgeNormals.push_back(n * rsqrtEstimate(lengthSquared(n)));
+                    edgePoints.push_back(lerp(CubeCorners[a], CubeCorners[b], t));
+                    edgeNumbers.push_back(e);
                     colorSum += lerp(unpackColor(g.colors[idx[a]]), unpackColor(g.colors[idx[b]]), t);
                     std::uint8_t id = g.ids[(c >> a) & 1 ? idx[a] : idx[b]];
                     size_t i = 0;
@@ -105,9 +181,51 @@ Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset,
                     masks[i] |= 1u << e;
                 }
                 Float4 inv = Float4::splat(1.0f / float(count));
+                std::uint32_t color = withColors ? packColor(colorSum * inv) : 0xFFFFFFu;
+                if (dc) {
+                    std::uint8_t cornerIds[8];
+                    for (int k = 0; k < 8; ++k) cornerIds[k] = g.ids[idx[k]];
+                    const Float4 position =
+                        referenceDualPosition(edgeNormals, edgePoints, cornerIds, unsigned(edgeTable[c]), materials,
+                                              *dc) +
+                        (Float4(float(x), float(y), float(z), 0) + offset);
+                    // Normal groups in ascending order of their first edge.
+                    std::vector<Float4> groupNormal;
+                    std::vector<unsigned> groupEdges;
+                    for (size_t k = 0; k < edgeNormals.size(); ++k) {
+                        Float4 n = edgeNormals[k] & Mask4Lanes[7];
+                        size_t gi = 0;
+                        for (; gi < groupNormal.size(); ++gi) {
+                            float q = dot4(groupNormal[gi], n);
+                            if (q >= 0 && q * q > lengthSquared(groupNormal[gi]).x() *
+                                                      (dc->normalGroupCosine * dc->normalGroupCosine))
+                                break;
+                        }
+                        if (gi == groupNormal.size()) {
+                            groupNormal.push_back(n);
+                            groupEdges.push_back(0);
+                        } else {
+                            groupNormal[gi] += n;
+                        }
+                        groupEdges[gi] |= 1u << edgeNumbers[k];
+                    }
+                    for (size_t gi = 0; gi < groupNormal.size(); ++gi) {
+                        Float4 G = groupNormal[gi];
+                        std::uint32_t normalWord = packNormal(G * rsqrtEstimate(lengthSquared(G))) | 0xC0000000u;
+                        for (size_t i = 0; i < materials.size(); ++i) {
+                            unsigned shared = groupEdges[gi] & masks[i];
+                            if (!shared) continue;
+                            int n = int(mesh.vertices.size());
+                            mesh.vertices.push_back({tagA, tagB, position[0], position[1], position[2], normalWord,
+                                                     color | std::uint32_t(materials[i]) << 24});
+                            for (int e = 0; e < 12; ++e)
+                                if ((shared >> e) & 1) owner(x, y, z).vertex[e] = std::int16_t(n);
+                        }
+                    }
+                    continue;
+                }
                 Float4 position = pointSum * inv + (Float4(float(x), float(y), float(z), 0) + offset);
                 std::uint32_t normalWord = packNormal(normalSum * rsqrtEstimate(lengthSquared(normalSum))) | 0xC0000000u;
-                std::uint32_t color = withColors ? packColor(colorSum * inv) : 0xFFFFFFu;
                 for (size_t i = 0; i < materials.size(); ++i) {
                     int n = int(mesh.vertices.size());
                     mesh.vertices.push_back({tagA, tagB, position[0], position[1], position[2], normalWord,
@@ -260,6 +378,69 @@ TEST(SurfaceNetsTest, VertexNumbersWrapPast65535) {
     EXPECT_GT(got.returned, 65536);
     EXPECT_EQ(got.result.vertexCount0, got.returned);
     expectSameMesh(referenceSurfaceNets(g, 32767, Float4(0, 0, 0, 0), false, 7, -7), got);
+}
+
+} // namespace
+
+namespace {
+
+Extraction extractDual(TestGrid& g, bool withColors, const DcParameters& dc, Float4 offset) {
+    size_t cells = size_t(g.width - 1) * (g.height - 1) * (g.depth - 1);
+    size_t slice = size_t(g.depth - 1) * (g.height - 1);
+    std::vector<CellEdgeVertices> a(slice), b(slice);
+    std::memset(a.data(), 0x6B, slice * sizeof(CellEdgeVertices));
+    std::memset(b.data(), 0x2D, slice * sizeof(CellEdgeVertices));
+    Extraction r;
+    r.mesh.vertices.resize(12 * cells + 1);
+    r.mesh.indices.resize(6 * 3 * cells + 6);
+    r.returned = createDualContouringMesh(g.view(withColors), 32767, 7, -7, offset[0], offset[1], offset[2],
+                                          dc.maxIterations, dc.stepSize, dc.errorThreshold, dc.normalGroupCosine,
+                                          a.data(), b.data(), r.mesh.vertices.data(), r.mesh.indices.data(), &r.result);
+    r.mesh.vertices.resize(size_t(r.returned));
+    r.mesh.indices.resize(size_t(r.result.indexCount));
+    r.mesh.activeCells = r.result.activeCellCount;
+    return r;
+}
+
+// Dual contouring bit for bit against the step-by-step reference: several
+// materials (interface planes), random and zero normals, thresholds that end
+// the relaxation early or never, a step size that diverges, and group
+// cosines from joining everything to splitting every edge.
+TEST(SurfaceNetsTest, DualContouringMatchesScalarReference) {
+    std::mt19937 rng(4242);
+    const DcParameters parameters[] = {
+        {0, 0.5f, 0.0f, 0.5f},   {1, 0.3f, 0.0f, 0.9f},  {3, 0.25f, 1e-3f, 0.0f}, {8, 0.2f, 1e-6f, 0.7f},
+        {32, 0.1f, 0.0f, -0.6f}, {5, 1e20f, 0.0f, 0.5f}, {4, 0.3f, 1e30f, 2.0f},
+    };
+    const struct { int w, h, d, materials; bool zeroNormals; } grids[] = {
+        {5, 6, 4, 1, false}, {6, 5, 7, 3, false}, {4, 70, 3, 2, false}, {5, 5, 5, 6, false}, {6, 4, 5, 2, true},
+    };
+    for (const auto& c : grids)
+        for (const DcParameters& dc : parameters)
+            for (bool colors : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.d << " materials " << c.materials
+                                                << " iterations " << dc.maxIterations << " step " << dc.stepSize
+                                                << " cosine " << dc.normalGroupCosine << " colors " << colors);
+                TestGrid g(c.w, c.h, c.d);
+                std::uniform_int_distribution<int> any(-32767, 32767), pos(0, 32767), id(0, c.materials - 1),
+                    zero(0, 9);
+                std::uniform_int_distribution<std::uint32_t> word;
+                for (size_t i = 0; i < g.densities.size(); ++i) {
+                    g.densities[i] = std::int16_t(pos(rng));
+                    const bool noNormal = c.zeroNormals && zero(rng) < 7;
+                    g.nx[i] = std::int16_t(noNormal ? 0 : any(rng));
+                    g.ny[i] = std::int16_t(noNormal ? 0 : any(rng));
+                    g.nz[i] = std::int16_t(noNormal ? 0 : any(rng));
+                    g.ids[i] = std::uint8_t(id(rng) * 51 + 2);
+                    g.colors[i] = word(rng);
+                }
+                const Float4 offset(-4.0f, 0.75f, 12.5f, 0.0f);
+                const Mesh expected = referenceSurfaceNets(g, 32767, offset, colors, 7, -7, &dc);
+                const Extraction got = extractDual(g, colors, dc, offset);
+                expectSameMesh(expected, got);
+                for (const MeshVertex& v : got.mesh.vertices)
+                    ASSERT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+            }
 }
 
 } // namespace
