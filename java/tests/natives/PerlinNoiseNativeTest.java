@@ -268,7 +268,12 @@ class PerlinNoiseNativeTest {
                                 try (Maps plain = new Maps(23, 37, 2)) {
                                     plain.fill(false, false, dbl, c.mode, c.modeA, c.modeB, perm.address(), c.x0, c.y0,
                                                c.stepX, c.stepY, c.offset, c.amp);
-                                    for (int i = 0; i < v.length; i++) assertEquals(plain.all(plain.v)[i], v[i], 1e-6);
+                                    // bit for bit but for the grouping of billow's and ridged's constant part
+                                    float[] pv = plain.all(plain.v);
+                                    boolean sameGrouping = c.mode != 1 && c.mode != 2;
+                                    for (int i = 0; i < v.length; i++)
+                                        if (sameGrouping) assertEquals(pv[i], v[i]);
+                                        else assertEquals(pv[i], v[i], 1e-6);
                                 }
                             }
                         }
