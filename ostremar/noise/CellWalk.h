@@ -65,9 +65,10 @@ public:
             }
             T d = inverse_ - remainder_;
             std::int32_t m = std::int32_t(std::uint32_t(latticeFloor(d)) + 1u);
-            // T(m) - d with T(m) formed as floor(d) + 1 in T: the same value
-            // wherever m is not negative (both are d + 1 rounded once, or
-            // exact), but a shorter dependency chain from one cell to the next.
+            // m - d with m formed as floor(d) + 1 in T: wherever the walk goes
+            // on (m >= 0) both round the same integer floor(d) + 1 once, so
+            // the bits agree, but the chain from one cell to the next is
+            // shorter than through the integer conversion.
             T nextRemainder = (floorInT(d) + T(1)) - d;
             if (m < 0) {  // 2^31 samples or more, or a NaN distance
                 done_ = true;
