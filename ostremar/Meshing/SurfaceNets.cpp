@@ -142,6 +142,25 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
         indices += 6;
     };
 
+    // Surface nets packs the normals of a batch of cells after their
+    // positions: normalising and packing a cell's normal sum is a long
+    // dependency chain, and batched the chains of different cells overlap.
+    constexpr int kPendingCells = 64;
+    Float4 pendingNormalSum[kPendingCells];
+    std::int32_t pendingFirstVertex[kPendingCells];
+    int pendingVertexCount[kPendingCells];
+    int pending = 0;
+    auto flushNormals = [&] {
+        for (int k = 0; k < pending; ++k) {
+            const Float4 sum = pendingNormalSum[k];
+            const std::uint32_t normalWord =
+                std::uint32_t(packNormalLane0(sum * rsqrtEstimate(pairwiseSum(sum * sum)))[0]) | kFullBlendWeight;
+            for (int i = 0; i < pendingVertexCount[k]; ++i)
+                std::memcpy(&vertices[pendingFirstVertex[k] + i].normalWord, &normalWord, sizeof normalWord);
+        }
+        pending = 0;
+    };
+
     PlaneSolidBits solidBits(grid, levelVector);
     for (int x = 0; x + 1 < width; ++x) {
         solidBits.prepare(x);
@@ -232,10 +251,12 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
 
                     if constexpr (!Dual) {
                         position = pointSum * inverseCount + base;
-                        const Float4 unit = normalSum * rsqrtEstimate(pairwiseSum(normalSum * normalSum));
-                        const std::uint32_t normalWord = std::uint32_t(packNormalLane0(unit)[0]) | kFullBlendWeight;
-                        const Float4 record =
-                            _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
+                        // Lane 3, the normal word, is written by flushNormals.
+                        const Float4 record = position;
+                        if (pending == kPendingCells) flushNormals();
+                        pendingNormalSum[pending] = normalSum;
+                        pendingFirstVertex[pending] = vertexCount;
+                        pendingVertexCount[pending++] = materials.count;
                         if (materials.count == 1) {
                             const std::int32_t n = vertexCount++;
                             detail::storeVertex(vertices + n, tags, record, color | std::uint32_t(materials.id[0]) << 24);
@@ -397,6 +418,7 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
         previous = current;
     }
 
+    flushNormals();
     stats.activeCellCount += activeCells;
     stats.boundsMin = boundsMin;
     stats.boundsMax = boundsMax;
