@@ -65,9 +65,22 @@ template <class T> struct ZPlanes {
 //                         the x-interpolation of the plane's corners (0, j) and (1, j)
 //   line, per y sample:   at + tz' slope, the y-interpolation of the two forms
 //   tz' is the offset from the plane: tz at the cell's bottom, tz - 1 at its top.
+// PerlinGradients widened to double (exact: every component is 0 or +-1), so
+// that a double kernel gathers a pointer rather than converting per corner.
+alignas(32) constexpr double kGradients3dDouble[12][4] = {
+    {1, 1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}, {-1, -1, 0, 0}, {1, 0, 1, 0}, {-1, 0, 1, 0},
+    {1, 0, -1, 0}, {-1, 0, -1, 0}, {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0},
+};
+
+inline const double* gradient3dDouble(const std::uint8_t* perm, unsigned h) {
+    return kGradients3dDouble[PerlinGradientRemap[perm[kGradientIndexOffset + (h & 255u)]]];
+}
+
 template <class T> struct ScalarPlanes {
+    static_assert(std::is_same_v<T, double>);
+    // corner (i, j) at i + 2j: x[c] is g[c][0], y[c] is g[c][1], z[c] is g[c][2]
     struct Corners {
-        T x[4], y[4], z[4];  // corner (i, j) at i + 2j
+        const double* g[4];
     };
     struct Forms {
         T constant[2], slopeY[2], slopeZ[2];
@@ -76,38 +89,29 @@ template <class T> struct ScalarPlanes {
         T at, slope;
     };
 
-    static void gather(const std::uint8_t* perm, const XYHash& h, std::int32_t cell, Corners& out) {
-        for (int c = 0; c < 4; ++c) {
-            const Float4& g = perlinGradient3d(perm, h.prefix[c] + std::uint32_t(cell));
-            out.x[c] = T(g[0]);
-            out.y[c] = T(g[1]);
-            out.z[c] = T(g[2]);
-        }
-    }
+    static const double* gradient(const std::uint8_t* perm, unsigned h) { return gradient3dDouble(perm, h); }
 
-    static Forms valueForms(const Corners& c, T tx, T u) {
-        Forms f;
+    // Written in place: a returned Forms went through a stack copy whose wide
+    // reload of narrow stores could not be forwarded.
+    static void valueForms(const Corners& c, T tx, T u, Forms& f) {
         T tx1 = tx - T(1);
         for (int j = 0; j < 2; ++j) {
-            int c0 = 2 * j, c1 = 2 * j + 1;
-            f.constant[j] = lerp(u, c.x[c0] * tx, c.x[c1] * tx1);
-            f.slopeY[j] = lerp(u, c.y[c0], c.y[c1]);
-            f.slopeZ[j] = lerp(u, c.z[c0], c.z[c1]);
+            const double *g0 = c.g[2 * j], *g1 = c.g[2 * j + 1];
+            f.constant[j] = lerp(u, g0[0] * tx, g1[0] * tx1);
+            f.slopeY[j] = lerp(u, g0[1], g1[1]);
+            f.slopeZ[j] = lerp(u, g0[2], g1[2]);
         }
-        return f;
     }
 
     // d/dx of the value forms: lerp(u, c0.x, c1.x) + u' (c1 . (tx - 1, ...) - c0 . (tx, ...)).
-    static Forms xDerivativeForms(const Corners& c, T tx, T u, T du) {
-        Forms f;
+    static void xDerivativeForms(const Corners& c, T tx, T u, T du, Forms& f) {
         T tx1 = tx - T(1);
         for (int j = 0; j < 2; ++j) {
-            int c0 = 2 * j, c1 = 2 * j + 1;
-            f.constant[j] = lerp(u, c.x[c0], c.x[c1]) + du * (c.x[c1] * tx1 - c.x[c0] * tx);
-            f.slopeY[j] = du * (c.y[c1] - c.y[c0]);
-            f.slopeZ[j] = du * (c.z[c1] - c.z[c0]);
+            const double *g0 = c.g[2 * j], *g1 = c.g[2 * j + 1];
+            f.constant[j] = lerp(u, g0[0], g1[0]) + du * (g1[0] * tx1 - g0[0] * tx);
+            f.slopeY[j] = du * (g1[1] - g0[1]);
+            f.slopeZ[j] = du * (g1[2] - g0[2]);
         }
-        return f;
     }
 
     static T formAt(const Forms& f, T ty, int j) { return f.constant[j] + (ty - T(j)) * f.slopeY[j]; }
@@ -139,34 +143,28 @@ struct Float4Planes {
     };
     using Line = Float4;  // (at, -, slope, -)
 
-    static void gather(const std::uint8_t* perm, const XYHash& h, std::int32_t cell, Corners& out) {
-        for (int c = 0; c < 4; ++c) out.g[c] = &perlinGradient3d(perm, h.prefix[c] + std::uint32_t(cell));
-    }
+    static const Float4* gradient(const std::uint8_t* perm, unsigned h) { return &perlinGradient3d(perm, h); }
 
     // Lane x of a, the other lanes of b.
     static Float4 laneX(Float4 a, Float4 b) { return _mm_blend_ps(b.v, a.v, 1); }
 
-    static Forms valueForms(const Corners& c, float tx, float u) {
+    static void valueForms(const Corners& c, float tx, float u, Forms& f) {
         Float4 one = Float4::splat(1.0f), uu = Float4::splat(u);
         Float4 m0 = laneX(Float4::splat(tx), one), m1 = laneX(Float4::splat(tx - 1.0f), one);
-        Forms f;
         for (int j = 0; j < 2; ++j) {
             Float4 a = *c.g[2 * j] * m0, b = *c.g[2 * j + 1] * m1;
             f.f[j] = a + uu * (b - a);
         }
-        return f;
     }
 
-    static Forms xDerivativeForms(const Corners& c, float tx, float u, float du) {
+    static void xDerivativeForms(const Corners& c, float tx, float u, float du, Forms& f) {
         Float4 uu = Float4::splat(u), dd = Float4::splat(du);
         Float4 tx0 = Float4::splat(tx), tx1 = Float4::splat(tx - 1.0f);
-        Forms f;
         for (int j = 0; j < 2; ++j) {
             Float4 g0 = *c.g[2 * j], g1 = *c.g[2 * j + 1];
             Float4 constant = (g0 + uu * (g1 - g0)) + dd * (g1 * tx1 - g0 * tx0);
             f.f[j] = laneX(constant, dd * (g1 - g0));
         }
-        return f;
     }
 
     // Lane x: constant_j + (ty - j) slopeY_j; the slopes unchanged.
@@ -254,6 +252,30 @@ struct SingleSampleCells {
     static bool fit(const CellSpan<float>* spans, int s, int n) { return s + 4 <= n && spans[s + 3].last - spans[s].first == 4; }
 };
 
+// The double form: two neighbouring z cells of one sample each as the lanes
+// of one V2d.
+struct SingleSamplePairs {
+    LineLanes<V2d, ScalarPlanes<double>> lanes;
+    V2d tz;
+
+    using Line = ScalarPlanes<double>::Line;
+    static V2d load(const Line& l) { return _mm_loadu_pd(&l.at); }  // (at, slope)
+
+    SingleSamplePairs(const Line* lines, const int* lower, const CellSpan<double>* spans, double step)
+        : lanes(lines[0], lines[0]),
+          tz(sampleIndexLane<V2d>(spans[0].first) * _mm_set1_pd(step) + _mm_set_pd(spans[1].origin, spans[0].origin)) {
+        V2d b0 = load(lines[lower[0]]), b1 = load(lines[lower[1]]);
+        V2d t0 = load(lines[lower[0] + 1]), t1 = load(lines[lower[1] + 1]);
+        lanes.at0 = _mm_unpacklo_pd(b0, b1);
+        lanes.slope0 = _mm_unpackhi_pd(b0, b1);
+        lanes.at1 = _mm_unpacklo_pd(t0, t1);
+        lanes.slope1 = _mm_unpackhi_pd(t0, t1);
+    }
+
+    // Spans s and s + 1 hold one sample each, at consecutive indices.
+    static bool fit(const CellSpan<double>* spans, int s, int n) { return s + 2 <= n && spans[s + 1].last - spans[s].first == 2; }
+};
+
 template <class T> struct Axes3d {
     double x0, y0, z0;
     T stepX, stepY, stepZ;
@@ -278,7 +300,30 @@ template <class T, class CellPair> void forEachCellPair(const std::uint8_t* perm
                     XHash hx = xHash(perm, xs[ix].cell);
                     for (int iy = 0; iy < ny; ++iy) {
                         XYHash hxy = xyHash(perm, hx, ys[iy].cell);
-                        for (int q = 0; q < planes.count; ++q) Planes::gather(perm, hxy, planes.cell[q], corners[q]);
+                        unsigned h2 = hxy.prefix[2], h3 = hxy.prefix[3];
+                        // The y = cell + 1 corners of the previous y cell are this
+                        // cell's y = cell corners when the two cells are neighbours
+                        // (the same lattice points, so the same gradients).
+                        if (iy > 0 && std::uint32_t(ys[iy].cell) == std::uint32_t(ys[iy - 1].cell) + 1u) {
+                            for (int q = 0; q < planes.count; ++q) {
+                                auto& c = corners[q];
+                                unsigned cell = std::uint32_t(planes.cell[q]);
+                                c.g[0] = c.g[2];
+                                c.g[1] = c.g[3];
+                                c.g[2] = Planes::gradient(perm, h2 + cell);
+                                c.g[3] = Planes::gradient(perm, h3 + cell);
+                            }
+                        } else {
+                            unsigned h0 = hxy.prefix[0], h1 = hxy.prefix[1];
+                            for (int q = 0; q < planes.count; ++q) {
+                                auto& c = corners[q];
+                                unsigned cell = std::uint32_t(planes.cell[q]);
+                                c.g[0] = Planes::gradient(perm, h0 + cell);
+                                c.g[1] = Planes::gradient(perm, h1 + cell);
+                                c.g[2] = Planes::gradient(perm, h2 + cell);
+                                c.g[3] = Planes::gradient(perm, h3 + cell);
+                            }
+                        }
                         cellPair(xs[ix], ys[iy], corners, planes, zs, nz);
                     }
                 }
@@ -301,7 +346,7 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const 
         for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
             T tx = T(kx) * a.stepX + sx.origin;
             T u = fade(tx);
-            for (int q = 0; q < planes.count; ++q) forms[q] = Planes::valueForms(corners[q], tx, u);
+            for (int q = 0; q < planes.count; ++q) Planes::valueForms(corners[q], tx, u, forms[q]);
             for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
                 T ty = T(ky) * a.stepY + sy.origin;
                 T w = fade(ty);
@@ -314,6 +359,13 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const 
                             SingleSampleCells c(lines, planes.lower + s, zs + s, a.stepZ);
                             putLane<Accumulate>(row + zs[s].first, shapeOffsetInside<M>(c.lanes.blend(c.tz), p));
                             s += 4;
+                        }
+                        if (s == nz) break;
+                    } else {
+                        while (SingleSamplePairs::fit(zs, s, nz)) {
+                            SingleSamplePairs c(lines, planes.lower + s, zs + s, a.stepZ);
+                            putLane<Accumulate>(row + zs[s].first, shapeOffsetInside<M>(c.lanes.blend(c.tz), p));
+                            s += 2;
                         }
                         if (s == nz) break;
                     }
@@ -344,8 +396,8 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
             T tx = T(kx) * a.stepX + sx.origin;
             T u = fade(tx), du = fadeDerivative(tx);
             for (int q = 0; q < planes.count; ++q) {
-                forms[q] = Planes::valueForms(corners[q], tx, u);
-                formsDx[q] = Planes::xDerivativeForms(corners[q], tx, u, du);
+                Planes::valueForms(corners[q], tx, u, forms[q]);
+                Planes::xDerivativeForms(corners[q], tx, u, du, formsDx[q]);
             }
             for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
                 T ty = T(ky) * a.stepY + sy.origin;
