@@ -199,7 +199,50 @@ struct Float4Planes {
     }
 };
 
+// The double fill's spelling: a plane's two forms side by side, lane j of
+// each V2d holding form j, and a line as the V2d (at, slope). Lane for lane
+// the same operations on the same numbers as ScalarPlanes<double>.
+struct V2dPlanes {
+    using Corners = ScalarPlanes<double>::Corners;
+    struct Forms {
+        V2d constant, slopeY, slopeZ;  // lane j: form j
+    };
+    using Line = V2d;  // (at, slope)
+
+    static const double* gradient(const std::uint8_t* perm, unsigned h) { return gradient3dDouble(perm, h); }
+
+    // (corner (i, 0)[k], corner (i, 1)[k])
+    static V2d pair(const Corners& c, int i, int k) { return _mm_loadh_pd(_mm_load_sd(&c.g[i][k]), &c.g[i + 2][k]); }
+
+    [[gnu::always_inline]] static void valueForms(const Corners& c, double tx, double u, Forms& f) {
+        V2d uu = _mm_set1_pd(u);
+        V2d a = pair(c, 0, 0) * _mm_set1_pd(tx), b = pair(c, 1, 0) * _mm_set1_pd(tx - 1.0);
+        f.constant = a + uu * (b - a);
+        V2d y0 = pair(c, 0, 1), y1 = pair(c, 1, 1);
+        f.slopeY = y0 + uu * (y1 - y0);
+        V2d z0 = pair(c, 0, 2), z1 = pair(c, 1, 2);
+        f.slopeZ = z0 + uu * (z1 - z0);
+    }
+
+    static Line yLine(const Forms& f, double ty, double w, double scale, double shift) {
+        V2d formAt = f.constant + _mm_set_pd(ty - 1.0, ty - 0.0) * f.slopeY;  // (form_0, form_1) at ty
+        V2d lo = _mm_unpacklo_pd(formAt, f.slopeZ), hi = _mm_unpackhi_pd(formAt, f.slopeZ);
+        V2d l = _mm_set1_pd(scale) * (lo + _mm_set1_pd(w) * (hi - lo));
+        return _mm_add_sd(l, _mm_set_sd(shift));  // at + shift; the slope untouched
+    }
+
+    template <class V> static V at(const Line& l) {
+        if constexpr (std::is_same_v<V, V2d>) return _mm_unpacklo_pd(l, l);
+        else return l[0];
+    }
+    template <class V> static V slope(const Line& l) {
+        if constexpr (std::is_same_v<V, V2d>) return _mm_unpackhi_pd(l, l);
+        else return l[1];
+    }
+};
+
 template <class T> using PlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, ScalarPlanes<T>>;
+template <class T> using FillPlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, V2dPlanes>;
 
 // The lines of a cell's bottom (k = 0) and top (k = 1) planes, per lane.
 template <class V, class Planes> struct LineLanes {
@@ -255,11 +298,11 @@ struct SingleSampleCells {
 // The double form: two neighbouring z cells of one sample each as the lanes
 // of one V2d.
 struct SingleSamplePairs {
-    LineLanes<V2d, ScalarPlanes<double>> lanes;
+    LineLanes<V2d, V2dPlanes> lanes;
     V2d tz;
 
-    using Line = ScalarPlanes<double>::Line;
-    static V2d load(const Line& l) { return _mm_loadu_pd(&l.at); }  // (at, slope)
+    using Line = V2dPlanes::Line;
+    static V2d load(const Line& l) { return l; }  // (at, slope)
 
     SingleSamplePairs(const Line* lines, const int* lower, const CellSpan<double>* spans, double step)
         : lanes(lines[0], lines[0]),
@@ -285,8 +328,8 @@ template <class T> struct Axes3d {
 // Walks the three axes (each axis's non-empty cells computed once per chunk,
 // never the product of empty cells) and calls
 // cellPair(spanX, spanY, corners of every plane, planes, spansZ, nz).
-template <class T, class CellPair> void forEachCellPair(const std::uint8_t* perm, const Axes3d<T>& a, CellPair&& cellPair) {
-    using Planes = PlanesOf<T>;
+template <class Planes, class T, class CellPair>
+void forEachCellPair(const std::uint8_t* perm, const Axes3d<T>& a, CellPair&& cellPair) {
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk], zs[kZSpanChunk];
     typename Planes::Corners corners[2 * kZSpanChunk];
     CellWalk<T> walkZ(a.z0, a.stepZ, a.countZ);
@@ -338,20 +381,12 @@ template <class V, class T> inline V localCoordinate(V index, T step, T origin) 
 
 template <class T, bool Accumulate, NoiseMode M>
 void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const ShapeParams<T>& p) {
-    using Planes = PlanesOf<T>;
+    using Planes = FillPlanesOf<T>;
     typename Planes::Forms forms[2 * kZSpanChunk];
     typename Planes::Line lines[2 * kZSpanChunk];
-    forEachCellPair(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
+    forEachCellPair<Planes>(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
                                  const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
-        for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
-            T tx = T(kx) * a.stepX + sx.origin;
-            T u = fade(tx);
-            for (int q = 0; q < planes.count; ++q) Planes::valueForms(corners[q], tx, u, forms[q]);
-            for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
-                T ty = T(ky) * a.stepY + sy.origin;
-                T w = fade(ty);
-                for (int q = 0; q < planes.count; ++q) lines[q] = Planes::yLine(forms[q], ty, w, p.amplitude, p.offset);
-                float* row = out + (std::int64_t(kx) * a.countY + ky) * a.strideY;
+        auto zRow = [&](float* row) {
                 for (int s = 0; s < nz; ++s) {
                     if constexpr (std::is_same_v<T, float>) {
                         // Steps of about 1 and more: one sample per cell, four cells a vector.
@@ -378,6 +413,31 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const 
                         putLane<Accumulate>(row + kz, shapeOffsetInside<M>(v, p));
                     });
                 }
+        };
+        for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
+            T tx = T(kx) * a.stepX + sx.origin;
+            T u = fade(tx);
+            if (std::is_same_v<T, double> && sy.last - sy.first == 1) {
+                // One y sample (steps of about 1 and more): each plane's forms
+                // go straight into its line, without a round trip through memory
+                // (measured faster in double only).
+                std::int32_t ky = sy.first;
+                T ty = T(ky) * a.stepY + sy.origin;
+                T w = fade(ty);
+                for (int q = 0; q < planes.count; ++q) {
+                    typename Planes::Forms f;
+                    Planes::valueForms(corners[q], tx, u, f);
+                    lines[q] = Planes::yLine(f, ty, w, p.amplitude, p.offset);
+                }
+                zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
+                continue;
+            }
+            for (int q = 0; q < planes.count; ++q) Planes::valueForms(corners[q], tx, u, forms[q]);
+            for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
+                T ty = T(ky) * a.stepY + sy.origin;
+                T w = fade(ty);
+                for (int q = 0; q < planes.count; ++q) lines[q] = Planes::yLine(forms[q], ty, w, p.amplitude, p.offset);
+                zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
             }
         }
     });
@@ -390,7 +450,7 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
     T ampStepX = amplitude * a.stepX, ampStepY = amplitude * a.stepY;
     typename Planes::Forms forms[2 * kZSpanChunk], formsDx[2 * kZSpanChunk];
     typename Planes::Line value[2 * kZSpanChunk], lineDx[2 * kZSpanChunk], lineDy[2 * kZSpanChunk];
-    forEachCellPair(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
+    forEachCellPair<Planes>(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
                                  const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
         for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
             T tx = T(kx) * a.stepX + sx.origin;
