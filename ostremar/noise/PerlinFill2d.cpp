@@ -56,7 +56,10 @@ template <class V> inline V localCoordinate(V index, V step, V origin) { return 
 
 template <class T, bool Accumulate, NoiseMode M>
 void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX,
-                double x0, double y0, T stepX, T stepY, const ShapeParams<T>& p) {
+                double x0, double y0, T stepX, T stepY, const ShapeParams<T>& shape) {
+    // A local copy: the float stores could alias the caller's one, which would
+    // be reloaded after every store.
+    const ShapeParams<T> p = shape;
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk];
     CellWalk<T> walkY(y0, stepY, countY);
     while (int ny = walkY.next(ys, kCellSpanChunk)) {
@@ -130,7 +133,10 @@ template <class V, class T> struct GradLanes {
 template <class T, bool Accumulate, NoiseMode M>
 void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, float* valsDy, std::int32_t countX,
                     std::int32_t countY, std::int32_t strideX, double x0, double y0, T stepX, T stepY,
-                    const ShapeParams<T>& p) {
+                    const ShapeParams<T>& shape) {
+    // A local copy: the float stores could alias the caller's one, which would
+    // be reloaded after every store.
+    const ShapeParams<T> p = shape;
     T ampStepX = p.amplitude * stepX, ampStepY = p.amplitude * stepY;
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk];
     CellWalk<T> walkY(y0, stepY, countY);
