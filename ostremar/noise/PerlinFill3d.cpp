@@ -380,8 +380,12 @@ template <class V, class T> inline V localCoordinate(V index, T step, T origin) 
 }
 
 template <class T, bool Accumulate, NoiseMode M>
-void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const ShapeParams<T>& p) {
+void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, const ShapeParams<T>& shape) {
     using Planes = FillPlanesOf<T>;
+    // Local copies: the float stores could alias the caller's ones, which would
+    // be reloaded after every store.
+    const Axes3d<T>& a = axes;
+    const ShapeParams<T> p = shape;
     typename Planes::Forms forms[2 * kZSpanChunk];
     typename Planes::Line lines[2 * kZSpanChunk];
     forEachCellPair<Planes>(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
@@ -407,9 +411,16 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& a, const 
                     const CellSpan<T>& sz = zs[s];
                     const auto& bottom = lines[planes.lower[s]];
                     const auto& top = lines[planes.lower[s] + 1];
+                    using Wide = std::conditional_t<std::is_same_v<T, float>, Float4, V2d>;
+                    // Formed once per span, not per sample (the stores could alias the lines).
+                    const LineLanes<Wide, Planes> wide(bottom, top);
+                    const LineLanes<T, Planes> single(bottom, top);
+                    const T stepZ = a.stepZ, originZ = sz.origin;
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
-                        V v = LineLanes<V, Planes>(bottom, top).blend(localCoordinate(index, a.stepZ, sz.origin));
+                        V v;
+                        if constexpr (std::is_same_v<V, T>) v = single.blend(localCoordinate(index, stepZ, originZ));
+                        else v = wide.blend(localCoordinate(index, stepZ, originZ));
                         putLane<Accumulate>(row + kz, shapeOffsetInside<M>(v, p));
                     });
                 }
