@@ -50,9 +50,29 @@ template <class V, class T> struct RowLanes {
         row1 = c1 + s1 * (fy - splatLane<V>(1));
         return row0 + fade(fy) * (row1 - row0);
     }
+    // The same with fade(fy) and fy - 1 given.
+    V valueGiven(V fy, V fadeY, V fyBelow) const {
+        V row0 = c0 + s0 * fy;
+        V row1 = c1 + s1 * fyBelow;
+        return row0 + fadeY * (row1 - row0);
+    }
 };
 
 template <class V> inline V localCoordinate(V index, V step, V origin) { return index * step + origin; }
+
+// y samples handled per block of a cell by the plain fill.
+inline constexpr std::int32_t kYBlock = 64;
+inline constexpr std::int32_t kXBlock = 64;
+
+inline void storeLane(float* p, Float4 v) { v.storeu(p); }
+inline void storeLane(double* p, V2d v) { _mm_storeu_pd(p, v); }
+template <class T> inline void storeLane(T* p, T v) { *p = v; }
+
+template <class V, class T> inline V loadLane(const T* p) {
+    if constexpr (std::is_same_v<V, Float4>) return Float4::loadu(p);
+    else if constexpr (std::is_same_v<V, V2d>) return _mm_loadu_pd(p);
+    else return *p;
+}
 
 template <class T, bool Accumulate, NoiseMode M>
 void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX,
@@ -60,6 +80,8 @@ void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::
     // A local copy: the float stores could alias the caller's one, which would
     // be reloaded after every store.
     const ShapeParams<T> p = shape;
+    T yLocal[kYBlock], yFade[kYBlock], yBelow[kYBlock];
+    T xLocal[kXBlock], xFade[kXBlock];
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk];
     CellWalk<T> walkY(y0, stepY, countY);
     while (int ny = walkY.next(ys, kCellSpanChunk)) {
@@ -67,22 +89,42 @@ void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::
         while (int nx = walkX.next(xs, kCellSpanChunk)) {
             for (int ix = 0; ix < nx; ++ix) {
                 const CellSpan<T>& sx = xs[ix];
+                for (std::int32_t xFirst = sx.first; xFirst < sx.last; xFirst += kXBlock) {
+                std::int32_t xLast = sx.last - xFirst > kXBlock ? xFirst + kXBlock : sx.last;
+                // Likewise fx and fade(fx) for every y cell of the x cell.
+                for (std::int32_t kx = xFirst; kx < xLast; ++kx) {
+                    T fx = T(kx) * stepX + sx.origin;
+                    xLocal[kx - xFirst] = fx;
+                    xFade[kx - xFirst] = fade(fx);
+                }
                 for (int iy = 0; iy < ny; ++iy) {
                     const CellSpan<T>& sy = ys[iy];
                     Corners2d<T> g = corners2d<T>(perm, sx.cell, sy.cell);
-                    for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
-                        T fx = T(kx) * stepX + sx.origin;
-                        Rows2d<T> rows = valueRows(g, fx, fade(fx), p.amplitude);
-                        float* row = out + std::int64_t(kx) * strideX;
-                        forEachSample<T>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
+                    for (std::int32_t first = sy.first; first < sy.last; first += kYBlock) {
+                        std::int32_t last = sy.last - first > kYBlock ? first + kYBlock : sy.last;
+                        // fy, fade(fy) and fy - 1 are the same numbers for every x
+                        // sample of the cell: formed once, ahead of the rows.
+                        forEachSample<T>(first, last, [&](auto index, std::int32_t ky) {
                             using V = decltype(index);
-                            RowLanes<V, T> r(rows);
+                            std::int32_t i = ky - first;
                             V fy = localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
-                            V row0, row1;
-                            V a = r.value(fy, row0, row1);
-                            putLane<Accumulate>(row + ky, shapeFill2d<M>(a, p));
+                            storeLane(yLocal + i, fy);
+                            storeLane(yFade + i, fade(fy));
+                            storeLane(yBelow + i, fy - splatLane<V>(1));
                         });
+                        for (std::int32_t kx = xFirst; kx < xLast; ++kx) {
+                            Rows2d<T> rows = valueRows(g, xLocal[kx - xFirst], xFade[kx - xFirst], p.amplitude);
+                            float* row = out + std::int64_t(kx) * strideX;
+                            forEachSample<T>(first, last, [&](auto index, std::int32_t ky) {
+                                using V = decltype(index);
+                                RowLanes<V, T> r(rows);
+                                std::int32_t i = ky - first;
+                                V a = r.valueGiven(loadLane<V>(yLocal + i), loadLane<V>(yFade + i), loadLane<V>(yBelow + i));
+                                putLane<Accumulate>(row + ky, shapeFill2d<M>(a, p));
+                            });
+                        }
                     }
+                }
                 }
             }
         }
