@@ -64,12 +64,16 @@ public:
                 break;
             }
             T d = inverse_ - remainder_;
-            std::int32_t m = std::int32_t(std::uint32_t(latticeFloor(d)) + 1u);
+            T floorD = floorInT(d);
+            // latticeFloor(d) + 1: within the int32 range floor(d) is exact and
+            // truncates to itself; outside it (and for NaN) both conversions
+            // give INT32_MIN and m comes out negative either way.
+            std::int32_t m = std::int32_t(std::uint32_t(truncateToInt32(floorD)) + 1u);
             // m - d with m formed as floor(d) + 1 in T: wherever the walk goes
             // on (m >= 0) both round the same integer floor(d) + 1 once, so
             // the bits agree, but the chain from one cell to the next is
             // shorter than through the integer conversion.
-            T nextRemainder = (floorInT(d) + T(1)) - d;
+            T nextRemainder = (floorD + T(1)) - d;
             if (m < 0) {  // 2^31 samples or more, or a NaN distance
                 done_ = true;
                 break;

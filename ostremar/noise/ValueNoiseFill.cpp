@@ -49,14 +49,25 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
             T offset, T amplitude) {
     // A short chunk lets the walk's serial remainder chain of the next cells
     // overlap with the samples of these.
+    // The walk runs one chunk ahead of the samples, so that its chain is
+    // already under way while they are computed.
     constexpr int kChunk = 4;
-    CellSpan<T> spans[kChunk];
+    CellSpan<T> chunks[2][kChunk];
     CellWalk<T> walk(x0, step, count);
-    while (int n = walk.next(spans, kChunk)) {
+    // The upper lattice value of a cell is the lower one of the next cell.
+    unsigned nextCell = 0;
+    T nextA0 = latticeValue<T>(perm, 0);
+    int current = 0;
+    for (int n = walk.next(chunks[0], kChunk); n != 0;) {
+        int following = walk.next(chunks[current ^ 1], kChunk);
+        const CellSpan<T>* spans = chunks[current];
         for (int i = 0; i < n; ++i) {
-            const CellSpan<T>& s = spans[i];
+            const CellSpan<T> s = spans[i];  // a copy: the stores could alias the chunk
             unsigned h = std::uint32_t(s.cell);
-            T a0 = latticeValue<T>(perm, h), a1 = latticeValue<T>(perm, h + 1);
+            T a0 = h == nextCell ? nextA0 : latticeValue<T>(perm, h);
+            T a1 = latticeValue<T>(perm, h + 1);
+            nextCell = h + 1;
+            nextA0 = a1;
             T base = a0 * amplitude + offset;
             T slope = (a1 - a0) * amplitude;
             forEachSampleGroup<T, true>(s.first, s.last, [&](auto index, std::int32_t k) {
@@ -72,6 +83,8 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
                 });
             }
         }
+        current ^= 1;
+        n = following;
     }
 }
 
