@@ -200,3 +200,37 @@ TEST(LatticeFloor, MatchesFloorAndWrapsOutsideTheRange) {
 }
 
 } // namespace
+
+// The walk forms a cell's count m from the floor it already has,
+// trunc(floor(d)) + 1, in place of latticeFloor(d) + 1: the same count
+// wherever one of them is not negative, and both negative (the walk ends)
+// for NaN, infinities and distances past the int32 range.
+template <class T> void expectCountForms(T d) {
+    std::int32_t written = std::int32_t(std::uint32_t(latticeFloor(d)) + 1u);
+    std::int32_t fromFloor = std::int32_t(std::uint32_t(truncateToInt32(floorInT(d))) + 1u);
+    if (written >= 0 || fromFloor >= 0) {
+        ASSERT_EQ(written, fromFloor) << d;
+    }
+}
+
+TEST(CellWalk, CountFromTheFloorEqualsTheLatticeFloorForm) {
+    std::mt19937_64 rng(7);
+    for (int i = 0; i < 1000000; ++i) {
+        std::uint32_t bits = std::uint32_t(rng());
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        expectCountForms(f);
+        std::uint64_t wide = rng();
+        double d;
+        std::memcpy(&d, &wide, sizeof d);
+        expectCountForms(d);
+        double near = std::ldexp(double(rng() % 2048) - 1024, int(rng() % 33)) + (double(rng() % 64) - 32) / 16;
+        expectCountForms(float(near));
+        expectCountForms(near);
+        if (HasFatalFailure()) return;
+    }
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    for (double d : {-0.0, 0.0, -1.0, -0.5, 2147483520.0, 2147483647.0, 2147483647.5, 2147483648.0, -2147483648.0,
+                     -2147483648.5, -2147483649.0, 4e9, -4e9, inf, -inf, nan})
+        expectCountForms(d), expectCountForms(float(d));
+}
