@@ -30,8 +30,19 @@ template <class T> struct CellSpan {
     T origin;            // origin - cell, formed in double, then rounded to T
 };
 
-inline float floorInT(float v) { return _mm_cvtss_f32(_mm_floor_ss(_mm_setzero_ps(), _mm_set_ss(v))); }
-inline double floorInT(double v) { return _mm_cvtsd_f64(_mm_floor_sd(_mm_setzero_pd(), _mm_set_sd(v))); }
+// floor(v) in v's precision. The register holding v is taken as it stands
+// (its upper lanes are never read), so no lane clearing lengthens the walk's
+// cell-to-cell chain.
+inline float floorInT(float v) {
+    __m128 x;
+    __asm__("" : "=x"(x) : "0"(v));
+    return _mm_cvtss_f32(_mm_floor_ss(x, x));
+}
+inline double floorInT(double v) {
+    __m128d x;
+    __asm__("" : "=x"(x) : "0"(v));
+    return _mm_cvtsd_f64(_mm_floor_sd(x, x));
+}
 
 template <class T> class CellWalk {
 public:
@@ -55,15 +66,26 @@ public:
     }
 
     // Writes up to `capacity` non-empty spans, in cell order; 0 when finished.
+    // The state lives in locals during the loop: the span stores could alias
+    // the members, which would otherwise go through memory on every cell.
     int next(CellSpan<T>* out, int capacity) {
         int n = 0;
-        while (n < capacity && !done_) {
-            bool past = cell_ >= cellEnd_;
-            if (past && !extend_) {
-                done_ = true;
+        bool done = done_;
+        T remainder = remainder_;
+        std::int64_t cellIndex = cell_;
+        std::int32_t first = first_;
+        const T inverse = inverse_;
+        const double origin = origin_;
+        const std::int64_t cellEnd = cellEnd_;
+        const std::int32_t count = count_;
+        const bool extend = extend_;
+        while (n < capacity && !done) {
+            bool past = cellIndex >= cellEnd;
+            if (past && !extend) {
+                done = true;
                 break;
             }
-            T d = inverse_ - remainder_;
+            T d = inverse - remainder;
             T floorD = floorInT(d);
             // latticeFloor(d) + 1: within the int32 range floor(d) is exact and
             // truncates to itself; outside it (and for NaN) both conversions
@@ -75,24 +97,28 @@ public:
             // shorter than through the integer conversion.
             T nextRemainder = (floorD + T(1)) - d;
             if (m < 0) {  // 2^31 samples or more, or a NaN distance
-                done_ = true;
+                done = true;
                 break;
             }
-            std::int64_t end = std::int64_t(first_) + m;
-            std::int32_t last = end < count_ ? std::int32_t(end) : count_;
-            std::int32_t cell = std::int32_t(cell_);
-            if (last > first_) out[n++] = CellSpan<T>{cell, first_, last, T(origin_ - double(cell))};
+            std::int64_t end = std::int64_t(first) + m;
+            std::int32_t last = end < count ? std::int32_t(end) : count;
+            std::int32_t cell = std::int32_t(cellIndex);
+            if (last > first) out[n++] = CellSpan<T>{cell, first, last, T(origin - double(cell))};
             // Past the last cell an empty cell must bring the next sample
             // closer; if rounding stalls the remainder, stop.
-            if (past && m == 0 && !(nextRemainder < remainder_)) {
-                done_ = true;
+            if (past && m == 0 && !(nextRemainder < remainder)) {
+                done = true;
                 break;
             }
-            remainder_ = nextRemainder;
-            first_ = last;
-            ++cell_;
-            if (first_ >= count_) done_ = true;
+            remainder = nextRemainder;
+            first = last;
+            ++cellIndex;
+            if (first >= count) done = true;
         }
+        done_ = done;
+        remainder_ = remainder;
+        cell_ = cellIndex;
+        first_ = first;
         return n;
     }
 
