@@ -21,13 +21,18 @@ inline unsigned hashAdd(unsigned byte, std::int32_t lattice) { return (byte + st
 
 // Samples [first, last) in groups: float eight (when Wide) and four at a time,
 // double four at a time as two 2-lane halves, then one at a time.
-template <class T, bool Wide, class Body> inline void forEachSampleGroup(std::int32_t first, std::int32_t last, Body&& body) {
+// SmallIndices: every index is below 2^24, so that float(k) + 4 is exactly
+// float(k + 4) and the upper half of an eight needs no conversion of its own.
+template <class T, bool Wide, bool SmallIndices = false, class Body>
+inline void forEachSampleGroup(std::int32_t first, std::int32_t last, Body&& body) {
     std::int32_t k = first;
     if constexpr (std::is_same_v<T, float>) {
         if constexpr (Wide) {
             for (; k + 8 <= last; k += 8) {
-                body(sampleIndexLane<Float4>(k), k);
-                body(sampleIndexLane<Float4>(k + 4), k + 4);
+                Float4 lower = sampleIndexLane<Float4>(k);
+                body(lower, k);
+                if constexpr (SmallIndices) body(lower + Float4::splat(4.0f), k + 4);
+                else body(sampleIndexLane<Float4>(k + 4), k + 4);
             }
         }
         for (; k + 4 <= last; k += 4) body(sampleIndexLane<Float4>(k), k);
@@ -40,11 +45,15 @@ template <class T, bool Wide, class Body> inline void forEachSampleGroup(std::in
     for (; k < last; ++k) body(T(k), k);
 }
 
+// Counts up to this keep every sample index k, and float(k) + 4 with k + 4 below
+// the count, exact in float.
+inline constexpr std::int32_t kSmallIndexCount = 1 << 24;
+
 template <class V, class T> inline V localCoordinate(V index, T step, T origin) {
     return index * splatLane<V>(step) + splatLane<V>(origin);
 }
 
-template <class T, bool Accumulate, bool Derivatives>
+template <class T, bool Accumulate, bool Derivatives, bool SmallIndices = false>
 void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::int32_t count, double x0, T step,
             T offset, T amplitude) {
     // A short chunk lets the walk's serial remainder chain of the next cells
@@ -70,13 +79,13 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
             nextA0 = a1;
             T base = a0 * amplitude + offset;
             T slope = (a1 - a0) * amplitude;
-            forEachSampleGroup<T, true>(s.first, s.last, [&](auto index, std::int32_t k) {
+            forEachSampleGroup<T, true, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
                 using V = decltype(index);
                 V w = fade(localCoordinate(index, step, s.origin));
                 putLane<Accumulate>(values + k, w * splatLane<V>(slope) + splatLane<V>(base));
             });
             if constexpr (Derivatives) {
-                forEachSampleGroup<T, true>(s.first, s.last, [&](auto index, std::int32_t k) {
+                forEachSampleGroup<T, true, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
                     using V = decltype(index);
                     V dw = fadeDerivative(localCoordinate(index, step, s.origin));
                     putLane<Accumulate>(derivatives + k, dw * splatLane<V>(slope) * splatLane<V>(step));
@@ -199,8 +208,14 @@ void valueNoise1dFill(float* out, std::int32_t count, bool accumulate, bool doub
         else fill1d<double, false, false>(perm, out, nullptr, count, x0, step, offset, amplitude);
     } else {
         float s = float(step), o = float(offset), a = float(amplitude);
-        if (accumulate) fill1d<float, true, false>(perm, out, nullptr, count, x0, s, o, a);
-        else fill1d<float, false, false>(perm, out, nullptr, count, x0, s, o, a);
+        bool small = count <= kSmallIndexCount;
+        if (accumulate) {
+            if (small) fill1d<float, true, false, true>(perm, out, nullptr, count, x0, s, o, a);
+            else fill1d<float, true, false>(perm, out, nullptr, count, x0, s, o, a);
+        } else {
+            if (small) fill1d<float, false, false, true>(perm, out, nullptr, count, x0, s, o, a);
+            else fill1d<float, false, false>(perm, out, nullptr, count, x0, s, o, a);
+        }
     }
 }
 
@@ -212,8 +227,14 @@ void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t 
         else fill1d<double, false, true>(perm, outValues, outDerivatives, count, x0, step, offset, amplitude);
     } else {
         float s = float(step), o = float(offset), a = float(amplitude);
-        if (accumulate) fill1d<float, true, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
-        else fill1d<float, false, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
+        bool small = count <= kSmallIndexCount;
+        if (accumulate) {
+            if (small) fill1d<float, true, true, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
+            else fill1d<float, true, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
+        } else {
+            if (small) fill1d<float, false, true, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
+            else fill1d<float, false, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
+        }
     }
 }
 
