@@ -90,41 +90,41 @@ void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::
             for (int ix = 0; ix < nx; ++ix) {
                 const CellSpan<T>& sx = xs[ix];
                 for (std::int32_t xFirst = sx.first; xFirst < sx.last; xFirst += kXBlock) {
-                std::int32_t xLast = sx.last - xFirst > kXBlock ? xFirst + kXBlock : sx.last;
-                // Likewise fx and fade(fx) for every y cell of the x cell.
-                for (std::int32_t kx = xFirst; kx < xLast; ++kx) {
-                    T fx = T(kx) * stepX + sx.origin;
-                    xLocal[kx - xFirst] = fx;
-                    xFade[kx - xFirst] = fade(fx);
-                }
-                for (int iy = 0; iy < ny; ++iy) {
-                    const CellSpan<T>& sy = ys[iy];
-                    Corners2d<T> g = corners2d<T>(perm, sx.cell, sy.cell);
-                    for (std::int32_t first = sy.first; first < sy.last; first += kYBlock) {
-                        std::int32_t last = sy.last - first > kYBlock ? first + kYBlock : sy.last;
-                        // fy, fade(fy) and fy - 1 are the same numbers for every x
-                        // sample of the cell: formed once, ahead of the rows.
-                        forEachSample<T>(first, last, [&](auto index, std::int32_t ky) {
-                            using V = decltype(index);
-                            std::int32_t i = ky - first;
-                            V fy = localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
-                            storeLane(yLocal + i, fy);
-                            storeLane(yFade + i, fade(fy));
-                            storeLane(yBelow + i, fy - splatLane<V>(1));
-                        });
-                        for (std::int32_t kx = xFirst; kx < xLast; ++kx) {
-                            Rows2d<T> rows = valueRows(g, xLocal[kx - xFirst], xFade[kx - xFirst], p.amplitude);
-                            float* row = out + std::int64_t(kx) * strideX;
+                    std::int32_t xLast = sx.last - xFirst > kXBlock ? xFirst + kXBlock : sx.last;
+                    // fx and fade(fx) are the same numbers for every y cell: formed once.
+                    for (std::int32_t kx = xFirst; kx < xLast; ++kx) {
+                        T fx = T(kx) * stepX + sx.origin;
+                        xLocal[kx - xFirst] = fx;
+                        xFade[kx - xFirst] = fade(fx);
+                    }
+                    for (int iy = 0; iy < ny; ++iy) {
+                        const CellSpan<T>& sy = ys[iy];
+                        Corners2d<T> g = corners2d<T>(perm, sx.cell, sy.cell);
+                        for (std::int32_t first = sy.first; first < sy.last; first += kYBlock) {
+                            std::int32_t last = sy.last - first > kYBlock ? first + kYBlock : sy.last;
+                            // fy, fade(fy) and fy - 1 are the same numbers for every x
+                            // sample of the cell: formed once, ahead of the rows.
                             forEachSample<T>(first, last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);
-                                RowLanes<V, T> r(rows);
                                 std::int32_t i = ky - first;
-                                V a = r.valueGiven(loadLane<V>(yLocal + i), loadLane<V>(yFade + i), loadLane<V>(yBelow + i));
-                                putLane<Accumulate>(row + ky, shapeFill2d<M>(a, p));
+                                V fy = localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
+                                storeLane(yLocal + i, fy);
+                                storeLane(yFade + i, fade(fy));
+                                storeLane(yBelow + i, fy - splatLane<V>(1));
                             });
+                            for (std::int32_t kx = xFirst; kx < xLast; ++kx) {
+                                Rows2d<T> rows = valueRows(g, xLocal[kx - xFirst], xFade[kx - xFirst], p.amplitude);
+                                float* row = out + std::int64_t(kx) * strideX;
+                                forEachSample<T>(first, last, [&](auto index, std::int32_t ky) {
+                                    using V = decltype(index);
+                                    RowLanes<V, T> r(rows);
+                                    std::int32_t i = ky - first;
+                                    V a = r.valueGiven(loadLane<V>(yLocal + i), loadLane<V>(yFade + i), loadLane<V>(yBelow + i));
+                                    putLane<Accumulate>(row + ky, shapeFill2d<M>(a, p));
+                                });
+                            }
                         }
                     }
-                }
                 }
             }
         }

@@ -414,12 +414,12 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, con
                     using Wide = std::conditional_t<std::is_same_v<T, float>, Float4, V2d>;
                     // Formed once per span, not per sample (the stores could alias the lines).
                     const LineLanes<Wide, Planes> wide(bottom, top);
-                    const LineLanes<T, Planes> single(bottom, top);
                     const T stepZ = a.stepZ, originZ = sz.origin;
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
                         V v;
-                        if constexpr (std::is_same_v<V, T>) v = single.blend(localCoordinate(index, stepZ, originZ));
+                        if constexpr (std::is_same_v<V, T>)  // the tail
+                            v = LineLanes<T, Planes>(bottom, top).blend(localCoordinate(index, stepZ, originZ));
                         else v = wide.blend(localCoordinate(index, stepZ, originZ));
                         putLane<Accumulate>(row + kz, shapeOffsetInside<M>(v, p));
                     });
