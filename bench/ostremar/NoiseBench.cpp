@@ -10,18 +10,24 @@
 // Arguments: step as 1/arg, doublePrecision, mode (0 plain, 3 terrace) or
 // accumulate for the 3D fills.
 //
-// Medians on the development machine (Xeon @ 2.6 GHz, shared), M samples/s:
-//   2D 512^2       fill plain f/d, step 1/64: 941 / 497   1/4: 359 / 267
-//                  fill terrace f/d, 1/64:    467 / 245   1/4: 237 / 163
-//                  gradient fill plain f/d, 1/64: 320 / 158   1/4: 148 / 109
+// Medians on the development machine (Xeon @ 2.6 GHz, 15 cores, KVM, shared
+// with other builds), measured as
+//   taskset -c 9 build/bench/bench_noise --benchmark_min_time=0.2
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// with the build before and after a change run one after the other in the
+// same session (medians move by 1-3 % from run to run), M samples/s:
+//   2D 512^2       fill plain f/d, step 1/64: 2404 / 1214   1/4: 525 / 391
+//                  fill terrace f/d, 1/64:    914 / 422     1/4: 318 / 227
+//                  gradient fill plain f/d, 1/64: 338 / 161   1/4: 158 / 111
+//                  gradient fill terrace f/d, 1/64: 361 / 169   1/4: 161 / 110
 //                  scalar noise2d per sample: 46
-//   3D 64^3        fill float assign/accumulate, 1/64: 761 / 718  1/16: 614 / 586  1: 101 / 92
-//                  fill double assign/accumulate, 1/64: 480 / 453  1/16: 444 / 417  1: 63 / 63
-//   3D 32^3        gradient fill f/d, 1/64: 215 / 122  1/16: 151 / 107  1: 49 / 31
+//   3D 64^3        fill float assign/accumulate, 1/64: 840 / 800  1/16: 697 / 659  1: 144 / 136
+//                  fill double assign/accumulate, 1/64: 485 / 454  1/16: 441 / 419  1: 130 / 128
+//   3D 32^3        gradient fill f/d, 1/64: 231 / 122  1/16: 157 / 107  1: 59 / 32
 //                  scalar noise3d per sample: 29 (34 ns; the 4-lane per-point
 //                  reference, 24 ns at 2 GHz, is about 19 ns here)
-//   value noise    1D 10^5 at 1/8 f/d: 578 / 450   2D 512^2 f/d: 856 / 553
-//                  3D 64^3 f/d: 755 / 515   scalar value noise3d per sample: 34
+//   value noise    1D 10^5 at 1/8 f/d: 744 / 501   2D 512^2 f/d: 917 / 577
+//                  3D 64^3 f/d: 797 / 524   scalar value noise3d per sample: 35
 #include "natives_PerlinNoiseNative.h"
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise3dFill.h"
