@@ -56,10 +56,9 @@ template <class V, class T> inline V localCoordinate(V index, T step, T origin) 
 template <class T, bool Accumulate, bool Derivatives, bool SmallIndices = false>
 void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::int32_t count, double x0, T step,
             T offset, T amplitude) {
-    // A short chunk lets the walk's serial remainder chain of the next cells
-    // overlap with the samples of these.
-    // The walk runs one chunk ahead of the samples, so that its chain is
-    // already under way while they are computed.
+    // Short chunks, the walk running one chunk ahead of the samples, so that
+    // its serial remainder chain of the next cells is under way while the
+    // samples of these are computed.
     constexpr int kChunk = 4;
     CellSpan<T> chunks[2][kChunk];
     CellWalk<T> walk(x0, step, count);
