@@ -6,6 +6,7 @@
 #include "Brenlo/BrenloGlobals.h"
 #include "Meshing/IsoExSweep.h"
 
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -21,6 +22,34 @@ constexpr int kMaxMaterials = 4;
 constexpr float kReciprocals[13] = {0.0f,        1.0f / 1,  1.0f / 2,  1.0f / 3,  1.0f / 4,
                                     1.0f / 5,    1.0f / 6,  1.0f / 7,  1.0f / 8,  1.0f / 9,
                                     1.0f / 10,   1.0f / 11, 1.0f / 12};
+
+// Byte k all ones where bit k of the case index is set: the solid corners'
+// bytes of a cell's block ids.
+constexpr std::array<std::uint64_t, 256> solidCornerBytes = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (unsigned c = 0; c < 256; ++c)
+        for (unsigned k = 0; k < 8; ++k)
+            if ((c >> k) & 1) table[c] |= std::uint64_t(0xFF) << (8 * k);
+    return table;
+}();
+
+// Per edge: the direction and first corner of edgePoint side by side, and
+// the byte offsets of its two corners in CellCorners::normal.
+struct EdgeTerms {
+    Float4 direction;
+    Float4 firstCorner;
+};
+constexpr std::array<EdgeTerms, 12> edgeTerms = [] {
+    std::array<EdgeTerms, 12> table{};
+    for (int e = 0; e < 12; ++e) table[e] = {edgeDirections[e], CubeCorners[cubeEdges[e].first]};
+    return table;
+}();
+constexpr std::array<std::array<std::uint8_t, 2>, 12> edgeCornerOffsets = [] {
+    std::array<std::array<std::uint8_t, 2>, 12> table{};
+    for (int e = 0; e < 12; ++e)
+        table[e] = {std::uint8_t(cubeEdges[e].first * sizeof(Float4)), std::uint8_t(cubeEdges[e].second * sizeof(Float4))};
+    return table;
+}();
 
 // Active cells of one slice: their number and the rectangle they span.
 struct SliceExtent {
@@ -200,11 +229,19 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                     const unsigned crossing = unsigned(edgeTable[cubeCase]);
                     const std::uint64_t ids = corners.blockIds;
                     auto blockId = [&](unsigned corner) { return std::uint8_t(ids >> (8 * corner)); };
-                    // Materials: the solid ends' block ids; one material is the common case.
+                    // Materials: the solid ends' block ids; one material is the common case,
+                    // and certain when all solid corners share an id (every solid end is a
+                    // solid corner).
+                    CellMaterials materials;
+                    const std::uint8_t lowestSolidId = std::uint8_t(ids >> (8 * __builtin_ctz(cubeCase)));
+                    if (((ids ^ (lowestSolidId * 0x0101010101010101ull)) & solidCornerBytes[cubeCase]) == 0) {
+                        materials.count = 1;
+                        materials.id[0] = lowestSolidId;
+                        materials.edges[0] = crossing;
+                    } else {
                     alignas(16) std::uint8_t endIds[16];
                     const __m128i ends = solidEndIds(_mm_cvtsi64_si128(std::int64_t(ids)), cubeCase);
                     _mm_store_si128(reinterpret_cast<__m128i*>(endIds), ends);
-                    CellMaterials materials;
                     const std::uint8_t firstId = endIds[__builtin_ctz(crossing)];
                     if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(ends, _mm_set1_epi8(char(firstId))))) & crossing) ==
                         crossing) {
@@ -217,6 +254,7 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                             materials.add(endIds[e], e);
                         }
                     }
+                    }
 
                     Float4 pointSum = Float4::zero(), normalSum = Float4::zero(), colorSum = Float4::zero();
                     Float4 planes[12];
@@ -226,8 +264,12 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         const unsigned e = unsigned(__builtin_ctz(m));
                         const unsigned a = cubeEdges[e].first, b = cubeEdges[e].second;
                         const Float4 te = Float4::splat(t[e]);
-                        const Float4 point = edgePoint(e, te);
-                        const Float4 normal = edgeNormal(corners.normal[a], corners.normal[b], te);
+                        // edgePoint(e, te) and edgeNormal of the corner normals, from tables.
+                        const Float4 point = edgeTerms[e].direction * te + edgeTerms[e].firstCorner;
+                        const char* const cornerNormals = reinterpret_cast<const char*>(corners.normal);
+                        const Float4 normal =
+                            edgeNormal(_mm_load_ps(reinterpret_cast<const float*>(cornerNormals + edgeCornerOffsets[e][0])),
+                                       _mm_load_ps(reinterpret_cast<const float*>(cornerNormals + edgeCornerOffsets[e][1])), te);
                         pointSum += point;
                         if constexpr (Dual) {
                             const Float4 n = normal & Mask4Lanes[7];
