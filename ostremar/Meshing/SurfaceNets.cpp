@@ -97,6 +97,20 @@ bool anyNotFinite(Float4 v) {
     return (_mm_movemask_ps(_mm_cmpunord_ps(d.v, d.v)) & 7) != 0;
 }
 
+// The normal words (blend weight included) of four normal sums:
+// packNormalLane0(sum * rsqrtEstimate(pairwiseSum(sum * sum))) of each, the
+// same operations lane by lane on the transposed sums.
+Int4 packNormalSums(const Float4 sums[4]) {
+    const __m128 xy01 = _mm_unpacklo_ps(sums[0].v, sums[1].v), xy23 = _mm_unpacklo_ps(sums[2].v, sums[3].v);
+    const __m128 zw01 = _mm_unpackhi_ps(sums[0].v, sums[1].v), zw23 = _mm_unpackhi_ps(sums[2].v, sums[3].v);
+    const Float4 x = _mm_movelh_ps(xy01, xy23), y = _mm_movehl_ps(xy23, xy01);
+    const Float4 z = _mm_movelh_ps(zw01, zw23), w = _mm_movehl_ps(zw23, zw01);
+    const Float4 r = rsqrtEstimate((x * x + y * y) + (z * z + w * w));
+    const Float4 scale = Float4::splat(511.0f), half = Float4::splat(0.5f);
+    auto quantize = [&](Float4 c) { return truncateToInt(floor(c * r * scale + half)) & Int4::splat(0x3FF); };
+    return quantize(x) | shiftLeft<10>(quantize(y)) | shiftLeft<20>(quantize(z)) | Int4::splat(int(kFullBlendWeight));
+}
+
 struct DualContouringParameters {
     std::int32_t maxIterations;
     float stepSize;
@@ -179,13 +193,21 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
     std::int32_t pendingFirstVertex[kPendingCells];
     int pendingVertexCount[kPendingCells];
     int pending = 0;
+    auto writeNormal = [&](int k, std::uint32_t normalWord) {
+        for (int i = 0; i < pendingVertexCount[k]; ++i)
+            std::memcpy(&vertices[pendingFirstVertex[k] + i].normalWord, &normalWord, sizeof normalWord);
+    };
     auto flushNormals = [&] {
-        for (int k = 0; k < pending; ++k) {
+        int k = 0;
+        for (; k + 4 <= pending; k += 4) {
+            alignas(16) std::uint32_t words[4];
+            packNormalSums(&pendingNormalSum[k]).store(reinterpret_cast<std::int32_t*>(words));
+            for (int j = 0; j < 4; ++j) writeNormal(k + j, words[j]);
+        }
+        for (; k < pending; ++k) {
             const Float4 sum = pendingNormalSum[k];
-            const std::uint32_t normalWord =
-                std::uint32_t(packNormalLane0(sum * rsqrtEstimate(pairwiseSum(sum * sum)))[0]) | kFullBlendWeight;
-            for (int i = 0; i < pendingVertexCount[k]; ++i)
-                std::memcpy(&vertices[pendingFirstVertex[k] + i].normalWord, &normalWord, sizeof normalWord);
+            writeNormal(k, std::uint32_t(packNormalLane0(sum * rsqrtEstimate(pairwiseSum(sum * sum)))[0]) |
+                               kFullBlendWeight);
         }
         pending = 0;
     };
