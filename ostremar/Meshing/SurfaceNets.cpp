@@ -433,12 +433,16 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
         // Ev (z - 1), A (y - 1, z - 1), all in this slice, edges 0, 4, 2, 6.
         if (current.activeCount > 0) {
             const int yLow = current.minY + 1, yHigh = current.maxY;
+            // The range masks of a single chunk, computed once for all rows.
+            const bool oneChunk = yLow / 63 == yHigh / 63;
+            const std::uint64_t rangeOfOne = rangeBits(yLow / 63, yLow, yHigh);
             for (int z = current.minZ + 1; z <= current.maxZ; ++z) {
                 const CellEdgeVertices* row = slice + z * cellsY;
                 const CellEdgeVertices* rowBelow = row - cellsY;
                 for (int chunk = yLow / 63; chunk <= yHigh / 63; ++chunk) {
                     const std::uint64_t farSolid = solidBits.get(x + 1, z, chunk);
-                    const std::uint64_t crossing = (solidBits.get(x, z, chunk) ^ farSolid) & rangeBits(chunk, yLow, yHigh);
+                    const std::uint64_t crossing = (solidBits.get(x, z, chunk) ^ farSolid) &
+                                                   (oneChunk ? rangeOfOne : rangeBits(chunk, yLow, yHigh));
                     for (std::uint64_t m = crossing; m; m &= m - 1) {
                         const int i = __builtin_ctzll(m), y = 63 * chunk + i;
                         emitQuad(rowBelow[y - 1].vertex[6], row[y - 1].vertex[4], rowBelow[y].vertex[2],
@@ -456,16 +460,20 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
             const int zHigh = previous.maxZ > current.maxZ ? previous.maxZ : current.maxZ;
             const int yLow = previous.minY < current.minY ? previous.minY : current.minY;
             const int yHigh = previous.maxY > current.maxY ? previous.maxY : current.maxY;
+            // Edges along z need the cell above: y <= height - 3.
+            const bool oneChunk = yLow / 63 == yHigh / 63;
+            const std::uint64_t cellsOfOne = rangeBits(yLow / 63, yLow, yHigh);
+            const std::uint64_t zCellsOfOne = cellsOfOne & rangeBits(yLow / 63, 0, height - 3);
             for (int z = zLow; z <= zHigh; ++z) {
                 const CellEdgeVertices* here = slice + z * cellsY;
                 const CellEdgeVertices* before = previousSlice + z * cellsY;
                 const bool alongY = z <= depth - 3;
                 for (int chunk = yLow / 63; chunk <= yHigh / 63; ++chunk) {
-                    const std::uint64_t cells = rangeBits(chunk, yLow, yHigh);
+                    const std::uint64_t cells = oneChunk ? cellsOfOne : rangeBits(chunk, yLow, yHigh);
+                    const std::uint64_t zCells = oneChunk ? zCellsOfOne : cells & rangeBits(chunk, 0, height - 3);
                     const std::uint64_t s0 = solidBits.get(x, z, chunk), s1 = solidBits.get(x, z + 1, chunk);
                     const std::uint64_t yEdges = alongY ? (s1 ^ s1 >> 1) & cells : 0;
-                    // Edges along z need the cell above: y <= height - 3.
-                    const std::uint64_t zEdges = ((s0 ^ s1) >> 1) & cells & rangeBits(chunk, 0, height - 3);
+                    const std::uint64_t zEdges = ((s0 ^ s1) >> 1) & zCells;
                     for (std::uint64_t m = yEdges | zEdges; m; m &= m - 1) {
                         const int i = __builtin_ctzll(m), y = 63 * chunk + i;
                         const bool farEndSolid = (s1 >> (i + 1)) & 1;  // (x, y + 1, z + 1) for both edges
