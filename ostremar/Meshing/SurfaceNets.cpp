@@ -282,16 +282,61 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                     Float4 planes[12];
                     unsigned planeEdge[12];
                     int crossingCount = 0;
-                    for (unsigned m = crossing; m; m &= m - 1) {
+                    const char* const cornerNormals = reinterpret_cast<const char*>(corners.normal);
+                    // lerp of the corner normals of edge e at te.
+                    auto edgeLerp = [&](unsigned e, Float4 te) {
+                        return lerp(_mm_load_ps(reinterpret_cast<const float*>(cornerNormals + edgeCornerOffsets[e][0])),
+                                    _mm_load_ps(reinterpret_cast<const float*>(cornerNormals + edgeCornerOffsets[e][1])),
+                                    te);
+                    };
+                    // Surface nets: the crossing edges two at a time, the two squared
+                    // lengths summed side by side in one register ((x + y) + (z + w)
+                    // each, as pairwiseSum does) for one reciprocal square root.
+                    for (unsigned m = Dual ? 0u : crossing; m;) {
+                        const unsigned e0 = unsigned(__builtin_ctz(m));
+                        m &= m - 1;
+                        const Float4 t0 = Float4::splat(t[e0]);
+                        const Float4 n0 = edgeLerp(e0, t0);
+                        if (m == 0) {
+                            pointSum += edgeTerms[e0].direction * t0 + edgeTerms[e0].firstCorner;
+                            normalSum += n0 * rsqrtEstimate(pairwiseSum(n0 * n0));
+                            if constexpr (UseColors)
+                                colorSum += lerp(unpackColor(corners.colors[cubeEdges[e0].first]),
+                                                 unpackColor(corners.colors[cubeEdges[e0].second]), t0);
+                            ++crossingCount;
+                            break;
+                        }
+                        const unsigned e1 = unsigned(__builtin_ctz(m));
+                        m &= m - 1;
+                        const Float4 t1 = Float4::splat(t[e1]);
+                        const Float4 n1 = edgeLerp(e1, t1);
+                        const Float4 s0 = n0 * n0, s1 = n1 * n1;
+                        // (s0.x + s0.y, s0.z + s0.w, s1.x + s1.y, s1.z + s1.w)
+                        const Float4 halves = Float4(_mm_shuffle_ps(s0.v, s1.v, _MM_SHUFFLE(2, 0, 2, 0))) +
+                                              Float4(_mm_shuffle_ps(s0.v, s1.v, _MM_SHUFFLE(3, 1, 3, 1)));
+                        const Float4 swapped = _mm_castsi128_ps(
+                            _mm_shuffle_epi32(_mm_castps_si128(halves.v), _MM_SHUFFLE(2, 3, 0, 1)));
+                        const __m128i r = _mm_castps_si128(rsqrtEstimate(halves + swapped).v);
+                        pointSum += edgeTerms[e0].direction * t0 + edgeTerms[e0].firstCorner;
+                        pointSum += edgeTerms[e1].direction * t1 + edgeTerms[e1].firstCorner;
+                        normalSum += n0 * Float4(_mm_castsi128_ps(_mm_shuffle_epi32(r, _MM_SHUFFLE(0, 0, 0, 0))));
+                        normalSum += n1 * Float4(_mm_castsi128_ps(_mm_shuffle_epi32(r, _MM_SHUFFLE(2, 2, 2, 2))));
+                        if constexpr (UseColors) {
+                            colorSum += lerp(unpackColor(corners.colors[cubeEdges[e0].first]),
+                                             unpackColor(corners.colors[cubeEdges[e0].second]), t0);
+                            colorSum += lerp(unpackColor(corners.colors[cubeEdges[e1].first]),
+                                             unpackColor(corners.colors[cubeEdges[e1].second]), t1);
+                        }
+                        crossingCount += 2;
+                    }
+                    for (unsigned m = Dual ? crossing : 0u; m; m &= m - 1) {
                         const unsigned e = unsigned(__builtin_ctz(m));
                         const unsigned a = cubeEdges[e].first, b = cubeEdges[e].second;
                         const Float4 te = Float4::splat(t[e]);
                         // edgePoint(e, te) and edgeNormal of the corner normals, from tables.
                         const Float4 point = edgeTerms[e].direction * te + edgeTerms[e].firstCorner;
-                        const char* const cornerNormals = reinterpret_cast<const char*>(corners.normal);
-                        const Float4 normal =
-                            edgeNormal(_mm_load_ps(reinterpret_cast<const float*>(cornerNormals + edgeCornerOffsets[e][0])),
-                                       _mm_load_ps(reinterpret_cast<const float*>(cornerNormals + edgeCornerOffsets[e][1])), te);
+                        const Float4 lerped = edgeLerp(e, te);
+                        const Float4 normal = lerped * rsqrtEstimate(pairwiseSum(lerped * lerped));  // edgeNormal
                         pointSum += point;
                         if constexpr (Dual) {
                             const Float4 n = normal & Mask4Lanes[7];
