@@ -261,21 +261,21 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
                         materials.id[0] = lowestSolidId;
                         materials.edges[0] = crossing;
                     } else {
-                    alignas(16) std::uint8_t endIds[16];
-                    const __m128i ends = solidEndIds(_mm_cvtsi64_si128(std::int64_t(ids)), cubeCase);
-                    _mm_store_si128(reinterpret_cast<__m128i*>(endIds), ends);
-                    const std::uint8_t firstId = endIds[__builtin_ctz(crossing)];
-                    if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(ends, _mm_set1_epi8(char(firstId))))) & crossing) ==
-                        crossing) {
-                        materials.count = 1;
-                        materials.id[0] = firstId;
-                        materials.edges[0] = crossing;
-                    } else {
-                        for (unsigned m = crossing; m; m &= m - 1) {
-                            const unsigned e = unsigned(__builtin_ctz(m));
-                            materials.add(endIds[e], e);
+                        alignas(16) std::uint8_t endIds[16];
+                        const __m128i ends = solidEndIds(_mm_cvtsi64_si128(std::int64_t(ids)), cubeCase);
+                        _mm_store_si128(reinterpret_cast<__m128i*>(endIds), ends);
+                        const std::uint8_t firstId = endIds[__builtin_ctz(crossing)];
+                        if ((unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(ends, _mm_set1_epi8(char(firstId))))) & crossing) ==
+                            crossing) {
+                            materials.count = 1;
+                            materials.id[0] = firstId;
+                            materials.edges[0] = crossing;
+                        } else {
+                            for (unsigned m = crossing; m; m &= m - 1) {
+                                const unsigned e = unsigned(__builtin_ctz(m));
+                                materials.add(endIds[e], e);
+                            }
                         }
-                    }
                     }
 
                     Float4 pointSum = Float4::zero(), normalSum = Float4::zero(), colorSum = Float4::zero();
