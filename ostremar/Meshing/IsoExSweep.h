@@ -33,14 +33,6 @@ inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i l
         __m128i b = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), level);
         empty |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << i;  // sign set: empty
     }
-    if (i < count && count >= 16) {
-        // The last 16 points, read again from count - 16: their bits from i on.
-        const std::int16_t* last = p + count - 16;
-        __m128i a = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last)), level);
-        __m128i b = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(last + 8)), level);
-        empty |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b))) >> (i - (count - 16))) << i;
-        i = count;
-    }
     std::uint64_t solid = ~empty;
     for (; i < count; ++i)
         if (!isSolid(p[i], std::int16_t(_mm_extract_epi16(level, 0)))) solid &= ~(std::uint64_t(1) << i);
