@@ -2,6 +2,22 @@
 // core. Run: build/bench/bench_meshing [--benchmark_filter=MarchingCubes]
 // Items per second are cells; "triangles" (marching cubes) and "quads"
 // (surface nets, dual contouring) are rates of output primitives.
+//
+// Measuring a change: the machine is shared, so build both versions, copy
+// the two binaries aside and run them in one session, alternated (A B A B),
+// pinned to one core, and compare the medians:
+//   taskset -c 3 bench_meshing --benchmark_filter=indexed \
+//       --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+// Surface nets, median of 9, two alternated pairs (Xeon @ 2.6 GHz, -O2
+// -msse4.1, 2026-12-31), before -> after batching the pending normals four
+// at a time, pairing the edge-normal square roots, the one-material check on
+// the solid corners and table-driven edge terms, all with the same output
+// bits and order:
+//   sphere      20.8 / 21.0 -> 22.9 / 22.6 M quads/s
+//   terrain     19.1 / 19.0 -> 21.0 / 20.5 M quads/s
+//   all-active  41.7 / 41.4 -> 47.8 / 46.4 M quads/s
+//   dual contouring terrain, 0 iterations 12.1 / 12.0 -> 12.6 / 12.3,
+//   8 iterations 4.97 / 4.94 -> 5.01 / 5.06 M quads/s
 #include "BenchGrids.h"
 #include "Meshing/MarchingCubes.h"
 #include "Meshing/SurfaceNets.h"
