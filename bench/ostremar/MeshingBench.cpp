@@ -6,8 +6,9 @@
 // Measuring a change: the machine is shared, so build both versions, copy
 // the two binaries aside and run them in one session, alternated (A B A B),
 // pinned to one core, and compare the medians:
-//   taskset -c 3 bench_meshing --benchmark_filter=indexed \
+//   taskset -c 3 bench_meshing --benchmark_filter=indexed
 //       --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//   (one command line)
 // Surface nets, median of 9, two alternated pairs (Xeon @ 2.6 GHz, -O2
 // -msse4.1, 2026-12-31), before -> after batching the pending normals four
 // at a time, pairing the edge-normal square roots, the one-material check on

@@ -1,5 +1,7 @@
 #include "Meshing/MarchingCubes.h"
 
+#include "TestGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,30 +17,7 @@ namespace {
 
 using namespace Ostrem;
 
-// A dense grid that owns its arrays.
-struct TestGrid {
-    int width, height, depth;
-    std::vector<std::int16_t> densities, nx, ny, nz;
-    std::vector<std::uint8_t> ids;
-    std::vector<std::uint32_t> colors;
-    DensityGrid grid{};
-
-    TestGrid(int w, int h, int d) : width(w), height(h), depth(d) {
-        size_t n = size_t(w) * h * d;
-        densities.assign(n, 0);
-        nx.assign(n, 0);
-        ny.assign(n, 32767);
-        nz.assign(n, 0);
-        ids.assign(n, 0);
-        colors.assign(n, 0);
-    }
-    size_t at(int x, int y, int z) const { return (size_t(x) * depth + z) * height + y; }
-    const DensityGrid& view(bool withColors = false) {
-        grid = DensityGrid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(),
-                           withColors ? colors.data() : nullptr, width, height, depth, height, height, height, height};
-        return grid;
-    }
-};
+using test::TestGrid;
 
 // The extraction as described cell by cell, scalar and without any reuse:
 // the reference the vector kernel must match bit for bit.

@@ -1,5 +1,7 @@
 #include "Meshing/SurfaceNets.h"
 
+#include "TestGrid.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,29 +16,7 @@ namespace {
 
 using namespace Ostrem;
 
-struct TestGrid {
-    int width, height, depth;
-    std::vector<std::int16_t> densities, nx, ny, nz;
-    std::vector<std::uint8_t> ids;
-    std::vector<std::uint32_t> colors;
-    DensityGrid grid{};
-
-    TestGrid(int w, int h, int d) : width(w), height(h), depth(d) {
-        size_t n = size_t(w) * h * d;
-        densities.assign(n, 0);
-        nx.assign(n, 0);
-        ny.assign(n, 32767);
-        nz.assign(n, 0);
-        ids.assign(n, 0);
-        colors.assign(n, 0);
-    }
-    size_t at(int x, int y, int z) const { return (size_t(x) * depth + z) * height + y; }
-    const DensityGrid& view(bool withColors) {
-        grid = DensityGrid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(),
-                           withColors ? colors.data() : nullptr, width, height, depth, height, height, height, height};
-        return grid;
-    }
-};
+using test::TestGrid;
 
 struct Mesh {
     std::vector<MeshVertex> vertices;
