@@ -198,43 +198,39 @@ void fill3d(const std::uint8_t* perm, float* out, std::int32_t countX, std::int3
     }
 }
 
+// Chooses the 1D kernel once per call: precision, store and, for float, the
+// small-index form that is exact below kSmallIndexCount samples.
+template <bool Derivatives>
+void dispatch1d(float* values, float* derivatives, std::int32_t count, bool accumulate, bool doublePrecision,
+                const std::uint8_t* perm, double x0, double step, double offset, double amplitude) {
+    if (doublePrecision) {
+        if (accumulate) fill1d<double, true, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
+        else fill1d<double, false, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
+        return;
+    }
+    float s = float(step), o = float(offset), a = float(amplitude);
+    bool small = count <= kSmallIndexCount;
+    if (accumulate) {
+        if (small) fill1d<float, true, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
+        else fill1d<float, true, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
+    } else {
+        if (small) fill1d<float, false, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
+        else fill1d<float, false, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
+    }
+}
+
 } // namespace
 
 void valueNoise1dFill(float* out, std::int32_t count, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
                       double x0, double step, double offset, double amplitude) {
-    if (doublePrecision) {
-        if (accumulate) fill1d<double, true, false>(perm, out, nullptr, count, x0, step, offset, amplitude);
-        else fill1d<double, false, false>(perm, out, nullptr, count, x0, step, offset, amplitude);
-    } else {
-        float s = float(step), o = float(offset), a = float(amplitude);
-        bool small = count <= kSmallIndexCount;
-        if (accumulate) {
-            if (small) fill1d<float, true, false, true>(perm, out, nullptr, count, x0, s, o, a);
-            else fill1d<float, true, false>(perm, out, nullptr, count, x0, s, o, a);
-        } else {
-            if (small) fill1d<float, false, false, true>(perm, out, nullptr, count, x0, s, o, a);
-            else fill1d<float, false, false>(perm, out, nullptr, count, x0, s, o, a);
-        }
-    }
+    dispatch1d<false>(out, nullptr, count, accumulate, doublePrecision, perm, x0, step, offset, amplitude);
 }
 
 void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t count, bool accumulate,
                           bool doublePrecision, const std::uint8_t* perm, double x0, double step, double offset,
                           double amplitude) {
-    if (doublePrecision) {
-        if (accumulate) fill1d<double, true, true>(perm, outValues, outDerivatives, count, x0, step, offset, amplitude);
-        else fill1d<double, false, true>(perm, outValues, outDerivatives, count, x0, step, offset, amplitude);
-    } else {
-        float s = float(step), o = float(offset), a = float(amplitude);
-        bool small = count <= kSmallIndexCount;
-        if (accumulate) {
-            if (small) fill1d<float, true, true, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
-            else fill1d<float, true, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
-        } else {
-            if (small) fill1d<float, false, true, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
-            else fill1d<float, false, true>(perm, outValues, outDerivatives, count, x0, s, o, a);
-        }
-    }
+    dispatch1d<true>(outValues, outDerivatives, count, accumulate, doublePrecision, perm, x0, step, offset,
+                     amplitude);
 }
 
 void valueNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
