@@ -88,3 +88,31 @@ OSTREM_INDEXED_BENCH(dual_contouring_8, 8);
 OSTREM_INDEXED_BENCH(dual_contouring_32, 32);
 
 } // namespace
+
+// ---- Capsule meshes ----
+// generateCapsule at two cube sizes, identity transform, bounds wide enough
+// for the whole capsule. Items per second are triangles; the time is per call.
+#include "Meshing/CapsuleMesh.h"
+
+namespace {
+
+void capsuleMesh(benchmark::State& state, float cubeSize) {
+    const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::int64_t triangles = 0;
+    for (auto _ : state) {
+        const Ostrem::CapsuleMesh* mesh = Ostrem::generateCapsuleMesh(Ostrem::capsuleField, cubeSize, 1000, identity);
+        if (!mesh) {
+            state.SkipWithError("no capsule mesh");
+            break;
+        }
+        triangles += mesh->indexCount / 3;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(triangles);
+    state.counters["triangles_per_call"] = double(triangles) / double(state.iterations());
+}
+
+BENCHMARK_CAPTURE(capsuleMesh, size_0_05, 0.05f)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(capsuleMesh, size_0_04, 0.04f)->Unit(benchmark::kMillisecond);
+
+} // namespace
