@@ -1,7 +1,9 @@
 // The four 33^3 benchmark grids of the isosurface extractors (32^3 cells):
 // empty, a sphere, a height-field terrain and a checkerboard in which every
 // cell is active. Densities use the volume-editing scale (32767 solid, iso
-// level 16384); normals point out of the solid; block ids are 1 inside.
+// level 16384); normals point out of the solid; block ids are 1 inside, or,
+// with `bands`, 1, 2 and 3 in three bands along y (lower, middle and upper
+// third), so that triangles at the band edges carry two materials.
 #pragma once
 
 #include "DensityGrid.h"
@@ -39,7 +41,7 @@ inline std::int16_t densityFromDistance(double insideDistance) {
     return std::int16_t(std::clamp(std::lround(16384.0 + insideDistance * 8000.0), 0L, 32767L));
 }
 
-inline Grid make(Kind kind, int size = 33, bool withColors = false) {
+inline Grid make(Kind kind, int size = 33, bool withColors = false, bool bands = false) {
     Grid g;
     g.size = size;
     size_t n = size_t(size) * size * size;
@@ -78,7 +80,8 @@ inline Grid make(Kind kind, int size = 33, bool withColors = false) {
                 g.normalsX[i] = std::int16_t(std::lround(nx * 32767));
                 g.normalsY[i] = std::int16_t(std::lround(ny * 32767));
                 g.normalsZ[i] = std::int16_t(std::lround(nz * 32767));
-                g.blockIds[i] = inside >= 0 ? 1 : 0;
+                const std::uint8_t band = bands ? std::uint8_t(1 + std::min(2, 3 * y / size)) : 1;
+                g.blockIds[i] = inside >= 0 ? band : 0;
             }
     g.grid = DensityGrid{g.densities.data(), g.normalsX.data(), g.normalsY.data(), g.normalsZ.data(), g.blockIds.data(),
                          withColors ? g.colors.data() : nullptr, size, size, size, size, size, size, size};

@@ -1,7 +1,8 @@
 // Isosurface extraction throughput on the four 33^3 benchmark grids, one
 // core. Run: build/bench/bench_meshing [--benchmark_filter=MarchingCubes]
 // Items per second are cells; "triangles" (marching cubes) and "quads"
-// (surface nets, dual contouring) are rates of output primitives.
+// (surface nets, dual contouring) are rates of output primitives, "records"
+// the vertex records of the separate-output marching cubes (all buffers).
 //
 // Measuring a change: the machine is shared, so build both versions, copy
 // the two binaries aside and run them in one session, alternated (A B A B),
@@ -50,6 +51,42 @@ BENCHMARK_CAPTURE(marchingCubes, empty, Kind::Empty);
 BENCHMARK_CAPTURE(marchingCubes, sphere, Kind::Sphere);
 BENCHMARK_CAPTURE(marchingCubes, terrain, Kind::Terrain);
 BENCHMARK_CAPTURE(marchingCubes, all_active, Kind::AllActive);
+
+// Separate-output marching cubes: one or three buffers, with or without grid
+// colours, one material or three bands of block ids along y.
+void marchingCubesSeparate(benchmark::State& state, Kind kind, bool split, bool colors, bool bands) {
+    BenchGrids::Grid g = BenchGrids::make(kind, 33, colors, bands);
+    std::vector<MeshVertex> out0(size_t((split ? 15 : 45) * g.cells()));
+    std::vector<MeshVertex> out1(split ? size_t(15 * g.cells()) : 0), out2(out1.size());
+    MeshExtractionResult result;
+    // The triangles of one call, from the plain extraction of the same grid.
+    const std::int64_t trianglesPerCall =
+        createMarchingCubesMesh(g.grid, 32767, 1, 2, 0, 0, 0, out0.data(), &result);
+    std::int64_t records = 0, triangles = 0;
+    for (auto _ : state) {
+        createMarchingCubesMeshSeparate(g.grid, 32767, 1, 2, 0, 0, 0, out0.data(), split ? out1.data() : nullptr,
+                                        split ? out2.data() : nullptr, &result);
+        records += result.vertexCount0 + result.vertexCount1 + result.vertexCount2;
+        triangles += trianglesPerCall;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * g.cells());
+    state.counters["records"] = benchmark::Counter(double(records), benchmark::Counter::kIsRate);
+    state.counters["triangles"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
+}
+
+#define OSTREM_SEPARATE_BENCH(label, split, colors, bands)                                           \
+    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_empty, Kind::Empty, split, colors, bands);        \
+    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_sphere, Kind::Sphere, split, colors, bands);      \
+    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_terrain, Kind::Terrain, split, colors, bands);    \
+    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_all_active, Kind::AllActive, split, colors, bands)
+
+OSTREM_SEPARATE_BENCH(one_buffer, false, false, false);
+OSTREM_SEPARATE_BENCH(one_buffer_colors, false, true, false);
+OSTREM_SEPARATE_BENCH(three_buffers, true, false, false);
+OSTREM_SEPARATE_BENCH(three_buffers_colors, true, true, false);
+OSTREM_SEPARATE_BENCH(one_buffer_bands, false, false, true);
+OSTREM_SEPARATE_BENCH(three_buffers_bands, true, false, true);
 
 // iterations < 0: surface nets; otherwise dual contouring with that many
 // relaxation steps at most.

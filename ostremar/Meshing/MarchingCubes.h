@@ -54,6 +54,94 @@ inline void appendTriangle(TriangleWriter& writer, const MarchingCubesCell& cell
     writer.vertexCount += 3;
 }
 
+// Output state of createMarchingCubesMeshSeparate: in one-buffer mode only
+// pVerticesOut0 is used, in three-buffer mode copy j of a triangle goes to
+// pVerticesOut<j>.
+struct LayeredTriangleWriter {
+    MeshVertex* pVerticesOut0;
+    MeshVertex* pVerticesOut1;
+    MeshVertex* pVerticesOut2;
+    std::int32_t vertexCount0;
+    std::int32_t vertexCount1;
+    std::int32_t vertexCount2;
+    std::int16_t tagA;
+    std::int16_t tagB;
+};
+
+namespace detail {
+
+// The distinct materials of a triangle's vertices in order of first
+// appearance; returns how many (1 to 3).
+inline int distinctMaterials(const std::uint8_t m[3], std::uint8_t out[3]) {
+    int count = 1;
+    out[0] = m[0];
+    if (m[1] != m[0]) out[count++] = m[1];
+    if (m[2] != m[0] && m[2] != m[1]) out[count++] = m[2];
+    return count;
+}
+
+// The three records of one copy of a triangle in `material`: vertex k weighs
+// 2 thirds where its own material is the copy's, plus 1 third on copy 0, so
+// the copies' weights at a vertex add up to 3.
+template <bool UseColors>
+inline void storeLayeredCopy(MeshVertex* v, std::uint32_t tags, const MarchingCubesCell& cell, const unsigned e[3],
+                             const std::uint8_t m[3], std::uint8_t material, bool firstCopy) {
+    const std::uint32_t base = firstCopy ? 1u : 0u;
+    for (int k = 0; k < 3; ++k) {
+        const std::uint32_t weight = (m[k] == material ? 2u : 0u) + base;
+        const __m128i weightBits = _mm_insert_epi32(_mm_setzero_si128(), int(weight << 30), 3);
+        const Float4 record = _mm_or_ps(cell.record[e[k]].v, _mm_castsi128_ps(weightBits));
+        const std::uint32_t color = UseColors ? cell.color[e[k]] : kNoColor;
+        storeVertex(v + k, tags, record, color | std::uint32_t(material) << 24);
+    }
+}
+
+inline std::uint32_t packedTags(std::int16_t tagA, std::int16_t tagB) {
+    return std::uint16_t(tagA) | std::uint32_t(std::uint16_t(tagB)) << 16;
+}
+
+} // namespace detail
+
+// One copy of the triangle per distinct material among its vertices, all in
+// buffer 0, one after another.
+template <bool UseColors>
+inline void appendLayeredTriangle(LayeredTriangleWriter& writer, const MarchingCubesCell& cell, unsigned ea,
+                                  unsigned eb, unsigned ec) {
+    const unsigned e[3] = {ea, eb, ec};
+    const std::uint8_t m[3] = {cell.material[ea], cell.material[eb], cell.material[ec]};
+    std::uint8_t copies[3];
+    const int count = detail::distinctMaterials(m, copies);
+    const std::uint32_t tags = detail::packedTags(writer.tagA, writer.tagB);
+    MeshVertex* v = writer.pVerticesOut0 + writer.vertexCount0;
+    detail::storeLayeredCopy<UseColors>(v, tags, cell, e, m, copies[0], true);
+    if (count > 1) detail::storeLayeredCopy<UseColors>(v + 3, tags, cell, e, m, copies[1], false);
+    if (count > 2) detail::storeLayeredCopy<UseColors>(v + 6, tags, cell, e, m, copies[2], false);
+    writer.vertexCount0 += 3 * count;
+}
+
+// The same copies, copy j into buffer j.
+template <bool UseColors>
+inline void appendLayeredTriangleSplit(LayeredTriangleWriter& writer, const MarchingCubesCell& cell, unsigned ea,
+                                       unsigned eb, unsigned ec) {
+    const unsigned e[3] = {ea, eb, ec};
+    const std::uint8_t m[3] = {cell.material[ea], cell.material[eb], cell.material[ec]};
+    std::uint8_t copies[3];
+    const int count = detail::distinctMaterials(m, copies);
+    const std::uint32_t tags = detail::packedTags(writer.tagA, writer.tagB);
+    detail::storeLayeredCopy<UseColors>(writer.pVerticesOut0 + writer.vertexCount0, tags, cell, e, m, copies[0], true);
+    writer.vertexCount0 += 3;
+    if (count > 1) {
+        detail::storeLayeredCopy<UseColors>(writer.pVerticesOut1 + writer.vertexCount1, tags, cell, e, m, copies[1],
+                                            false);
+        writer.vertexCount1 += 3;
+    }
+    if (count > 2) {
+        detail::storeLayeredCopy<UseColors>(writer.pVerticesOut2 + writer.vertexCount2, tags, cell, e, m, copies[2],
+                                            false);
+        writer.vertexCount2 += 3;
+    }
+}
+
 // Walks every cell of the grid and calls Append(writer, cell, ea, eb, ec) once
 // per triangle, in cell order and then in table order.
 template <auto Append, bool UseColors, class Writer>
@@ -157,5 +245,17 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
 std::int32_t createMarchingCubesMesh(const DensityGrid& grid, std::uint32_t densityScale, std::int16_t tagA,
                                      std::int16_t tagB, float offsetX, float offsetY, float offsetZ,
                                      MeshVertex* pVertices, void* pResult);
+
+// createMarchingCubesMeshSeparate: the same extraction with one copy of each
+// triangle per distinct material of its vertices, each vertex weighted in
+// thirds and coloured (kNoColor without grid colours). pVerticesOut1 null
+// selects one-buffer mode (all copies into pVerticesOut0, 45 records per cell
+// suffice); otherwise copy j goes to pVerticesOut<j> (15 records per cell and
+// buffer). The buffers are the caller's to size and to pass consistently.
+// Returns the number of records in the third buffer (0 in one-buffer mode).
+std::int32_t createMarchingCubesMeshSeparate(const DensityGrid& grid, std::uint32_t densityScale, std::int16_t tagA,
+                                             std::int16_t tagB, float offsetX, float offsetY, float offsetZ,
+                                             MeshVertex* pVerticesOut0, MeshVertex* pVerticesOut1,
+                                             MeshVertex* pVerticesOut2, void* pResult);
 
 } // namespace Ostrem

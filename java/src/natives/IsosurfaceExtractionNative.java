@@ -22,6 +22,26 @@ public final class IsosurfaceExtractionNative {
                                                      long reserved, long pResult);
 
     /**
+     * Marching cubes with one copy of each triangle per distinct material of its
+     * three vertices, in order of first appearance, each copy in its own
+     * material: normal word bits 30-31 hold the vertex's blend weight in thirds
+     * (the copies' weights at a vertex add up to 3), the material word is the
+     * interpolated grid colour (0xFFFFFF without grid colours) | material << 24.
+     * With {@code pVerticesOut1} 0 (one-buffer mode, {@code pVerticesOut2} must
+     * be 0 too) every copy goes to {@code pVerticesOut0}, 45 records per cell
+     * suffice; otherwise ({@code pVerticesOut2} required) copy j goes to buffer
+     * j, 15 records per cell and buffer suffice. A null {@code pVerticesOut0} or
+     * an inconsistent pair ends the process.
+     *
+     * @return the number of records written to the third buffer (0 in
+     *     one-buffer mode), not a total: the three counts are in the result
+     */
+    public static native int createMarchingCubesMeshSeparate(long grid, int densityScale, short tagA, short tagB,
+                                                             float offsetX, float offsetY, float offsetZ,
+                                                             long pVerticesOut0, long pVerticesOut1,
+                                                             long pVerticesOut2, long pResult);
+
+    /**
      * Surface nets: one vertex per active cell and material, a quad of six int16
      * indices per crossing interior grid edge. The two slice buffers hold
      * (depth - 1) * (height - 1) records of 24 bytes each; their contents on
