@@ -295,19 +295,29 @@ inline void tripleElement(const Op& op, const ValsGrads2d& out, std::int64_t off
 // the width; the blocks run only when writtenTripleDisjoint passes. Block 0:
 // no vector blocks and no overlap test.
 template <int Block, bool Accumulate, class Op, class... In>
-void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& op, In... in) {
+void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... in) {
     static_assert((std::is_same_v<In, ValsGrads2d> && ...));
     static_assert(Block % 4 == 0);
     if (shape.empty())
         return;
+    // A local copy: the compiler cannot tell the op's constants from the
+    // floats the loops store, and would reload them after every store.
+    const Op op = operation;
     if (out.isDense(shape) && (in.isDense(shape) && ...)) {
         const std::int64_t n = shape.count();
         std::int64_t k = 0;
         if constexpr (Block > 0) {
-            if (n >= Block && writtenTripleDisjoint(n, out, in...))
-                for (const std::int64_t end = n - n % Block; k < end; k += Block)
+            if (n >= Block && writtenTripleDisjoint(n, out, in...)) {
+                const std::int64_t end = n - n % Block;
+                // Four blocks a step while they last, so that independent lanes
+                // overlap; the elements covered and their results are the same.
+                for (; k + 4 * Block <= end; k += 4 * Block)
+                    for (int q = 0; q < 4 * Block; q += 4)
+                        storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+                for (; k < end; k += Block)
                     for (int q = 0; q < Block; q += 4)
                         storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+            }
         }
         for (; k < n; ++k)
             tripleElement<Accumulate>(op, out, k, loadTriple<float>(in, k)...);
@@ -320,10 +330,11 @@ void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& op, In... in) {
 
 // One triple changed in place: map = op(map). The blocks run when the three
 // channels are pairwise disjoint. Block 0: no vector blocks.
-template <int Block, class Op> void mapTripleInPlace(MapShape shape, ValsGrads2d map, const Op& op) {
+template <int Block, class Op> void mapTripleInPlace(MapShape shape, ValsGrads2d map, const Op& operation) {
     static_assert(Block % 4 == 0);
     if (shape.empty())
         return;
+    const Op op = operation;  // a local copy, as in mapTriplesInto
     if (map.isDense(shape)) {
         const std::int64_t n = shape.count();
         std::int64_t k = 0;
