@@ -7,6 +7,10 @@
 // on an otherwise idle core; items_per_second is map elements per second.
 // The power maps run at 1024^2 for p = 0.5, 2, 7, 16 (fixed kernels) and 2.5
 // (general path), next to a loop calling powf per element for the same p.
+// The derivative maps run at 512^2 and 1024^2 with bytes per second (every
+// channel read and written once), beside their value twins and the triad
+// over as many bytes (three or four times the elements).
+#include "maps/DerivativeMaps.h"
 #include "maps/MapOperations.h"
 
 #include <benchmark/benchmark.h>
@@ -56,6 +60,27 @@ void BM_Triad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * std::int64_t(n));
 }
 BENCHMARK(BM_Triad)->Arg(256)->Arg(1024);
+
+// The triad over factor times side^2 elements: the bytes of a kernel that
+// moves factor times the triad's 12 bytes per element.
+void BM_TriadTimes(benchmark::State& state) {
+    const std::size_t n = std::size_t(state.range(0)) * std::size_t(state.range(0)) * std::size_t(state.range(1));
+    std::vector<float> a(n), b(n, 1.0f), c(n, 2.0f);
+    const float s = 0.5f;
+    for (auto _ : state) {
+        float* pa = a.data();
+        const float* pb = b.data();
+        const float* pc = c.data();
+        for (std::size_t k = 0; k < n; k += 16)
+            for (std::size_t q = 0; q < 16; q += 4)
+                (Float4::loadu(pb + k + q) + Float4::splat(s) * Float4::loadu(pc + k + q)).storeu(pa + k + q);
+        benchmark::DoNotOptimize(pa);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * std::int64_t(n));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(n) * 12);
+}
+BENCHMARK(BM_TriadTimes)->ArgNames({"side", "times"})->Args({512, 3})->Args({1024, 3})->Args({512, 4})->Args({1024, 4});
 
 void BM_Add(benchmark::State& state) {
     Maps maps(int(state.range(0)), state.range(1) != 0, 2);
@@ -160,5 +185,78 @@ void BM_Exp(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * maps.elements());
 }
 BENCHMARK(BM_Exp)->ArgName("strided")->Arg(0)->Arg(1);
+
+// ---- derivative maps ----
+
+// Dense triples of side x side elements, each channel with its own storage.
+struct Triples {
+    Maps maps;
+    explicit Triples(int side, int count) : maps(side, false, 3 * count) {}
+    ValsGrads2d triple(int t) {
+        return {maps.storage[3 * t].data(), maps.storage[3 * t + 1].data(), maps.storage[3 * t + 2].data(), maps.stride};
+    }
+};
+
+void derivativeSides(benchmark::internal::Benchmark* b) {
+    b->ArgName("side");
+    b->Arg(512)->Arg(1024);
+}
+
+template <class Run> void runTriples(benchmark::State& state, int triples, std::int64_t bytesPerElement, Run run) {
+    Triples t(int(state.range(0)), triples);
+    for (auto _ : state) {
+        run(t);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * t.maps.elements());
+    state.SetBytesProcessed(state.iterations() * t.maps.elements() * bytesPerElement);
+}
+
+void BM_MulD(benchmark::State& state) {
+    runTriples(state, 3, 36, [](Triples& t) { mulFloatsD(t.maps.shape(), t.triple(0), t.triple(1), t.triple(2), false); });
+}
+void BM_DivD(benchmark::State& state) {
+    runTriples(state, 3, 36, [](Triples& t) { divFloatsD(t.maps.shape(), t.triple(0), t.triple(1), t.triple(2), false); });
+}
+void BM_LerpD(benchmark::State& state) {
+    runTriples(state, 4, 48, [](Triples& t) {
+        lerpFloatsD(t.maps.shape(), t.triple(0), t.triple(1), t.triple(2), t.triple(3), false);
+    });
+}
+void BM_SminD(benchmark::State& state) {
+    runTriples(state, 3, 36, [](Triples& t) { sminFloatsD(t.maps.shape(), t.triple(0), t.triple(1), 0.25f, t.triple(2), false); });
+}
+BENCHMARK(BM_MulD)->Apply(derivativeSides);
+BENCHMARK(BM_DivD)->Apply(derivativeSides);
+BENCHMARK(BM_LerpD)->Apply(derivativeSides);
+BENCHMARK(BM_SminD)->Apply(derivativeSides);
+
+// The value twins on the same sides, with their bytes (12 an element, 16 for the lerp).
+template <class Run> void runTwin(benchmark::State& state, int maps, Run run) {
+    Maps m(int(state.range(0)), false, maps);
+    for (auto _ : state) {
+        run(m);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * m.elements());
+    state.SetBytesProcessed(state.iterations() * m.elements() * 4 * maps);
+}
+
+void BM_MulTwin(benchmark::State& state) {
+    runTwin(state, 3, [](Maps& m) { mulFloats(m.shape(), m.map(0), m.map(1), m.map(2), false); });
+}
+void BM_DivTwin(benchmark::State& state) {
+    runTwin(state, 3, [](Maps& m) { divFloats(m.shape(), m.map(0), m.map(1), m.map(2), false); });
+}
+void BM_LerpTwin(benchmark::State& state) {
+    runTwin(state, 4, [](Maps& m) { lerpFloats(m.shape(), m.map(0), m.map(1), m.map(2), m.map(3), false); });
+}
+void BM_SminTwin(benchmark::State& state) {
+    runTwin(state, 3, [](Maps& m) { sminFloats(m.shape(), m.map(0), m.map(1), 0.25f, m.map(2), false); });
+}
+BENCHMARK(BM_MulTwin)->Apply(derivativeSides);
+BENCHMARK(BM_DivTwin)->Apply(derivativeSides);
+BENCHMARK(BM_LerpTwin)->Apply(derivativeSides);
+BENCHMARK(BM_SminTwin)->Apply(derivativeSides);
 
 } // namespace

@@ -1,6 +1,7 @@
 // natives.MapOperations: unpacks the arguments and calls the float-map kernels.
 #include "natives_MapOperations.h"
 
+#include "maps/DerivativeMaps.h"
 #include "maps/MapOperations.h"
 
 using namespace Ostrem;
@@ -11,6 +12,10 @@ MapShape shapeOf(jint rows, jint width) { return {rows, width}; }
 FloatMap2d mapAt(jlong address, jint stride) { return {reinterpret_cast<float*>(address), stride}; }
 StridedFloatMap2d mapAt(jlong address, jint rowStride, jint elemStride) {
     return {reinterpret_cast<float*>(address), rowStride, elemStride};
+}
+
+ValsGrads2d tripleAt(jlong values, jlong dx, jlong dy, jint stride) {
+    return {reinterpret_cast<float*>(values), reinterpret_cast<float*>(dx), reinterpret_cast<float*>(dy), stride};
 }
 
 AffineParams affineOf(jfloat inScale, jfloat inOffset, jfloat outScale, jfloat outOffset) {
@@ -153,6 +158,61 @@ JNIEXPORT void JNICALL Java_natives_MapOperations_powFloats(JNIEnv*, jclass, jin
                                                             jfloat outScale, jfloat outOffset) {
     powFloats(shapeOf(rows, width), mapAt(in, inStride), mapAt(out, outStride), assignType, power,
               affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mulFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong aV, jlong aDx, jlong aDy, jint aStride,
+        jlong bV, jlong bDx, jlong bDy, jint bStride, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    mulFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_divFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong aV, jlong aDx, jlong aDy, jint aStride,
+        jlong bV, jlong bDx, jlong bDy, jint bStride, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    divFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_lerpFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong aV, jlong aDx, jlong aDy, jint aStride,
+        jlong bV, jlong bDx, jlong bDy, jint bStride, jlong tV, jlong tDx, jlong tDy, jint tStride, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    lerpFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), tripleAt(tV, tDx, tDy, tStride), tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_lerpFloatsConstWeightD(JNIEnv*, jclass, jint rows, jint width,
+        jlong aV, jlong aDx, jlong aDy, jint aStride, jlong bV, jlong bDx, jlong bDy, jint bStride, jfloat t, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    lerpFloatsConstWeightD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), t, tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_minFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong aV, jlong aDx, jlong aDy, jint aStride,
+        jlong bV, jlong bDx, jlong bDy, jint bStride, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    minFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_maxFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong aV, jlong aDx, jlong aDy, jint aStride,
+        jlong bV, jlong bDx, jlong bDy, jint bStride, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    maxFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsMinConstD(JNIEnv*, jclass, jint rows, jint width, jlong mapV, jlong mapDx, jlong mapDy, jint mapStride,
+        jfloat c) {
+    mapFloatsMinConstD(shapeOf(rows, width), tripleAt(mapV, mapDx, mapDy, mapStride), c);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsMaxConstD(JNIEnv*, jclass, jint rows, jint width, jlong mapV, jlong mapDx, jlong mapDy, jint mapStride,
+        jfloat c) {
+    mapFloatsMaxConstD(shapeOf(rows, width), tripleAt(mapV, mapDx, mapDy, mapStride), c);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsClampConstD(JNIEnv*, jclass, jint rows, jint width,
+        jlong mapV, jlong mapDx, jlong mapDy, jint mapStride, jfloat lo, jfloat hi) {
+    mapFloatsClampConstD(shapeOf(rows, width), tripleAt(mapV, mapDx, mapDy, mapStride), lo, hi);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_sminFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong aV, jlong aDx, jlong aDy, jint aStride,
+        jlong bV, jlong bDx, jlong bDy, jint bStride, jfloat k, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    sminFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), k, tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_smaxFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong aV, jlong aDx, jlong aDy, jint aStride,
+        jlong bV, jlong bDx, jlong bDy, jint bStride, jfloat k, jlong outV, jlong outDx, jlong outDy, jint outStride, jboolean accumulate) {
+    smaxFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), k, tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
 }
 
 } // extern "C"

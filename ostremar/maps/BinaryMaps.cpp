@@ -1,10 +1,13 @@
 // Binary arithmetic and interpolation of maps: add, subtract, multiply,
 // divide, interpolate with a weight map or a constant weight.
 #include "maps/MapOperations.h"
+#include "maps/ValueOps.h"
 
 namespace Ostrem {
 
 namespace {
+
+using namespace ValueOps;
 
 struct Add {  // dst = src + dst
     float scalar(float dst, float src) const { return src + dst; }
@@ -14,33 +17,6 @@ struct Add {  // dst = src + dst
 struct Sub {  // dst = dst - src
     float scalar(float dst, float src) const { return dst - src; }
     Float4 vector(Float4 dst, Float4 src) const { return dst - src; }
-};
-
-struct Mul {
-    float scalar(float a, float b) const { return a * b; }
-    Float4 vector(Float4 a, Float4 b) const { return a * b; }
-};
-
-// Exact division per element; the blocks multiply by one Newton step on the
-// processor's reciprocal estimate: r1 = (r0 + r0) - (r0 * r0) * b.
-struct Div {
-    float scalar(float a, float b) const { return a / b; }
-    Float4 vector(Float4 a, Float4 b) const {
-        const Float4 r0 = rcpEstimate(b);
-        const Float4 r1 = (r0 + r0) - (r0 * r0) * b;
-        return r1 * a;
-    }
-};
-
-struct Lerp {  // ((b - a) * t) + a
-    float scalar(float a, float b, float t) const { return (b - a) * t + a; }
-    Float4 vector(Float4 a, Float4 b, Float4 t) const { return (b - a) * t + a; }
-};
-
-struct LerpConstWeight {
-    float t;
-    float scalar(float a, float b) const { return (b - a) * t + a; }
-    Float4 vector(Float4 a, Float4 b) const { return (b - a) * Float4::splat(t) + a; }
 };
 
 // One instance per accumulate flag, chosen once per call.

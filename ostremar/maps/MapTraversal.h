@@ -21,7 +21,10 @@
 // An operation Op used with the walks provides
 //   float  scalar(float inputs...)  const  the element-by-element form
 //   Float4 vector(Float4 inputs...) const  the form of the vector blocks
-// with one argument per input map, in the order the maps are passed.
+// with one argument per input map, in the order the maps are passed. The
+// triple walks (ValsGrads2d: a value channel with its two derivative
+// channels) take and return Triple<float> and Triple<Float4> instead, and
+// write the channels of an element in the order v, dx, dy.
 #pragma once
 
 #include "vecmath/VecMath.h"
@@ -66,6 +69,15 @@ struct ValsGrads2d {
     float* pValsDx;
     float* pValsDy;
     std::int32_t stride;
+
+    bool isDense(MapShape shape) const { return stride == shape.width; }
+};
+
+// One element of a triple (float) or four consecutive ones (Float4).
+template <class T> struct Triple {
+    T v;
+    T dx;
+    T dy;
 };
 
 // Byte range of a run of n elements: from its first byte to the first byte of
@@ -209,6 +221,137 @@ void updateStrided(MapShape shape, StridedFloatMap2d dst, StridedFloatMap2d src,
         for (std::int64_t j = 0; j < shape.width; ++j) {
             float* d = dst.at(i, j);
             *d = op.scalar(*d, *src.at(i, j));
+        }
+}
+
+// ---- triples ----
+
+template <class T> inline Triple<T> loadTriple(const ValsGrads2d& m, std::int64_t offset) {
+    if constexpr (std::is_same_v<T, Float4>)
+        return {Float4::loadu(m.pValues + offset), Float4::loadu(m.pValsDx + offset),
+                Float4::loadu(m.pValsDy + offset)};
+    else
+        return {m.pValues[offset], m.pValsDx[offset], m.pValsDy[offset]};
+}
+
+// With Accumulate each channel's prior value is read just before that channel
+// is written.
+template <bool Accumulate, class T> inline void storeTriple(const ValsGrads2d& m, std::int64_t offset, Triple<T> r) {
+    storeResult<Accumulate>(m.pValues + offset, r.v);
+    storeResult<Accumulate>(m.pValsDx + offset, r.dx);
+    storeResult<Accumulate>(m.pValsDy + offset, r.dy);
+}
+
+// The extents of the three channels of a run of n elements.
+inline void tripleExtents(const ValsGrads2d& m, std::int64_t n, Extent* out) {
+    out[0] = extentOf(m.pValues, n);
+    out[1] = extentOf(m.pValsDx, n);
+    out[2] = extentOf(m.pValsDy, n);
+}
+
+// Each written channel against the other written channels and against every
+// channel of every input triple.
+template <class... In> inline bool writtenTripleDisjoint(std::int64_t n, const ValsGrads2d& out, const In&... in) {
+    Extent written[3];
+    tripleExtents(out, n, written);
+    for (int c = 0; c < 3; ++c)
+        for (int d = c + 1; d < 3; ++d)
+            if (!disjoint(written[c], written[d]))
+                return false;
+    if constexpr (sizeof...(In) == 0) {
+        return true;
+    } else {
+        const auto clearOf = [&](const ValsGrads2d& input) {
+            Extent read[3];
+            tripleExtents(input, n, read);
+            for (const Extent& w : written)
+                for (const Extent& r : read)
+                    if (!disjoint(w, r))
+                        return false;
+            return true;
+        };
+        return (clearOf(in) && ...);
+    }
+}
+
+// An operation that groups its accumulated sums its own way in the element
+// loops provides accumulateScalar(out, offset, inputs...) and writes the
+// element itself.
+template <class Op, class... In>
+concept AccumulatesOwnWay = requires(const Op& op, const ValsGrads2d& out, In... in) {
+    op.accumulateScalar(out, std::int64_t(0), in...);
+};
+
+template <bool Accumulate, class Op, class... In>
+inline void tripleElement(const Op& op, const ValsGrads2d& out, std::int64_t offset, Triple<In>... in) {
+    if constexpr (Accumulate && AccumulatesOwnWay<Op, Triple<In>...>)
+        op.accumulateScalar(out, offset, in...);
+    else
+        storeTriple<Accumulate>(out, offset, op.scalar(in...));
+}
+
+// Input triples to one output triple: out = op(inputs...), or each channel of
+// out plus its result with Accumulate. Flat when every triple's stride equals
+// the width; the blocks run only when writtenTripleDisjoint passes. Block 0:
+// no vector blocks and no overlap test.
+template <int Block, bool Accumulate, class Op, class... In>
+void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... in) {
+    static_assert((std::is_same_v<In, ValsGrads2d> && ...));
+    static_assert(Block % 4 == 0);
+    if (shape.empty())
+        return;
+    // A local copy: the compiler cannot tell the op's constants from the
+    // floats the loops store, and would reload them after every store.
+    const Op op = operation;
+    if (out.isDense(shape) && (in.isDense(shape) && ...)) {
+        const std::int64_t n = shape.count();
+        std::int64_t k = 0;
+        if constexpr (Block > 0) {
+            if (n >= Block && writtenTripleDisjoint(n, out, in...)) {
+                const std::int64_t end = n - n % Block;
+                // Four blocks a step while they last, so that independent lanes
+                // overlap; the elements covered and their results are the same.
+                for (; k + 4 * Block <= end; k += 4 * Block)
+                    for (int q = 0; q < 4 * Block; q += 4)
+                        storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+                for (; k < end; k += Block)
+                    for (int q = 0; q < Block; q += 4)
+                        storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+            }
+        }
+        for (; k < n; ++k)
+            tripleElement<Accumulate>(op, out, k, loadTriple<float>(in, k)...);
+        return;
+    }
+    for (std::int64_t i = 0; i < shape.rows; ++i)
+        for (std::int64_t j = 0; j < shape.width; ++j)
+            tripleElement<Accumulate>(op, out, i * out.stride + j, loadTriple<float>(in, i * in.stride + j)...);
+}
+
+// One triple changed in place: map = op(map). The blocks run when the three
+// channels are pairwise disjoint. Block 0: no vector blocks.
+template <int Block, class Op> void mapTripleInPlace(MapShape shape, ValsGrads2d map, const Op& operation) {
+    static_assert(Block % 4 == 0);
+    if (shape.empty())
+        return;
+    const Op op = operation;  // a local copy, as in mapTriplesInto
+    if (map.isDense(shape)) {
+        const std::int64_t n = shape.count();
+        std::int64_t k = 0;
+        if constexpr (Block > 0) {
+            if (n >= Block && writtenTripleDisjoint(n, map))
+                for (const std::int64_t end = n - n % Block; k < end; k += Block)
+                    for (int q = 0; q < Block; q += 4)
+                        storeTriple<false>(map, k + q, op.vector(loadTriple<Float4>(map, k + q)));
+        }
+        for (; k < n; ++k)
+            storeTriple<false>(map, k, op.scalar(loadTriple<float>(map, k)));
+        return;
+    }
+    for (std::int64_t i = 0; i < shape.rows; ++i)
+        for (std::int64_t j = 0; j < shape.width; ++j) {
+            const std::int64_t offset = i * map.stride + j;
+            storeTriple<false>(map, offset, op.scalar(loadTriple<float>(map, offset)));
         }
 }
 

@@ -99,4 +99,48 @@ public final class MapOperations {
     public static native void powFloats(int rows, int width, long in, int inStride, long out, int outStride,
                                         byte assignType, float power, float inScale, float inOffset,
                                         float outScale, float outOffset);
+
+    // ---- derivative twins: each triple is a value map and its derivatives along i (dx) and j (dy), one stride ----
+
+    /** out = a * b with the product rule on the derivatives. */
+    public static native void mulFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride,
+                                         long outV, long outDx, long outDy, int outStride, boolean accumulate);
+
+    /** out = a / b with the quotient rule; dense runs may use refined reciprocal estimates (NaN for 0 divisors). */
+    public static native void divFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride,
+                                         long outV, long outDx, long outDy, int outStride, boolean accumulate);
+
+    /** out = ((b - a) * t) + a with a weight triple; the weight's derivatives carry the slope b - a. */
+    public static native void lerpFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride,
+                                          long tV, long tDx, long tDy, int tStride, long outV, long outDx, long outDy, int outStride, boolean accumulate);
+
+    /** out = ((b - a) * t) + a with a constant t. */
+    public static native void lerpFloatsConstWeightD(int rows, int width, long aV, long aDx, long aDy, int aStride,
+                                                     long bV, long bDx, long bDy, int bStride, float t, long outV, long outDx, long outDy, int outStride,
+                                                     boolean accumulate);
+
+    /** out = the smaller operand's value and derivatives (NaN and ties as documented at the kernels). */
+    public static native void minFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride,
+                                         long outV, long outDx, long outDy, int outStride, boolean accumulate);
+
+    /** out = the larger operand's value and derivatives (NaN and ties as documented at the kernels). */
+    public static native void maxFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride,
+                                         long outV, long outDx, long outDy, int outStride, boolean accumulate);
+
+    /** In place: v = min(v, c); the derivatives become 0 where c supplied the value. */
+    public static native void mapFloatsMinConstD(int rows, int width, long mapV, long mapDx, long mapDy, int mapStride, float c);
+
+    /** In place: v = max(v, c); the derivatives become 0 where c supplied the value. */
+    public static native void mapFloatsMaxConstD(int rows, int width, long mapV, long mapDx, long mapDy, int mapStride, float c);
+
+    /** In place: v clamped as mapFloatsClampConst; the derivatives are kept where lo <= v <= hi, else 0. */
+    public static native void mapFloatsClampConstD(int rows, int width, long mapV, long mapDx, long mapDy, int mapStride, float lo, float hi);
+
+    /** Quadratic smooth minimum of two triples with blend width k, derivatives by the chain rule. */
+    public static native void sminFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride, float k,
+                                          long outV, long outDx, long outDy, int outStride, boolean accumulate);
+
+    /** Quadratic smooth maximum of two triples with blend width k, derivatives by the chain rule. */
+    public static native void smaxFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride, float k,
+                                          long outV, long outDx, long outDy, int outStride, boolean accumulate);
 }

@@ -23,6 +23,11 @@ import java.util.List;
  *    arithmetic (Java float arithmetic is IEEE single precision);
  *  - empty shapes (rows or width 0 or negative), which leave every bit as it was.
  * NativeMemory's own guards catch writes past either end of the buffer.
+ *
+ * The derivative natives take triples (value, d/dx, d/dy channels with one
+ * stride): such an Op counts every channel as a map, in argument order, gives
+ * the three channels of a triple the same strides, and writes the three
+ * channels of one triple; the checks then also alias single channels.
  */
 final class MapOperationsHarness {
     private MapOperationsHarness() {}
@@ -40,6 +45,11 @@ final class MapOperationsHarness {
     /** New value of the written map at one element, from every map's value there before the call. */
     interface Model {
         float apply(float[] before);
+    }
+
+    /** New values of every written map (channel) at one element, in order. */
+    interface TripleModel {
+        float[] apply(float[] before);
     }
 
     /** Bit pattern of map m at (i, j). */
@@ -75,6 +85,14 @@ final class MapOperationsHarness {
                 return ulpDistance(fe, fa) <= n;
             };
         }
+
+        /** As ulps(n), or finite and at most {@code absolute} apart (a sum that cancels a block's last bits). */
+        static Tolerance ulpsOrAbsolute(int n, double absolute) {
+            return (e, a) -> {
+                float fe = Float.intBitsToFloat(e), fa = Float.intBitsToFloat(a);
+                return ulps(n).accepts(e, a) || (Float.isFinite(fe) && Float.isFinite(fa) && Math.abs((double) fe - fa) <= absolute);
+            };
+        }
     }
 
     /** Ordered distance in floats between two finite values (0 for +0 and -0). */
@@ -100,24 +118,58 @@ final class MapOperationsHarness {
         final String name;
         final int maps;
         final int written;
+        final int[] writtenMaps;
+        /** Maps per stride group: 1, or 3 for the channels of a triple. */
+        final int group;
         final Call call;
-        Model model;
+        TripleModel model;
         Tolerance blocks = Tolerance.BITS;
+        TripleModel blockModel;
+        int blockSize;
 
         /** {@code written} is the index of the one map the native writes (an in-place native has one map, index 0). */
         Op(String name, int maps, int written, Call call) {
+            this(name, maps, new int[] {written}, 1, call);
+        }
+
+        private Op(String name, int maps, int[] writtenMaps, int group, Call call) {
             this.name = name;
             this.maps = maps;
-            this.written = written;
+            this.written = writtenMaps[0];
+            this.writtenMaps = writtenMaps;
+            this.group = group;
             this.call = call;
         }
 
-        Op model(Model m) { model = m; return this; }
+        /**
+         * A native on {@code triples} triples (3 channels each, in argument order) that writes triple
+         * {@code writtenTriple}; a native on one triple works in place.
+         */
+        static Op triples(String name, int triples, int writtenTriple, Call call) {
+            int w = 3 * writtenTriple;
+            return new Op(name, 3 * triples, new int[] {w, w + 1, w + 2}, 3, call);
+        }
+
+        Op model(Model m) { model = v -> new float[] {m.apply(v)}; return this; }
+
+        /** The element form of every written channel. */
+        Op channels(TripleModel m) { model = m; return this; }
 
         /** How far the flat run's vector blocks may be from the element path. */
         Op blocks(Tolerance t) { blocks = t; return this; }
 
-        boolean inPlace() { return maps == 1; }
+        /**
+         * The exact form of the vector blocks of {@code size} elements, where it differs from the element path:
+         * the flat run's block elements must match it bit for bit, its other elements the element path.
+         */
+        Op blocks(int size, TripleModel m) { blockSize = size; blockModel = m; return this; }
+
+        boolean inPlace() { return maps == writtenMaps.length; }
+
+        boolean writes(int map) {
+            for (int w : writtenMaps) if (w == map) return true;
+            return false;
+        }
 
         @Override
         public String toString() { return name; }
@@ -278,11 +330,12 @@ final class MapOperationsHarness {
                 fail(what + ": " + l.describe(k) + ": expected " + show(expected[k]) + ", got " + show(actual[k]));
     }
 
-    /** Every position that is no element of the written map keeps its initial bits. */
+    /** Every position that is no element of a written map keeps its initial bits. */
     static void assertOnlyOutputWritten(Op op, Layout l, int[] initial, int[] after, String what) {
         boolean[] output = new boolean[l.size];
-        for (int i = 0; i < l.rows; i++)
-            for (int j = 0; j < l.width; j++) output[(int) l.element(op.written, i, j)] = true;
+        for (int w : op.writtenMaps)
+            for (int i = 0; i < l.rows; i++)
+                for (int j = 0; j < l.width; j++) output[(int) l.element(w, i, j)] = true;
         for (int k = 0; k < l.size; k++)
             if (!output[k] && initial[k] != after[k])
                 fail(what + ": wrote " + l.describe(k) + ": " + show(initial[k]) + " became " + show(after[k]));
@@ -302,7 +355,9 @@ final class MapOperationsHarness {
         flatAgainstPadded(op, data);
         emptyShapesWriteNothing(op);
         differentStrides(op, data);
-        if (!op.inPlace()) {
+        if (op.group == 3) {
+            overlappingTriples(op, data);
+        } else if (!op.inPlace()) {
             overlappingOutputs(op, data);
         }
     }
@@ -322,22 +377,36 @@ final class MapOperationsHarness {
             assertOnlyOutputWritten(op, flat, flatInit, flatOut, what + " flat");
             assertOnlyOutputWritten(op, padded, paddedInit, paddedOut, what + " padded");
             assertSameBuffers(runElementwise(op, padded, paddedInit), paddedOut, padded, what + " padded vs elementwise");
+            int n = rows * width, blocked = op.blockModel != null && n >= op.blockSize ? n - n % op.blockSize : 0;
             for (int i = 0; i < rows; i++)
                 for (int j = 0; j < width; j++) {
-                    int e = paddedOut[(int) padded.element(op.written, i, j)];
-                    int a = flatOut[(int) flat.element(op.written, i, j)];
-                    if (!op.blocks.accepts(e, a))
-                        fail(what + " flat vs padded at (" + i + ", " + j + "): element path " + show(e) + ", flat " + show(a));
-                    if (op.model != null) {
-                        float[] before = new float[op.maps];
-                        for (int m = 0; m < op.maps; m++) before[m] = Float.intBitsToFloat(paddedInit[(int) padded.element(m, i, j)]);
-                        int want = Float.floatToRawIntBits(op.model.apply(before));
-                        if (want != e && !(Float.isNaN(Float.intBitsToFloat(want)) && Float.isNaN(Float.intBitsToFloat(e))))
-                            fail(what + " model at (" + i + ", " + j + ") of " + java.util.Arrays.toString(before) + ": expected "
-                                 + show(want) + ", got " + show(e));
+                    float[] before = new float[op.maps];
+                    for (int m = 0; m < op.maps; m++) before[m] = Float.intBitsToFloat(paddedInit[(int) padded.element(m, i, j)]);
+                    boolean inBlock = i * width + j < blocked;
+                    float[] blockWant = inBlock ? op.blockModel.apply(before) : null;
+                    float[] want = op.model != null ? op.model.apply(before) : null;
+                    for (int c = 0; c < op.writtenMaps.length; c++) {
+                        int w = op.writtenMaps[c];
+                        String at = " map " + w + " at (" + i + ", " + j + ")";
+                        int e = paddedOut[(int) padded.element(w, i, j)];
+                        int a = flatOut[(int) flat.element(w, i, j)];
+                        if (inBlock) {
+                            if (!sameOrBothNaN(Float.floatToRawIntBits(blockWant[c]), a))
+                                fail(what + " block model" + at + " of " + java.util.Arrays.toString(before) + ": expected "
+                                     + show(Float.floatToRawIntBits(blockWant[c])) + ", got " + show(a));
+                        } else if (!(op.blockModel != null ? Tolerance.BITS : op.blocks).accepts(e, a))
+                            fail(what + " flat vs padded" + at + ": element path " + show(e) + ", flat " + show(a));
+                        if (want != null && !sameOrBothNaN(Float.floatToRawIntBits(want[c]), e))
+                            fail(what + " model" + at + " of " + java.util.Arrays.toString(before) + ": expected "
+                                 + show(Float.floatToRawIntBits(want[c])) + ", got " + show(e));
                     }
                 }
         }
+    }
+
+    /** Equal bits, or both NaN (computed NaNs carry the processor's default pattern). */
+    static boolean sameOrBothNaN(int expected, int actual) {
+        return expected == actual || (Float.isNaN(Float.intBitsToFloat(expected)) && Float.isNaN(Float.intBitsToFloat(actual)));
     }
 
     /** rows or width 0 or negative: on the flat and on the strided layout nothing changes. */
@@ -368,11 +437,12 @@ final class MapOperationsHarness {
      * against the reference.
      */
     static void differentStrides(Op op, Data data) {
-        int[] choices = op.maps == 1 ? new int[] {5} : new int[] {2, 5, 3, 4, 6};
-        for (int rotate = 0; rotate < op.maps; rotate++) {
+        int groups = op.maps / op.group;
+        int[] choices = groups == 1 ? new int[] {5} : new int[] {2, 5, 3, 4, 6};
+        for (int rotate = 0; rotate < groups; rotate++) {
             int[] rs = new int[op.maps], es = new int[op.maps];
             for (int m = 0; m < op.maps; m++) {
-                rs[m] = choices[(m + rotate) % choices.length];
+                rs[m] = choices[(m / op.group + rotate) % choices.length];
                 es[m] = 1;
             }
             Layout l = Layout.separate(3, 2, rs, es);
@@ -417,6 +487,156 @@ final class MapOperationsHarness {
             }
         }
     }
+
+    /**
+     * Triples: the whole output triple on each input triple, and each written channel on every other channel
+     * (inputs and the other outputs), at the same memory and shifted one element either way, on flat calls long
+     * enough for blocks, against the element-by-element reference. At the same memory as an input (the whole
+     * triple, or one channel such as out.dx on b.v) the result also equals that of separate maps holding the
+     * same data.
+     */
+    static void overlappingTriples(Op op, Data data) {
+        for (int[] s : new int[][] {{4, 8}, {1, 37}}) {
+            Layout base = Layout.flat(s[0], s[1], op.maps);
+            List<int[][]> moves = new ArrayList<>();  // {written channel, anchor channel} pairs
+            for (int t = 0; t < op.maps / 3; t++)
+                if (!op.writes(3 * t)) moves.add(new int[][] {{op.written, 3 * t}, {op.written + 1, 3 * t + 1}, {op.written + 2, 3 * t + 2}});
+            for (int w : op.writtenMaps)
+                for (int m = 0; m < op.maps; m++)
+                    if (m != w) moves.add(new int[][] {{w, m}});
+            for (int[][] move : moves) {
+                String what = op + " " + s[0] + "x" + s[1];
+                for (int[] pair : move) what += " map " + pair[0] + " at map " + pair[1];
+                for (long shift : new long[] {0, 1, -1}) {
+                    Layout l = base;
+                    for (int[] pair : move) l = l.moved(pair[0], pair[1], shift);
+                    int[] init = l.initial(data);
+                    assertSameBuffers(runElementwise(op, l, init), run(op, l, init), l, what + " shift " + shift);
+                }
+                boolean ontoInputs = true;
+                for (int[] pair : move) ontoInputs &= !op.writes(pair[1]);
+                if (!ontoInputs) continue;
+                Layout same = base;
+                int[] source = new int[op.maps];
+                for (int m = 0; m < op.maps; m++) source[m] = m;
+                for (int[] pair : move) {
+                    same = same.moved(pair[0], pair[1], 0);
+                    source[pair[0]] = pair[1];
+                }
+                Data shared = (m, i, j) -> data.bits(source[m], i, j);
+                int[] sameOut = run(op, same, same.initial(shared));
+                Layout separate = Layout.padded(s[0], s[1], op.maps);
+                int[] sepOut = run(op, separate, separate.initial(shared));
+                for (int[] pair : move)
+                    for (int i = 0; i < s[0]; i++)
+                        for (int j = 0; j < s[1]; j++)
+                            assertEquals(show(sepOut[(int) separate.element(pair[0], i, j)]),
+                                         show(sameOut[(int) same.element(pair[0], i, j)]), what + " at (" + i + ", " + j + ")");
+            }
+        }
+    }
+
+    /** Whether the function of a native bends within {@code step} of an element's inputs (all maps' values there). */
+    interface Kink {
+        boolean near(float[] before, float step);
+    }
+
+    /**
+     * Finite differences through the native: every input triple's value moved by +-step along its own d/dx
+     * channel (then d/dy); the change of out.v over 2 step must match the written d/dx (d/dy) within 2e-3,
+     * relative above 1. On the flat path (blocks and tail) and the padded path; elements where {@code kink}
+     * says the function bends within the step are skipped, and most elements must remain.
+     */
+    static void finiteDifferences(Op op, Data data, Kink kink) {
+        final float step = 1e-3f;
+        for (boolean flatPath : new boolean[] {true, false}) {
+            Layout l = flatPath ? Layout.flat(5, 7, op.maps) : Layout.padded(5, 7, op.maps);
+            int[] init = l.initial(data), base = run(op, l, init);
+            for (int dir = 1; dir <= 2; dir++) {
+                int[][] moved = new int[2][];
+                for (int side = 0; side < 2; side++) {
+                    int[] b = init.clone();
+                    float signed = side == 0 ? step : -step;
+                    for (int t = 0; t < op.maps / 3; t++) {
+                        if (!op.inPlace() && op.writes(3 * t)) continue;
+                        for (int i = 0; i < l.rows; i++)
+                            for (int j = 0; j < l.width; j++) {
+                                int v = (int) l.element(3 * t, i, j), d = (int) l.element(3 * t + dir, i, j);
+                                b[v] = Float.floatToRawIntBits(Float.intBitsToFloat(init[v]) + signed * Float.intBitsToFloat(init[d]));
+                            }
+                    }
+                    moved[side] = run(op, l, b);
+                }
+                int checked = 0;
+                for (int i = 0; i < l.rows; i++)
+                    for (int j = 0; j < l.width; j++) {
+                        float[] before = new float[op.maps];
+                        for (int m = 0; m < op.maps; m++) before[m] = Float.intBitsToFloat(init[(int) l.element(m, i, j)]);
+                        if (kink.near(before, step)) continue;
+                        int v = (int) l.element(op.written, i, j);
+                        double fd = ((double) Float.intBitsToFloat(moved[0][v]) - Float.intBitsToFloat(moved[1][v])) / (2 * step);
+                        double d = Float.intBitsToFloat(base[(int) l.element(op.written + dir, i, j)]);
+                        if (!(Math.abs(fd - d) <= 2e-3 * Math.max(1, Math.abs(d))))
+                            fail(op + (flatPath ? " flat" : " padded") + " d/d" + (dir == 1 ? "x" : "y") + " at (" + i + ", " + j + ") of "
+                                 + java.util.Arrays.toString(before) + ": written " + d + ", finite difference " + fd);
+                        checked++;
+                    }
+                assertTrue(checked >= l.rows * l.width / 2, op + ": only " + checked + " elements away from kinks");
+            }
+        }
+    }
+
+    /**
+     * A triple native with every element of triple t holding triples[t] (v, dx, dy; the written triple's entry
+     * is its prior value): the written triple after a flat call of {@code block} elements (one vector block),
+     * a flat call of block - 1 elements and a strided call (both element by element), as result[path][channel].
+     * Every element of a call must come out the same.
+     */
+    static float[][] tripleEverywhere(Op op, int block, float[]... triples) {
+        int[][] shapes = {{1, block, block}, {1, block - 1, block - 1}, {3, 4, 5}};
+        float[][] r = new float[3][3];
+        for (int s = 0; s < 3; s++) {
+            int rows = shapes[s][0], width = shapes[s][1], stride = shapes[s][2], n = rows * stride;
+            NativeMemory[] mem = new NativeMemory[op.maps];
+            try {
+                long[] address = new long[op.maps];
+                int[] strides = new int[op.maps], ones = new int[op.maps];
+                for (int m = 0; m < op.maps; m++) {
+                    mem[m] = filled(n, triples[m / 3][m % 3]);
+                    address[m] = mem[m].address();
+                    strides[m] = stride;
+                    ones[m] = 1;
+                }
+                op.call.run(rows, width, address, strides, ones);
+                int last = (rows - 1) * stride + width - 1;
+                for (int c = 0; c < 3; c++) {
+                    float[] v = read(mem[op.written + c], n);
+                    r[s][c] = v[0];
+                    assertEquals(Float.floatToRawIntBits(v[0]), Float.floatToRawIntBits(v[last]), op + " first and last element");
+                }
+            } finally {
+                for (NativeMemory m : mem)
+                    if (m != null) m.close();
+            }
+        }
+        return r;
+    }
+
+    /** Paths of {@link #tripleEverywhere}: exact bits (any NaN for a NaN), the block path within {@code blockUlps}. */
+    static void expectTriple(String what, float[] block, float[] loop, float[][] got, int blockUlps) {
+        String[] channel = {"v", "dx", "dy"};
+        String[] path = {"in a vector block", "in the flat tail loop", "on the strided path"};
+        for (int s = 0; s < 3; s++)
+            for (int c = 0; c < 3; c++) {
+                float want = s == 0 ? block[c] : loop[c];
+                int wantBits = Float.floatToRawIntBits(want), gotBits = Float.floatToRawIntBits(got[s][c]);
+                Tolerance t = s == 0 ? Tolerance.ulps(blockUlps) : Tolerance.BITS;
+                if (!(sameOrBothNaN(wantBits, gotBits) || t.accepts(wantBits, gotBits)))
+                    fail(what + " " + path[s] + ", " + channel[c] + ": expected " + show(wantBits) + ", got " + show(gotBits));
+            }
+    }
+
+    static void expectTriple(String what, float[] block, float[] loop, float[][] got) { expectTriple(what, block, loop, got, 0); }
 
     // ---- small direct helpers for value tests ----
 
