@@ -15,4 +15,5 @@ ostremar_add_gtest(ostremar_gridfills_tests
     ../tests/Population/GridFillsSurface3dTest.cpp)
 # Shape writers: the shared core with the box and cylinder.
 target_sources(ostremar_objs PRIVATE VoxelShapeOperations.cpp)
+zorvak_java_tests(natives.VoxelOperationsShapesTest FILES natives/VoxelOperationsShapesTest.java)
 ostremar_add_gtest(ostremar_shapes_tests ../tests/Population/VoxelShapeOperationsTest.cpp)
