@@ -3,6 +3,7 @@
 
 #include "DensityGrid.h"
 #include "Population/GridFills.h"
+#include "Population/VoxelShapeOperations.h"
 
 #include <cstdint>
 
@@ -68,4 +69,20 @@ JNIEXPORT jint JNICALL Java_natives_VoxelOperations_fillSurface3d(
                              originZ, scaleX, scaleY, scaleZ, offset, amplitude};
     return fillSurface3d(reinterpret_cast<float*>(volume), noise, gridAt(grid), band,
                          materials(blockIdDeep, blockIdSurface, blockIdAir, colorDeep, colorSurface, colorAir));
+}
+
+// ---- Shape writers ----
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeBox(JNIEnv*, jclass, jlong grid, jfloat minX, jfloat maxX,
+                                                             jfloat minY, jfloat maxY, jfloat minZ, jfloat maxZ,
+                                                             jbyte blockId, jint colour) {
+    writeBox(gridAt(grid), minX, maxX, minY, maxY, minZ, maxZ, std::uint8_t(blockId), std::uint32_t(colour));
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeCylinder(JNIEnv*, jclass, jlong grid, jfloat centreX,
+                                                                  jfloat centreY, jfloat centreZ, jfloat radius,
+                                                                  jfloat halfHeight, jfloat smoothK, jbyte blockId,
+                                                                  jint colour) {
+    writeCylinder(gridAt(grid), centreX, centreY, centreZ, radius, halfHeight, smoothK, std::uint8_t(blockId),
+                  std::uint32_t(colour));
 }

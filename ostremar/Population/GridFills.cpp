@@ -6,6 +6,7 @@
 #include "Population/GridFills.h"
 
 #include "Population/FieldColumn.h"
+#include "Population/VoxelShapeOperations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,18 +29,6 @@ std::int64_t wholeGridElementCount(const DensityGrid& grid, std::int32_t stride)
 template <class T> void fillRun(T* p, std::int64_t begin, std::int64_t end, T value) {
     if (end > begin)
         std::fill(p + begin, p + end, value);
-}
-
-// min(floor(t), limit) without undefined or wrapping conversions: t is
-// clamped to [-2^31, 2^30] first (NaN to -2^31), which changes nothing for
-// the rows of any grid.
-int floorAtMost(float t, int limit) {
-    __m128 c = _mm_max_ss(_mm_set_ss(t), _mm_set_ss(-2147483648.0f));
-    c = _mm_min_ss(c, _mm_set_ss(1073741824.0f));
-    const int truncated = _mm_cvttss_si32(c);
-    const float clamped = _mm_cvtss_f32(c);
-    const int floored = float(truncated) > clamped ? truncated - 1 : truncated;
-    return std::min(floored, limit);
 }
 
 int saturateToInt32(std::int64_t total) {

@@ -7,9 +7,13 @@ target_sources(ostremar_objs PRIVATE
 zorvak_java_sources(natives/VoxelOperations.java)
 zorvak_java_tests(natives.VoxelOperationsGridFillsTest natives.VoxelOperationsSurface3dTest
                   natives.VoxelOperationsTerrainMeshTest
-    FILES natives/VoxelOperationsGridFillsTest.java natives/VoxelOperationsSurface3dTest.java
+    FILES natives/VoxelGridSupport.java natives/VoxelOperationsGridFillsTest.java natives/VoxelOperationsSurface3dTest.java
           natives/VoxelOperationsTerrainMeshTest.java)
 ostremar_add_gtest(ostremar_gridfills_tests
     ../tests/Population/GridFillsTest.cpp
     ../tests/Population/GridFillsNoiseGradientTest.cpp
     ../tests/Population/GridFillsSurface3dTest.cpp)
+# Shape writers: the shared core with the box and cylinder.
+target_sources(ostremar_objs PRIVATE VoxelShapeOperations.cpp)
+zorvak_java_tests(natives.VoxelOperationsShapesTest FILES natives/VoxelOperationsShapesTest.java)
+ostremar_add_gtest(ostremar_shapes_tests ../tests/Population/VoxelShapeOperationsTest.cpp)

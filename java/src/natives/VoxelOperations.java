@@ -44,4 +44,19 @@ public final class VoxelOperations {
                                            long grid, float band,
                                            byte blockIdDeep, byte blockIdSurface, byte blockIdAir,
                                            int colorDeep, int colorSurface, int colorAir);
+
+    // ---- Shape writers: cell (x, y, z) stands at the point (x, y, z). A non-zero block id adds material
+    // (a cell changes only where its density rises), block id 0 removes it (only where it falls).
+
+    /** The box [minX, maxX] x [minY, maxY] x [minZ, maxZ]; any NaN bound writes nothing. */
+    public static native void writeBox(long grid, float minX, float maxX, float minY, float maxY,
+                                       float minZ, float maxZ, byte blockId, int colour);
+
+    /**
+     * The vertical cylinder of the given radius around (centreX, centreZ), from centreY - halfHeight to
+     * centreY + halfHeight, its rim rounded over smoothK cells; smoothK must be greater than 0 (checked: the
+     * process ends otherwise).
+     */
+    public static native void writeCylinder(long grid, float centreX, float centreY, float centreZ, float radius,
+                                            float halfHeight, float smoothK, byte blockId, int colour);
 }

@@ -1,12 +1,13 @@
 package natives;
 
+import static natives.VoxelGridSupport.*;
 import static natives.VoxelOperationsGridFillsTest.*;
 import static org.junit.jupiter.api.Assertions.*;
 
 import harness.Libraries;
 import harness.NativeMemory;
 import java.util.Random;
-import natives.VoxelOperationsGridFillsTest.Grid;
+import natives.VoxelGridSupport.Grid;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
 

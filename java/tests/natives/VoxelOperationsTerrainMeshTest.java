@@ -1,11 +1,12 @@
 package natives;
 
+import static natives.VoxelGridSupport.*;
 import static natives.VoxelOperationsGridFillsTest.*;
 import static org.junit.jupiter.api.Assertions.*;
 
 import harness.Libraries;
 import harness.NativeMemory;
-import natives.VoxelOperationsGridFillsTest.Grid;
+import natives.VoxelGridSupport.Grid;
 import natives.VoxelOperationsGridFillsTest.HeightMaps;
 import org.junit.jupiter.api.BeforeAll;
 import org.junit.jupiter.api.Test;
