@@ -88,6 +88,8 @@ function(zorvak_java_finalize)
         # A JNI misuse that -Xcheck:jni reports as a warning fails the test too.
         set_tests_properties(java.${cls} PROPERTIES TIMEOUT ${timeout}
             FAIL_REGULAR_EXPRESSION "WARNING in native method|FATAL ERROR in native method|JNI warning")
+        # In a sanitized build the JVM runs with the sanitizer's runtime.
+        zorvak_sanitized_tests(JVM java.${cls})
     endforeach()
 endfunction()
 

@@ -5,7 +5,8 @@
 #
 # The tool is $CHECK_EXPORTS when set (a relative path counts from the caller's
 # directory), else ../shared/tools/check-exports beside the repository (CI's
-# layout).
+# layout). Without the tool the check is skipped, except when CI is set: there
+# a missing tool fails.
 set -euo pipefail
 tool=${CHECK_EXPORTS:-}
 if [ -n "$tool" ]; then
@@ -15,6 +16,10 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${1:-build}
 tool=${tool:-../shared/tools/check-exports}
 if [ ! -f "$tool" ]; then
+    if [ -n "${CI:-}" ]; then
+        echo "check-exports: $tool not found (CI is set, so the check cannot be skipped)" >&2
+        exit 1
+    fi
     echo "check-exports: $tool not found, skipped"
     exit 0
 fi

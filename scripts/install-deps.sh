@@ -5,10 +5,12 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
+    clang libclang-rt-dev
     libsimpleini-dev libicu-dev
     voro++-dev voro++
     libstb-dev
     libsleef-dev
+    libbullet-dev
     openjdk-17-jdk-headless
     junit5
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -18,7 +18,13 @@ struct Contexts {
     Contexts() { initMeshingContexts(); }
     ~Contexts() { releaseMeshingContexts(); }
 };
-Contexts contexts;
+
+// Made on first use: a global would be built before the library's own tables
+// (the order of initialisation across files is unspecified).
+ChunkMeshGenerationContext& firstContext() {
+    static Contexts contexts;
+    return contextAt(0);
+}
 
 std::vector<std::uint8_t>& randomBlocks() {
     static std::vector<std::uint8_t> blocks = [] {
@@ -102,10 +108,13 @@ void BM_CreateDestroyPair(benchmark::State& state) {
     const int kind = int(state.range(0));
     std::uint64_t r[8] = {std::uint64_t(2) << 50, 3};
     const auto* face = reinterpret_cast<const PMegaChunkFace*>(r);
-    ChunkMeshGenerationContext& context = contextAt(0);
+    ChunkMeshGenerationContext& context = firstContext();
     for (auto _ : state) {
         PBlockView* view = createView(faceViewFactories, 0, face, kind);
-        benchmark::DoNotOptimize(view);
+        // A copy goes to DoNotOptimize: with GCC under AddressSanitizer its
+        // "+m,r" operand can leave the variable itself reading back null.
+        PBlockView* kept = view;
+        benchmark::DoNotOptimize(kept);
         destroyView(context, view);
     }
     state.SetItemsProcessed(state.iterations());

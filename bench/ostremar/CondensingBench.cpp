@@ -20,7 +20,13 @@ struct Contexts {
     Contexts() { initMeshingContexts(); }
     ~Contexts() { releaseMeshingContexts(); }
 };
-Contexts contexts;
+
+// Made on first use: a global would be built before the library's own tables
+// (the order of initialisation across files is unspecified).
+ChunkMeshGenerationContext& firstContext() {
+    static Contexts contexts;
+    return contextAt(0);
+}
 
 void BM_CondenseCore(benchmark::State& state) {
     const int lod = int(state.range(0));
@@ -36,11 +42,14 @@ void BM_CondenseCore(benchmark::State& state) {
         std::memcpy(&record[1 + 2 * e], &p, 8);
         record[2 + 2 * e] = arrays ? 0 : 3;
     }
-    ChunkMeshGenerationContext& context = contextAt(0);
+    ChunkMeshGenerationContext& context = firstContext();
     const auto& chunk = *reinterpret_cast<const PMegaChunk*>(record.data());
     for (auto _ : state) {
         PBlockView* view = createCondensingCore(context, chunk);
-        benchmark::DoNotOptimize(view);
+        // A copy goes to DoNotOptimize: with GCC under AddressSanitizer its
+        // "+m,r" operand can leave the variable itself reading back null.
+        PBlockView* kept = view;
+        benchmark::DoNotOptimize(kept);
         destroyView(context, view);
     }
     state.SetItemsProcessed(state.iterations() * std::int64_t(entries) * 32768);

@@ -10,6 +10,7 @@ SAMPLE_INI is the sample application's generated launch.ini.
 """
 import os
 import pty
+import re
 import select
 import shutil
 import subprocess
@@ -25,6 +26,16 @@ JRE = ""
 SAMPLE_INI = ""
 
 NO_JRE = "Ini key 'JrePath' in section 'VM' is missing or empty! Exiting...\n"
+
+# A sanitizer report in a run's output is echoed to this script's output, where
+# the test's report check sees it whatever the case compares.
+SANITIZER_REPORT = re.compile(
+    r"runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer")
+
+
+def echo_sanitizer_reports(text):
+    if SANITIZER_REPORT.search(text):
+        sys.stderr.write(text)
 
 
 def exe_line():
@@ -63,7 +74,9 @@ class CalvettaCase(unittest.TestCase):
                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                                    stderr=subprocess.PIPE, start_new_session=True,
                                    timeout=120)
-        return Run(completed)
+        run = Run(completed)
+        echo_sanitizer_reports(run.stderr)
+        return run
 
     def assertRun(self, run, stdout, status):
         self.assertEqual(run.stdout, stdout, "stderr was:\n" + run.stderr)
@@ -567,6 +580,7 @@ def run_in_terminal(args, cwd, timeout=120):
         pass
     _, wait_status = os.waitpid(pid, 0)
     os.close(master)
+    echo_sanitizer_reports(output.decode("utf-8", "surrogateescape"))
     return output.decode("utf-8", "surrogateescape"), os.waitstatus_to_exitcode(wait_status), \
         modes_after
 

@@ -23,6 +23,13 @@ inline void storeVertex(MeshVertex* v, std::uint32_t tags, Float4 record, std::u
     std::memcpy(p + 20, &materialWord, 4);
 }
 
+// Writes the normal word of record `index`. Records need no alignment, so
+// the field is reached through bytes, never through a MeshVertex access.
+inline void storeNormalWord(MeshVertex* vertices, std::int32_t index, std::uint32_t normalWord) {
+    char* p = reinterpret_cast<char*>(vertices) + std::size_t(index) * sizeof(MeshVertex);
+    std::memcpy(p + offsetof(MeshVertex, normalWord), &normalWord, 4);
+}
+
 
 // Solid bits of `count` (at most 64) consecutive points of one column.
 inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i level) {

@@ -195,7 +195,7 @@ void extractIndexed(const DensityGrid& grid, std::uint32_t densityScale, const F
     int pending = 0;
     auto writeNormal = [&](int k, std::uint32_t normalWord) {
         for (int i = 0; i < pendingVertexCount[k]; ++i)
-            std::memcpy(&vertices[pendingFirstVertex[k] + i].normalWord, &normalWord, sizeof normalWord);
+            detail::storeNormalWord(vertices, pendingFirstVertex[k] + i, normalWord);
     };
     auto flushNormals = [&] {
         int k = 0;

@@ -57,24 +57,26 @@ ChunkMeshGenerationContext* newContext() noexcept {
 
 // Kind 0 of every table: nothing but air.
 template <class Record>
-PBlockView* createAir(ChunkMeshGenerationContext& context, const Record&) {
+PBlockView* createAir(ChunkMeshGenerationContext& context, const Record*) {
     return placeView<BlockViewAir>(context);
 }
 
 template <class View, class Record>
-PBlockView* createLod0(ChunkMeshGenerationContext& context, const Record& record) {
-    return placeView<View>(context, record);
+PBlockView* createLod0(ChunkMeshGenerationContext& context, const Record* record) {
+    return placeView<View>(context, *record);
 }
 
 template <class View, class Record>
-PBlockView* createCoarse(ChunkMeshGenerationContext& context, const Record& record) {
-    return placeView<View>(context, &blockProviderBlockArray[0], record);
+PBlockView* createCoarse(ChunkMeshGenerationContext& context, const Record* record) {
+    return placeView<View>(context, &blockProviderBlockArray[0], *record);
 }
 
 void installFactories() noexcept {
     coreViewFactories[0] = createAir<PMegaChunk>;
     coreViewFactories[1] = createLod0<BlockViewCoreLod0, PMegaChunk>;
-    coreViewFactories[2] = createCondensingCore;
+    coreViewFactories[2] = [](ChunkMeshGenerationContext& context, const PMegaChunk* record) {
+        return createCondensingCore(context, *record);
+    };
     faceViewFactories[0] = createAir<PMegaChunkFace>;
     faceViewFactories[1] = createLod0<BlockViewFaceLod0, PMegaChunkFace>;
     faceViewFactories[2] = createCoarse<BlockViewFace, PMegaChunkFace>;

@@ -51,8 +51,10 @@ inline constexpr std::int32_t kArenaBytes = 1 << 20;
 extern ChunkMeshGenerationContext* contextRegistry[kContextSlots];
 extern std::int32_t contextCount;
 
+// The record is taken by address: air views never read it, so 0 is a valid
+// record for them.
 template <class Record>
-using BlockViewFactory = std::function<PBlockView*(ChunkMeshGenerationContext&, const Record&)>;
+using BlockViewFactory = std::function<PBlockView*(ChunkMeshGenerationContext&, const Record*)>;
 
 extern std::array<BlockViewFactory<PMegaChunk>, 3> coreViewFactories;
 extern std::array<BlockViewFactory<PMegaChunkFace>, 3> faceViewFactories;
@@ -100,7 +102,7 @@ PBlockView* createView(const std::array<BlockViewFactory<Record>, 3>& table, std
                        const Record* record, std::int32_t kind) noexcept {
     ChunkMeshGenerationContext& context = contextAt(contextIndex);
     brenloCheck(kind >= 0 && kind < 3);
-    return table[kind](context, *record);
+    return table[kind](context, record);
 }
 
 } // namespace Ostrem

@@ -7,6 +7,7 @@ import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.TimeUnit;
+import java.util.regex.Pattern;
 
 /**
  * Runs one case in a child JVM (same class path and library path, -Xcheck:jni)
@@ -16,6 +17,9 @@ import java.util.concurrent.TimeUnit;
 public final class DeathTest {
     /** SIGABRT as seen by a parent: the runtime's assertion report ends with abort(). */
     public static final int ABORT_STATUS = 134;
+
+    private static final Pattern SANITIZER_REPORT =
+        Pattern.compile("runtime error:|ERROR: AddressSanitizer|ERROR: LeakSanitizer|WARNING: ThreadSanitizer");
 
     public static final class Result {
         public final int exitCode;
@@ -66,7 +70,11 @@ public final class DeathTest {
             }
             to.join();
             te.join();
-            return new Result(p.exitValue(), out.toString(StandardCharsets.UTF_8), err.toString(StandardCharsets.UTF_8));
+            String stderr = err.toString(StandardCharsets.UTF_8);
+            // A sanitizer report in the child also goes to this JVM's output,
+            // where the test's report check sees it whatever the case asserts.
+            if (SANITIZER_REPORT.matcher(stderr).find()) System.err.print(stderr);
+            return new Result(p.exitValue(), out.toString(StandardCharsets.UTF_8), stderr);
         } catch (IOException | InterruptedException e) {
             throw new AssertionError(e);
         }

@@ -132,10 +132,10 @@ TEST_F(MeshingContextsTest, ArenaTopsFollowTheBumpRule) {
     ASSERT_EQ(JNI_OnLoad(nullptr, nullptr), JNI_VERSION_1_2);
     ChunkMeshGenerationContext& c = *contextRegistry[5];
     PMegaChunkFace face{std::uint64_t(1) << 50, 3, 0};
-    PBlockView* air = coreViewFactories[0](c, PMegaChunk{0});
+    PBlockView* air = coreViewFactories[0](c, nullptr);
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(air), c.pArena);
     EXPECT_EQ(c.arenaTop, 15);
-    PBlockView* coarse = faceViewFactories[2](c, face);
+    PBlockView* coarse = faceViewFactories[2](c, &face);
     EXPECT_EQ(reinterpret_cast<std::uint8_t*>(coarse), c.pArena + 16);
     EXPECT_EQ(c.arenaTop, 46);
     EXPECT_EQ(coarse->arenaSizeOf(), 24);
@@ -158,9 +158,8 @@ TEST_F(MeshingContextsTest, ArenaTopsFollowTheBumpRule) {
 TEST_F(MeshingContextsDeathTest, DestroyRefusesAnyViewButTheNewest) {
     ASSERT_EQ(JNI_OnLoad(nullptr, nullptr), JNI_VERSION_1_2);
     ChunkMeshGenerationContext& c = *contextRegistry[0];
-    PMegaChunk record{0};
-    PBlockView* a = coreViewFactories[0](c, record);
-    PBlockView* b = coreViewFactories[0](c, record);
+    PBlockView* a = coreViewFactories[0](c, nullptr);
+    PBlockView* b = coreViewFactories[0](c, nullptr);
     EXPECT_DEATH(destroyView(c, a), kBrenloReport);
     destroyView(c, b);
     EXPECT_DEATH(destroyView(c, b), kBrenloReport);

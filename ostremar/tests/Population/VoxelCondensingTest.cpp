@@ -136,7 +136,7 @@ TEST_F(VoxelCondensingCore, LayoutAndDirectAccessors) {
     CoreRecord r(1, 8);
     for (int e = 0; e < 8; ++e) r.setUniform(e, std::uint8_t(e));
     ChunkMeshGenerationContext& c = contextAt(3);
-    auto* view = static_cast<PBlockViewDirect*>(coreViewFactories[2](c, r.record()));
+    auto* view = static_cast<PBlockViewDirect*>(coreViewFactories[2](c, &r.record()));
     auto* base = reinterpret_cast<std::uint8_t*>(view);
     EXPECT_EQ(base, c.pArena);
     EXPECT_EQ(c.arenaTop, 98367);
@@ -172,7 +172,7 @@ TEST_F(VoxelCondensingCore, AllUniformLevel5) {
     auto idOf = [](int e) { return std::uint8_t(e % 5 == 0 ? 0 : (e * 7) % 251 + 1); };
     for (int e = 0; e < 32768; ++e) r.setUniform(e, idOf(e));
     ChunkMeshGenerationContext& c = contextAt(0);
-    PBlockView* view = coreViewFactories[2](c, r.record());
+    PBlockView* view = coreViewFactories[2](c, &r.record());
     EXPECT_EQ(c.arenaTop, 98367);
     EXPECT_EQ(view->getDensityScale(), 32768);
     for (int x = 0; x < 32; ++x)
@@ -238,10 +238,10 @@ TEST(VoxelCondensingDeathTest, DestroyRefusesACoreBelowAnAirView) {
     CoreRecord r(1, 8);
     for (int e = 0; e < 8; ++e) r.setUniform(e, 1);
     PBlockView* air[15];
-    for (auto& a : air) a = coreViewFactories[0](c, r.record());
+    for (auto& a : air) a = coreViewFactories[0](c, &r.record());
     ASSERT_EQ(c.arenaTop % 16, 1);
-    PBlockView* core = coreViewFactories[2](c, r.record());
-    PBlockView* top = coreViewFactories[0](c, r.record());
+    PBlockView* core = coreViewFactories[2](c, &r.record());
+    PBlockView* top = coreViewFactories[0](c, &r.record());
     EXPECT_DEATH(destroyView(c, core), "Brenlo/BrenloGlobals:24: .*Brenlo assertion failed");
     destroyView(c, top);
     destroyView(c, core);
@@ -302,13 +302,13 @@ TEST(VoxelCondensingDeathTest, CoreNeedsItsBumpPlusLMinusOneDensityBuffers) {
     for (int e = 0; e < 512; ++e) r.setUniform(e, std::uint8_t(e % 3));
     const std::int32_t needed = 98367 + 2 * 65551;
     arenaBump(c, c.arenaSize - needed, 1);
-    PBlockView* core = coreViewFactories[2](c, r.record());
+    PBlockView* core = coreViewFactories[2](c, &r.record());
     EXPECT_EQ(c.arenaTop, c.arenaSize - 2 * 65551);
     EXPECT_EQ(core->getDensity(31, 31, 31), 512);  // entry 511, id 1
     EXPECT_EQ(core->getDensity(0, 0, 0), 0);       // entry 0, air
     destroyView(c, core);
     arenaBump(c, 1, 1);
-    EXPECT_DEATH(coreViewFactories[2](c, r.record()), "Brenlo/BrenloGlobals:24: .*Brenlo assertion failed");
+    EXPECT_DEATH(coreViewFactories[2](c, &r.record()), "Brenlo/BrenloGlobals:24: .*Brenlo assertion failed");
     releaseMeshingContexts();
 }
 
