@@ -66,48 +66,66 @@ struct ValueCorners {
 
 // Perlin noise: corner gradients from the table's second half (indices of 12
 // or more remapped), widened to double; blend of the corner dot products.
+// Two lanes of doubles hold the corner pairs k and k + 1 (lane = dk): `low`
+// the corners at j, `high` those at j + 1, each at i (0) and i + 1 (1), so
+// the blends along x and y are lane-wise and only the one along z is across
+// lanes.
 struct PerlinCorners {
-    double g[8][3];
+    struct Pairs {
+        __m128d x0, y0, z0, x1, y1, z1;  // gradient components, corners at i and at i + 1
+    };
+    Pairs low, high;
 
     void fetch(const std::uint8_t* perm, const LatticeCell& cell) {
         unsigned h[8];
         cornerHashes(perm, cell, h);
-        for (int c = 0; c < 8; ++c) {
-            const Float4& gradient = perlinGradient3d(perm, h[c]);
-            for (int a = 0; a < 3; ++a) g[c][a] = double(gradient[a]);
-        }
+        const Float4* g[8];
+        for (int c = 0; c < 8; ++c) g[c] = &perlinGradient3d(perm, h[c]);
+        // Corner c = di + 2 dj + 4 dk.
+        auto pack = [&](Pairs& p, int c) {
+            auto lanes = [&](int a, int b, int axis) { return _mm_setr_pd(double((*g[a])[axis]), double((*g[b])[axis])); };
+            p.x0 = lanes(c, c + 4, 0), p.y0 = lanes(c, c + 4, 1), p.z0 = lanes(c, c + 4, 2);
+            p.x1 = lanes(c + 1, c + 5, 0), p.y1 = lanes(c + 1, c + 5, 1), p.z1 = lanes(c + 1, c + 5, 2);
+        };
+        pack(low, 0);
+        pack(high, 2);
     }
 
     NoiseSample evaluate(double f1, double f2, double f3) const {
-        const double u = fade(f1), v = fade(f2), w = fade(f3);
-        const double du = fadeDerivative(f1), dv = fadeDerivative(f2), dw = fadeDerivative(f3);
-        double dot[8];
-        for (int c = 0; c < 8; ++c)
-            dot[c] = g[c][0] * (f1 - (c & 1)) + g[c][1] * (f2 - (c >> 1 & 1)) + g[c][2] * (f3 - (c >> 2));
-        // Along x, per (j, k) pair q = dj + 2 dk: the blended dot product, its
-        // x derivative and the blended y and z gradient components.
-        double value[4], dx[4], gy[4], gz[4];
-        for (int q = 0; q < 4; ++q) {
-            const int a = 2 * q, b = 2 * q + 1;
-            const double step = dot[b] - dot[a];
-            value[q] = dot[a] + u * step;
-            dx[q] = g[a][0] + u * (g[b][0] - g[a][0]) + du * step;
-            gy[q] = g[a][1] + u * (g[b][1] - g[a][1]);
-            gz[q] = g[a][2] + u * (g[b][2] - g[a][2]);
-        }
-        // Along y, for k and k + 1.
-        double Y[2], DX[2], DY[2], GZ[2];
-        for (int dk = 0; dk < 2; ++dk) {
-            const int lo = 2 * dk, hi = 2 * dk + 1;
-            const double step = value[hi] - value[lo];
-            Y[dk] = value[lo] + v * step;
-            DX[dk] = dx[lo] + v * (dx[hi] - dx[lo]);
-            DY[dk] = gy[lo] + v * (gy[hi] - gy[lo]) + dv * step;
-            GZ[dk] = gz[lo] + v * (gz[hi] - gz[lo]);
-        }
-        const double step = Y[1] - Y[0];
-        return {Y[0] + w * step, DX[0] + w * (DX[1] - DX[0]), DY[0] + w * (DY[1] - DY[0]),
-                GZ[0] + w * (GZ[1] - GZ[0]) + dw * step};
+        const __m128d u = _mm_set1_pd(fade(f1)), du = _mm_set1_pd(fadeDerivative(f1));
+        const __m128d v = _mm_set1_pd(fade(f2)), dv = _mm_set1_pd(fadeDerivative(f2));
+        const __m128d w = _mm_set1_pd(fade(f3));
+        const double dw = fadeDerivative(f3);
+        const __m128d p1 = _mm_set1_pd(f1), p1m = _mm_set1_pd(f1 - 1.0), p3 = _mm_setr_pd(f3, f3 - 1.0);
+        // Along x: the blended dot product, its x derivative and the blended
+        // y and z gradient components.
+        struct AlongX {
+            __m128d value, dx, gy, gz;
+        };
+        auto blendX = [&](const Pairs& p, __m128d p2) {
+            const __m128d a = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x0, p1), _mm_mul_pd(p.y0, p2)), _mm_mul_pd(p.z0, p3));
+            const __m128d b = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x1, p1m), _mm_mul_pd(p.y1, p2)), _mm_mul_pd(p.z1, p3));
+            const __m128d step = _mm_sub_pd(b, a);
+            auto along = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(u, _mm_sub_pd(e1, e0))); };
+            return AlongX{_mm_add_pd(a, _mm_mul_pd(u, step)), _mm_add_pd(along(p.x0, p.x1), _mm_mul_pd(du, step)),
+                          along(p.y0, p.y1), along(p.z0, p.z1)};
+        };
+        const AlongX lo = blendX(low, _mm_set1_pd(f2)), hi = blendX(high, _mm_set1_pd(f2 - 1.0));
+        // Along y, lane dk.
+        auto alongY = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(v, _mm_sub_pd(e1, e0))); };
+        const __m128d stepY = _mm_sub_pd(hi.value, lo.value);
+        const __m128d Y = _mm_add_pd(lo.value, _mm_mul_pd(v, stepY));
+        const __m128d DX = alongY(lo.dx, hi.dx);
+        const __m128d DY = _mm_add_pd(alongY(lo.gy, hi.gy), _mm_mul_pd(dv, stepY));
+        const __m128d GZ = alongY(lo.gz, hi.gz);
+        // Along z, across the lanes: (value, d1) and (d2, z part of d3).
+        const __m128d first0 = _mm_unpacklo_pd(Y, DX), first1 = _mm_unpackhi_pd(Y, DX);
+        const __m128d second0 = _mm_unpacklo_pd(DY, GZ), second1 = _mm_unpackhi_pd(DY, GZ);
+        const __m128d stepZ = _mm_sub_pd(first1, first0);
+        const __m128d first = _mm_add_pd(first0, _mm_mul_pd(w, stepZ));
+        const __m128d second = _mm_add_pd(second0, _mm_mul_pd(w, _mm_sub_pd(second1, second0)));
+        return {_mm_cvtsd_f64(first), _mm_cvtsd_f64(_mm_unpackhi_pd(first, first)), _mm_cvtsd_f64(second),
+                _mm_cvtsd_f64(_mm_unpackhi_pd(second, second)) + dw * _mm_cvtsd_f64(stepZ)};
     }
 };
 
