@@ -261,51 +261,88 @@ void fillPlaneDistance(float* out, int sizeX, int sizeY, int sizeZ, int columnSt
         fillPlane<false>(out, sizeX, sizeY, sizeZ, columnStride, a, b, c, d);
 }
 
-std::int32_t computeCenterOfMass(const DensityGrid& grid, float out[4]) {
-    // 64-bit sums: a solid 32^3 grid already passes 2^32.
-    std::uint64_t total = 0, sumX = 0, sumY = 0, sumZ = 0;
+namespace {
+
+inline std::uint64_t laneSum64(__m128i v) {  // two 64-bit lanes
+    return std::uint64_t(_mm_cvtsi128_si64(v)) + std::uint64_t(_mm_extract_epi64(v, 1));
+}
+inline std::uint64_t laneSum32(__m128i v) {  // four unsigned 32-bit lanes
     const __m128i zero = _mm_setzero_si128();
+    return laneSum64(_mm_add_epi64(_mm_unpacklo_epi32(v, zero), _mm_unpackhi_epi32(v, zero)));
+}
+
+// Mass and y moment of one column, eight densities a step. Columns of at most
+// kShortColumn cells keep both sums in 32-bit lanes (a lane gathers at most
+// 64 products below 2^24); taller ones widen every product to 64 bits.
+constexpr int kShortColumn = 256;
+
+template <bool Short>
+inline void columnSums(const std::uint16_t* d, int height, std::uint64_t& mass, std::uint64_t& moment) {
+    const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8);
+    __m128i yLow = _mm_setr_epi32(0, 1, 2, 3), yHigh = _mm_setr_epi32(4, 5, 6, 7);
+    __m128i massLanes = zero, momentLanes = zero;
+    int y = 0;
+    for (; y + 8 <= height; y += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + y));
+        const __m128i low = _mm_cvtepu16_epi32(v), high = _mm_unpackhi_epi16(v, zero);
+        const __m128i pairs = _mm_add_epi32(low, high);  // at most 2 * 65535 per lane
+        if constexpr (Short) {
+            massLanes = _mm_add_epi32(massLanes, pairs);
+            momentLanes = _mm_add_epi32(momentLanes,
+                                        _mm_add_epi32(_mm_mullo_epi32(low, yLow), _mm_mullo_epi32(high, yHigh)));
+        } else {
+            massLanes = _mm_add_epi64(massLanes, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
+                                                               _mm_unpackhi_epi32(pairs, zero)));
+            // y * d in 64 bits: even lanes, then odd lanes shifted down.
+            const __m128i products =
+                _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(low, yLow),
+                                            _mm_mul_epu32(_mm_srli_epi64(low, 32), _mm_srli_epi64(yLow, 32))),
+                              _mm_add_epi64(_mm_mul_epu32(high, yHigh),
+                                            _mm_mul_epu32(_mm_srli_epi64(high, 32), _mm_srli_epi64(yHigh, 32))));
+            momentLanes = _mm_add_epi64(momentLanes, products);
+        }
+        yLow = _mm_add_epi32(yLow, eight);
+        yHigh = _mm_add_epi32(yHigh, eight);
+    }
+    mass = Short ? laneSum32(massLanes) : laneSum64(massLanes);
+    moment = Short ? laneSum32(momentLanes) : laneSum64(momentLanes);
+    for (; y < height; ++y) {
+        mass += d[y];
+        moment += std::uint64_t(y) * d[y];
+    }
+}
+
+template <bool Short> void centerOfMassSums(const DensityGrid& grid, std::uint64_t sums[4]) {
+    std::uint64_t total = 0, sumX = 0, sumY = 0, sumZ = 0;
     for (int x = 0; x < grid.width; ++x)
         for (int z = 0; z < grid.depth; ++z) {
             const std::uint16_t* d =
                 reinterpret_cast<const std::uint16_t*>(grid.pDensities + cellIndex(x, 0, z, grid.depth,
                                                                                    grid.densitiesStride));
-            __m128i mass = zero, moment = zero;  // two 64-bit lanes each
-            __m128i yLow = _mm_setr_epi32(0, 1, 2, 3), yHigh = _mm_setr_epi32(4, 5, 6, 7);
-            const __m128i eight = _mm_set1_epi32(8);
-            int y = 0;
-            for (; y + 8 <= grid.height; y += 8) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + y));
-                const __m128i low = _mm_cvtepu16_epi32(v), high = _mm_unpackhi_epi16(v, zero);
-                const __m128i pairs = _mm_add_epi32(low, high);  // at most 2 * 65535 per lane
-                mass = _mm_add_epi64(mass, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
-                                                         _mm_unpackhi_epi32(pairs, zero)));
-                // y * d in 64 bits: even lanes, then odd lanes shifted down.
-                const __m128i products =
-                    _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(low, yLow),
-                                                _mm_mul_epu32(_mm_srli_epi64(low, 32), _mm_srli_epi64(yLow, 32))),
-                                  _mm_add_epi64(_mm_mul_epu32(high, yHigh),
-                                                _mm_mul_epu32(_mm_srli_epi64(high, 32), _mm_srli_epi64(yHigh, 32))));
-                moment = _mm_add_epi64(moment, products);
-                yLow = _mm_add_epi32(yLow, eight);
-                yHigh = _mm_add_epi32(yHigh, eight);
-            }
-            std::uint64_t column = std::uint64_t(_mm_cvtsi128_si64(mass)) + std::uint64_t(_mm_extract_epi64(mass, 1));
-            std::uint64_t columnY =
-                std::uint64_t(_mm_cvtsi128_si64(moment)) + std::uint64_t(_mm_extract_epi64(moment, 1));
-            for (; y < grid.height; ++y) {
-                column += d[y];
-                columnY += std::uint64_t(y) * d[y];
-            }
+            std::uint64_t column, columnY;
+            columnSums<Short>(d, grid.height, column, columnY);
             total += column;
             sumY += columnY;
             sumX += column * std::uint64_t(x);
             sumZ += column * std::uint64_t(z);
         }
+    sums[0] = total, sums[1] = sumX, sums[2] = sumY, sums[3] = sumZ;
+}
+
+} // namespace
+
+std::int32_t computeCenterOfMass(const DensityGrid& grid, float out[4]) {
+    // 64-bit sums: a solid 32^3 grid already passes 2^32.
+    std::uint64_t sums[4];
+    if (grid.height <= kShortColumn)
+        centerOfMassSums<true>(grid, sums);
+    else
+        centerOfMassSums<false>(grid, sums);
+    const std::uint64_t total = sums[0];
     const double k = 1.0 / double(total);
-    out[0] = float(double(sumX) * k);
-    out[1] = float(double(sumY) * k);
-    out[2] = float(double(sumZ) * k);
+    out[0] = float(double(sums[1]) * k);
+    out[1] = float(double(sums[2]) * k);
+    out[2] = float(double(sums[3]) * k);
     out[3] = float(total);
     return std::int32_t(std::uint32_t(total));
 }
