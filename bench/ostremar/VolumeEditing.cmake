@@ -2,3 +2,4 @@
 zorvak_add_benchmark(bench_gridfills GridFillsBench.cpp LIBS ostremar_objs)
 zorvak_add_benchmark(bench_surfacefill3d SurfaceFill3dBench.cpp LIBS ostremar_objs)
 zorvak_add_benchmark(bench_shapewriters ShapeWritersBench.cpp LIBS ostremar_objs)
+zorvak_add_benchmark(bench_surfacefields SurfaceFieldsBench.cpp LIBS ostremar_objs)

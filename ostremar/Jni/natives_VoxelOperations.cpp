@@ -86,3 +86,86 @@ JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeCylinder(JNIEnv*, jclas
     writeCylinder(gridAt(grid), centreX, centreY, centreZ, radius, halfHeight, smoothK, std::uint8_t(blockId),
                   std::uint32_t(colour));
 }
+
+// ---------------------------------------------------------------------------
+// Surface indices, surface fields and centre of mass
+
+#include "Population/SurfaceFields.h"
+#include "Population/SurfaceIndices.h"
+
+namespace {
+template <class T> T* outputAt(jlong address) { return reinterpret_cast<T*>(address); }
+
+SurfaceFieldOutput fieldOutput(jlong outValues, jlong outDx, jlong outDy, jlong outDz) {
+    return {outputAt<float>(outValues), outputAt<float>(outDx), outputAt<float>(outDy), outputAt<float>(outDz)};
+}
+} // namespace
+
+JNIEXPORT jint JNICALL Java_natives_VoxelOperations_gatherSurfaceIndices(JNIEnv*, jclass, jlong grid, jlong values,
+                                                                         jint valuesStride, jfloat valueScale,
+                                                                         jlong surfaceIndices, jint capacity) {
+    return gatherSurfaceIndices(gridAt(grid), arrayAt<float>(values), valuesStride, valueScale,
+                                outputAt<SurfaceIndex>(surfaceIndices), capacity);
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeSurfaceIndicesGradients(JNIEnv*, jclass, jlong grid,
+                                                                                 jlong surfaceIndices,
+                                                                                 jlong gradientsX, jlong gradientsY,
+                                                                                 jlong gradientsZ, jint count) {
+    writeSurfaceIndicesGradients(gridAt(grid), arrayAt<SurfaceIndex>(surfaceIndices), arrayAt<float>(gradientsX),
+                                 arrayAt<float>(gradientsY), arrayAt<float>(gradientsZ), count);
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeSurfaceIndicesBlockIds(JNIEnv*, jclass, jlong grid,
+                                                                                jlong surfaceIndices, jlong blockIds,
+                                                                                jint count) {
+    writeSurfaceIndicesBlockIds(gridAt(grid), arrayAt<SurfaceIndex>(surfaceIndices),
+                                arrayAt<std::uint8_t>(blockIds), count);
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeSurfaceIndicesColors(JNIEnv*, jclass, jlong grid,
+                                                                              jlong surfaceIndices, jlong pColors,
+                                                                              jint count) {
+    writeSurfaceIndicesColors(gridAt(grid), arrayAt<SurfaceIndex>(surfaceIndices), arrayAt<std::uint32_t>(pColors),
+                              count);
+}
+
+JNIEXPORT jint JNICALL Java_natives_VoxelOperations_computeCenterOfMass(JNIEnv*, jclass, jlong grid, jlong out) {
+    return computeCenterOfMass(gridAt(grid), outputAt<float>(out));
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_surfaceSimpleNoise(
+    JNIEnv*, jclass, jlong surfaceIndices, jlong outValues, jlong outDx, jlong outDy, jlong outDz, jint count,
+    jboolean accumulate, jlong perm, jdouble x0, jdouble y0, jdouble z0, jdouble stepX, jdouble stepY, jdouble stepZ,
+    jdouble offset, jdouble amplitude) {
+    surfaceSimpleNoise(arrayAt<SurfaceIndex>(surfaceIndices), fieldOutput(outValues, outDx, outDy, outDz), count,
+                       accumulate != 0, arrayAt<std::uint8_t>(perm),
+                       {x0, y0, z0, stepX, stepY, stepZ, offset, amplitude});
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_surfacePerlinNoise(
+    JNIEnv*, jclass, jlong surfaceIndices, jlong outValues, jlong outDx, jlong outDy, jlong outDz, jint count,
+    jboolean accumulate, jlong perm, jdouble x0, jdouble y0, jdouble z0, jdouble stepX, jdouble stepY, jdouble stepZ,
+    jdouble offset, jdouble amplitude) {
+    surfacePerlinNoise(arrayAt<SurfaceIndex>(surfaceIndices), fieldOutput(outValues, outDx, outDy, outDz), count,
+                       accumulate != 0, arrayAt<std::uint8_t>(perm),
+                       {x0, y0, z0, stepX, stepY, stepZ, offset, amplitude});
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_surfacePlaneDistance(JNIEnv*, jclass, jlong surfaceIndices,
+                                                                         jlong outValues, jlong outDx, jlong outDy,
+                                                                         jlong outDz, jint count, jboolean accumulate,
+                                                                         jdouble planeA, jdouble planeB,
+                                                                         jdouble planeC, jdouble planeD) {
+    surfacePlaneDistance(arrayAt<SurfaceIndex>(surfaceIndices), fieldOutput(outValues, outDx, outDy, outDz), count,
+                         accumulate != 0, planeA, planeB, planeC, planeD);
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_fillPlaneDistance(JNIEnv*, jclass, jlong out, jint sizeX,
+                                                                      jint sizeY, jint sizeZ, jint columnStride,
+                                                                      jboolean accumulate, jdouble planeA,
+                                                                      jdouble planeB, jdouble planeC,
+                                                                      jdouble planeD) {
+    fillPlaneDistance(outputAt<float>(out), sizeX, sizeY, sizeZ, columnStride, accumulate != 0, planeA, planeB,
+                      planeC, planeD);
+}

@@ -3,12 +3,16 @@ target_sources(ostremar_objs PRIVATE
     GridFills.cpp
     PerlinNoiseGradient3d.cpp
     SurfaceFill3d.cpp
+    SurfaceFields.cpp
+    SurfaceIndices.cpp
     ../Jni/natives_VoxelOperations.cpp)
 zorvak_java_sources(natives/VoxelOperations.java)
 zorvak_java_tests(natives.VoxelOperationsGridFillsTest natives.VoxelOperationsSurface3dTest
                   natives.VoxelOperationsTerrainMeshTest
+                  natives.VoxelOperationsSurfaceIndicesTest natives.VoxelOperationsSurfaceFieldsTest
     FILES natives/VoxelGridSupport.java natives/VoxelOperationsGridFillsTest.java natives/VoxelOperationsSurface3dTest.java
-          natives/VoxelOperationsTerrainMeshTest.java)
+          natives/VoxelOperationsTerrainMeshTest.java
+          natives/VoxelOperationsSurfaceIndicesTest.java natives/VoxelOperationsSurfaceFieldsTest.java)
 ostremar_add_gtest(ostremar_gridfills_tests
     ../tests/Population/GridFillsTest.cpp
     ../tests/Population/GridFillsNoiseGradientTest.cpp

@@ -59,4 +59,57 @@ public final class VoxelOperations {
      */
     public static native void writeCylinder(long grid, float centreX, float centreY, float centreZ, float radius,
                                             float halfHeight, float smoothK, byte blockId, int colour);
+    // ---- Surface indices, surface fields and centre of mass
+
+    /**
+     * Writes the densities of {@code valueScale * value} (value of cell (x, y, z) at
+     * (x * depth + z) * valuesStride + y) and the normal (0, 32767, 0) into every cell, then lists as 16-bit
+     * indices y | z << 5 | x << 10 every cell of a 2 x 2 x 2 block whose values lie on both sides of 0 (NaN is
+     * outside), each once. Returns the list length, or -1 as soon as it would pass {@code capacity} (the indices
+     * so far stay written). A grid wider than 64 or higher or deeper than 32 ends the process.
+     */
+    public static native int gatherSurfaceIndices(long grid, long values, int valuesStride, float valueScale,
+                                                  long surfaceIndices, int capacity);
+
+    /** Normal -g/|g| of each listed cell from its gradient; a zero gradient writes (0, 0, 0). Dense grid. */
+    public static native void writeSurfaceIndicesGradients(long grid, long surfaceIndices, long gradientsX,
+                                                           long gradientsY, long gradientsZ, int count);
+
+    /** One block id per listed cell. Dense grid. */
+    public static native void writeSurfaceIndicesBlockIds(long grid, long surfaceIndices, long blockIds, int count);
+
+    /** One colour per listed cell; a grid without colours or a null {@code pColors} ends the process. Dense grid. */
+    public static native void writeSurfaceIndicesColors(long grid, long surfaceIndices, long pColors, int count);
+
+    /**
+     * Density-weighted centroid x, y, z and the total mass as four floats at {@code out} (centroid NaN for an
+     * empty grid); returns the total's low 32 bits.
+     */
+    public static native int computeCenterOfMass(long grid, long out);
+
+    /**
+     * Value noise at the listed cells, point (x0 + x stepX, z0 + z stepZ, y0 + y stepY), in double precision:
+     * value amplitude * n + offset and its derivatives per cell step into four float arrays ({@code count}
+     * each), stored or added.
+     */
+    public static native void surfaceSimpleNoise(long surfaceIndices, long outValues, long outDx, long outDy,
+                                                 long outDz, int count, boolean accumulate, long perm, double x0,
+                                                 double y0, double z0, double stepX, double stepY, double stepZ,
+                                                 double offset, double amplitude);
+
+    /** As {@link #surfaceSimpleNoise} with improved Perlin noise. */
+    public static native void surfacePerlinNoise(long surfaceIndices, long outValues, long outDx, long outDy,
+                                                 long outDz, int count, boolean accumulate, long perm, double x0,
+                                                 double y0, double z0, double stepX, double stepY, double stepZ,
+                                                 double offset, double amplitude);
+
+    /** a x + b y + c z + d at the listed cells with derivatives (a, b, c), stored or added. */
+    public static native void surfacePlaneDistance(long surfaceIndices, long outValues, long outDx, long outDy,
+                                                   long outDz, int count, boolean accumulate, double planeA,
+                                                   double planeB, double planeC, double planeD);
+
+    /** a x + b y + c z + d into the float volume (cell at (x * sizeZ + z) * columnStride + y), stored or added. */
+    public static native void fillPlaneDistance(long out, int sizeX, int sizeY, int sizeZ, int columnStride,
+                                                boolean accumulate, double planeA, double planeB, double planeC,
+                                                double planeD);
 }

@@ -1,0 +1,350 @@
+// Surface noise, plane fields and centre of mass (see SurfaceFields.h).
+//
+// The noises are those of the scalar natives (Perlin, "Improving Noise",
+// SIGGRAPH 2002, and the hashed value noise over the same table), evaluated in
+// double precision with their exact partial derivatives: each derivative
+// replaces the blend along its own axis by that blend's derivative,
+// a' + t (b' - a') + t' (b - a), and applies the other two blends unchanged.
+#include "Population/SurfaceFields.h"
+
+#include "noise/PerlinNoise.h"
+
+#include <emmintrin.h>
+#include <smmintrin.h>
+
+namespace Ostrem {
+
+namespace {
+
+// The lattice cell of a noise point and the eight corner hashes; corner c
+// lies at (i + (c & 1), j + (c >> 1 & 1), k + (c >> 2)).
+struct LatticeCell {
+    std::int32_t i, j, k;
+    bool operator==(const LatticeCell&) const = default;
+};
+
+inline void cornerHashes(const std::uint8_t* perm, const LatticeCell& cell, unsigned h[8]) {
+    auto P = [perm](std::uint32_t v) -> std::uint32_t { return perm[v & 255u]; };
+    const std::uint32_t A = (P(std::uint32_t(cell.i)) + std::uint32_t(cell.j)) & 255u;
+    const std::uint32_t B = (P(std::uint32_t(cell.i) + 1u) + std::uint32_t(cell.j)) & 255u;
+    const std::uint32_t k = std::uint32_t(cell.k);
+    const std::uint32_t base[4] = {(P(A) + k) & 255u, (P(B) + k) & 255u, (P(A + 1u) + k) & 255u,
+                                   (P(B + 1u) + k) & 255u};
+    for (int c = 0; c < 4; ++c) {
+        h[c] = base[c];
+        h[c + 4] = base[c] + 1u;  // the corner above in k; readers mask to 8 bits
+    }
+}
+
+struct NoiseSample {
+    double n, d1, d2, d3;  // value and partial derivatives along the noise's three coordinates
+};
+
+// Value noise: corner values P[h] * 2/255 - 1, trilinear blend with fades.
+struct ValueCorners {
+    double v[8];
+
+    void fetch(const std::uint8_t* perm, const LatticeCell& cell) {
+        unsigned h[8];
+        cornerHashes(perm, cell, h);
+        for (int c = 0; c < 8; ++c) v[c] = double(perm[h[c] & 255u]) * 0.00784313725490196 - 1.0;
+    }
+
+    NoiseSample evaluate(double f1, double f2, double f3) const {
+        const double wx = fade(f1), wy = fade(f2), wz = fade(f3);
+        const double dwx = fadeDerivative(f1), dwy = fadeDerivative(f2), dwz = fadeDerivative(f3);
+        const double x00 = v[0] + wx * (v[1] - v[0]), x10 = v[2] + wx * (v[3] - v[2]);
+        const double x01 = v[4] + wx * (v[5] - v[4]), x11 = v[6] + wx * (v[7] - v[6]);
+        const double y0 = x00 + wy * (x10 - x00), y1 = x01 + wy * (x11 - x01);
+        const double dx00 = dwx * (v[1] - v[0]), dx10 = dwx * (v[3] - v[2]);
+        const double dx01 = dwx * (v[5] - v[4]), dx11 = dwx * (v[7] - v[6]);
+        const double dy0 = dx00 + wy * (dx10 - dx00), dy1 = dx01 + wy * (dx11 - dx01);
+        const double e0 = dwy * (x10 - x00), e1 = dwy * (x11 - x01);
+        return {y0 + wz * (y1 - y0), dy0 + wz * (dy1 - dy0), e0 + wz * (e1 - e0), dwz * (y1 - y0)};
+    }
+};
+
+// Perlin noise: corner gradients from the table's second half (indices of 12
+// or more remapped), widened to double; blend of the corner dot products.
+// Two lanes of doubles hold the corner pairs k and k + 1 (lane = dk): `low`
+// the corners at j, `high` those at j + 1, each at i (0) and i + 1 (1), so
+// the blends along x and y are lane-wise and only the one along z is across
+// lanes.
+struct PerlinCorners {
+    struct Pairs {
+        __m128d x0, y0, z0, x1, y1, z1;  // gradient components, corners at i and at i + 1
+    };
+    Pairs low, high;
+
+    void fetch(const std::uint8_t* perm, const LatticeCell& cell) {
+        unsigned h[8];
+        cornerHashes(perm, cell, h);
+        const Float4* g[8];
+        for (int c = 0; c < 8; ++c) g[c] = &perlinGradient3d(perm, h[c]);
+        // Corner c = di + 2 dj + 4 dk.
+        auto pack = [&](Pairs& p, int c) {
+            auto lanes = [&](int a, int b, int axis) { return _mm_setr_pd(double((*g[a])[axis]), double((*g[b])[axis])); };
+            p.x0 = lanes(c, c + 4, 0), p.y0 = lanes(c, c + 4, 1), p.z0 = lanes(c, c + 4, 2);
+            p.x1 = lanes(c + 1, c + 5, 0), p.y1 = lanes(c + 1, c + 5, 1), p.z1 = lanes(c + 1, c + 5, 2);
+        };
+        pack(low, 0);
+        pack(high, 2);
+    }
+
+    NoiseSample evaluate(double f1, double f2, double f3) const {
+        const __m128d u = _mm_set1_pd(fade(f1)), du = _mm_set1_pd(fadeDerivative(f1));
+        const __m128d v = _mm_set1_pd(fade(f2)), dv = _mm_set1_pd(fadeDerivative(f2));
+        const __m128d w = _mm_set1_pd(fade(f3));
+        const double dw = fadeDerivative(f3);
+        const __m128d p1 = _mm_set1_pd(f1), p1m = _mm_set1_pd(f1 - 1.0), p3 = _mm_setr_pd(f3, f3 - 1.0);
+        // Along x: the blended dot product, its x derivative and the blended
+        // y and z gradient components.
+        struct AlongX {
+            __m128d value, dx, gy, gz;
+        };
+        auto blendX = [&](const Pairs& p, __m128d p2) {
+            const __m128d a = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x0, p1), _mm_mul_pd(p.y0, p2)), _mm_mul_pd(p.z0, p3));
+            const __m128d b = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x1, p1m), _mm_mul_pd(p.y1, p2)), _mm_mul_pd(p.z1, p3));
+            const __m128d step = _mm_sub_pd(b, a);
+            auto along = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(u, _mm_sub_pd(e1, e0))); };
+            return AlongX{_mm_add_pd(a, _mm_mul_pd(u, step)), _mm_add_pd(along(p.x0, p.x1), _mm_mul_pd(du, step)),
+                          along(p.y0, p.y1), along(p.z0, p.z1)};
+        };
+        const AlongX lo = blendX(low, _mm_set1_pd(f2)), hi = blendX(high, _mm_set1_pd(f2 - 1.0));
+        // Along y, lane dk.
+        auto alongY = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(v, _mm_sub_pd(e1, e0))); };
+        const __m128d stepY = _mm_sub_pd(hi.value, lo.value);
+        const __m128d Y = _mm_add_pd(lo.value, _mm_mul_pd(v, stepY));
+        const __m128d DX = alongY(lo.dx, hi.dx);
+        const __m128d DY = _mm_add_pd(alongY(lo.gy, hi.gy), _mm_mul_pd(dv, stepY));
+        const __m128d GZ = alongY(lo.gz, hi.gz);
+        // Along z, across the lanes: (value, d1) and (d2, z part of d3).
+        const __m128d first0 = _mm_unpacklo_pd(Y, DX), first1 = _mm_unpackhi_pd(Y, DX);
+        const __m128d second0 = _mm_unpacklo_pd(DY, GZ), second1 = _mm_unpackhi_pd(DY, GZ);
+        const __m128d stepZ = _mm_sub_pd(first1, first0);
+        const __m128d first = _mm_add_pd(first0, _mm_mul_pd(w, stepZ));
+        const __m128d second = _mm_add_pd(second0, _mm_mul_pd(w, _mm_sub_pd(second1, second0)));
+        return {_mm_cvtsd_f64(first), _mm_cvtsd_f64(_mm_unpackhi_pd(first, first)), _mm_cvtsd_f64(second),
+                _mm_cvtsd_f64(_mm_unpackhi_pd(second, second)) + dw * _mm_cvtsd_f64(stepZ)};
+    }
+};
+
+template <bool Accumulate> inline void put(float* p, float v) {
+    if constexpr (Accumulate)
+        *p += v;
+    else
+        *p = v;
+}
+
+// One walk over the list; the corners are fetched again only when the
+// lattice cell changes (lists gathered in x, z, y order mostly stay in one).
+template <class Corners, bool Accumulate>
+void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count,
+                  const std::uint8_t* perm, const SurfaceNoiseFrame& frame) {
+    const double scaleX = frame.stepX * frame.amplitude, scaleY = frame.stepY * frame.amplitude,
+                 scaleZ = frame.stepZ * frame.amplitude;
+    Corners corners;
+    LatticeCell current{};
+    for (int m = 0; m < count; ++m) {
+        const SurfaceCell c = decodeSurfaceIndex(surfaceIndices[m]);
+        const double p1 = frame.x0 + double(c.x) * frame.stepX;
+        const double p2 = frame.z0 + double(c.z) * frame.stepZ;
+        const double p3 = frame.y0 + double(c.y) * frame.stepY;
+        const LatticeCell cell{latticeFloor(p1), latticeFloor(p2), latticeFloor(p3)};
+        if (m == 0 || !(cell == current)) {
+            corners.fetch(perm, cell);
+            current = cell;
+        }
+        const NoiseSample s = corners.evaluate(p1 - double(cell.i), p2 - double(cell.j), p3 - double(cell.k));
+        put<Accumulate>(out.values + m, float(s.n * frame.amplitude + frame.offset));
+        put<Accumulate>(out.dx + m, float(s.d1 * scaleX));
+        put<Accumulate>(out.dy + m, float(s.d3 * scaleY));
+        put<Accumulate>(out.dz + m, float(s.d2 * scaleZ));
+    }
+}
+
+template <class Corners>
+void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, bool accumulate,
+                  const std::uint8_t* perm, const SurfaceNoiseFrame& frame) {
+    if (accumulate)
+        surfaceNoise<Corners, true>(surfaceIndices, out, count, perm, frame);
+    else
+        surfaceNoise<Corners, false>(surfaceIndices, out, count, perm, frame);
+}
+
+// Two floats of a pair of doubles, stored or added.
+template <bool Accumulate> inline void putPair(float* p, __m128d v) {
+    __m128 f = _mm_cvtpd_ps(v);
+    if constexpr (Accumulate)
+        f = _mm_add_ps(f, _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(f));
+}
+
+template <bool Accumulate>
+void surfacePlane(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, double a, double b,
+                  double c, double d) {
+    const float fa = float(a), fb = float(b), fc = float(c);
+    const __m128d va = _mm_set1_pd(a), vb = _mm_set1_pd(b), vc = _mm_set1_pd(c), vd = _mm_set1_pd(d);
+    int m = 0;
+    for (; m + 2 <= count; m += 2) {
+        const SurfaceCell p = decodeSurfaceIndex(surfaceIndices[m]), q = decodeSurfaceIndex(surfaceIndices[m + 1]);
+        const __m128d x = _mm_setr_pd(p.x, q.x), y = _mm_setr_pd(p.y, q.y), z = _mm_setr_pd(p.z, q.z);
+        // (x * a + y * b) + (z * c + d)
+        const __m128d value =
+            _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, va), _mm_mul_pd(y, vb)), _mm_add_pd(_mm_mul_pd(z, vc), vd));
+        putPair<Accumulate>(out.values + m, value);
+        for (int k = 0; k < 2; ++k) {
+            put<Accumulate>(out.dx + m + k, fa);
+            put<Accumulate>(out.dy + m + k, fb);
+            put<Accumulate>(out.dz + m + k, fc);
+        }
+    }
+    for (; m < count; ++m) {
+        const SurfaceCell p = decodeSurfaceIndex(surfaceIndices[m]);
+        put<Accumulate>(out.values + m, float((double(p.x) * a + double(p.y) * b) + (double(p.z) * c + d)));
+        put<Accumulate>(out.dx + m, fa);
+        put<Accumulate>(out.dy + m, fb);
+        put<Accumulate>(out.dz + m, fc);
+    }
+}
+
+template <bool Accumulate>
+void fillPlane(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, double a, double b, double c,
+               double d) {
+    const __m128d vb = _mm_set1_pd(b), vd = _mm_set1_pd(d), four = _mm_set1_pd(4.0);
+    for (int x = 0; x < sizeX; ++x)
+        for (int z = 0; z < sizeZ; ++z) {
+            float* column = out + cellIndex(x, 0, z, sizeZ, columnStride);
+            const double t = double(z) * c + double(x) * a;
+            const __m128d vt = _mm_set1_pd(t);
+            __m128d y01 = _mm_setr_pd(0.0, 1.0), y23 = _mm_setr_pd(2.0, 3.0);
+            int y = 0;
+            for (; y + 4 <= sizeY; y += 4) {
+                // (y * b + (z * c + x * a)) + d
+                const __m128 lo = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(y01, vb), vt), vd));
+                const __m128 hi = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(y23, vb), vt), vd));
+                __m128 values = _mm_movelh_ps(lo, hi);
+                if constexpr (Accumulate) values = _mm_add_ps(values, _mm_loadu_ps(column + y));
+                _mm_storeu_ps(column + y, values);
+                y01 = _mm_add_pd(y01, four);
+                y23 = _mm_add_pd(y23, four);
+            }
+            for (; y < sizeY; ++y) put<Accumulate>(column + y, float((double(y) * b + t) + d));
+        }
+}
+
+} // namespace
+
+void surfaceSimpleNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, bool accumulate,
+                        const std::uint8_t* perm, const SurfaceNoiseFrame& frame) {
+    surfaceNoise<ValueCorners>(surfaceIndices, out, count, accumulate, perm, frame);
+}
+
+void surfacePerlinNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, bool accumulate,
+                        const std::uint8_t* perm, const SurfaceNoiseFrame& frame) {
+    surfaceNoise<PerlinCorners>(surfaceIndices, out, count, accumulate, perm, frame);
+}
+
+void surfacePlaneDistance(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count,
+                          bool accumulate, double a, double b, double c, double d) {
+    if (accumulate)
+        surfacePlane<true>(surfaceIndices, out, count, a, b, c, d);
+    else
+        surfacePlane<false>(surfaceIndices, out, count, a, b, c, d);
+}
+
+void fillPlaneDistance(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, bool accumulate, double a,
+                       double b, double c, double d) {
+    if (accumulate)
+        fillPlane<true>(out, sizeX, sizeY, sizeZ, columnStride, a, b, c, d);
+    else
+        fillPlane<false>(out, sizeX, sizeY, sizeZ, columnStride, a, b, c, d);
+}
+
+namespace {
+
+inline std::uint64_t laneSum64(__m128i v) {  // two 64-bit lanes
+    return std::uint64_t(_mm_cvtsi128_si64(v)) + std::uint64_t(_mm_extract_epi64(v, 1));
+}
+inline std::uint64_t laneSum32(__m128i v) {  // four unsigned 32-bit lanes
+    const __m128i zero = _mm_setzero_si128();
+    return laneSum64(_mm_add_epi64(_mm_unpacklo_epi32(v, zero), _mm_unpackhi_epi32(v, zero)));
+}
+
+// Mass and y moment of one column, eight densities a step. Columns of at most
+// kShortColumn cells keep both sums in 32-bit lanes (a lane gathers at most
+// 64 products below 2^24); taller ones widen every product to 64 bits.
+constexpr int kShortColumn = 256;
+
+template <bool Short>
+inline void columnSums(const std::uint16_t* d, int height, std::uint64_t& mass, std::uint64_t& moment) {
+    const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8);
+    __m128i yLow = _mm_setr_epi32(0, 1, 2, 3), yHigh = _mm_setr_epi32(4, 5, 6, 7);
+    __m128i massLanes = zero, momentLanes = zero;
+    int y = 0;
+    for (; y + 8 <= height; y += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + y));
+        const __m128i low = _mm_cvtepu16_epi32(v), high = _mm_unpackhi_epi16(v, zero);
+        const __m128i pairs = _mm_add_epi32(low, high);  // at most 2 * 65535 per lane
+        if constexpr (Short) {
+            massLanes = _mm_add_epi32(massLanes, pairs);
+            momentLanes = _mm_add_epi32(momentLanes,
+                                        _mm_add_epi32(_mm_mullo_epi32(low, yLow), _mm_mullo_epi32(high, yHigh)));
+        } else {
+            massLanes = _mm_add_epi64(massLanes, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
+                                                               _mm_unpackhi_epi32(pairs, zero)));
+            // y * d in 64 bits: even lanes, then odd lanes shifted down.
+            const __m128i products =
+                _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(low, yLow),
+                                            _mm_mul_epu32(_mm_srli_epi64(low, 32), _mm_srli_epi64(yLow, 32))),
+                              _mm_add_epi64(_mm_mul_epu32(high, yHigh),
+                                            _mm_mul_epu32(_mm_srli_epi64(high, 32), _mm_srli_epi64(yHigh, 32))));
+            momentLanes = _mm_add_epi64(momentLanes, products);
+        }
+        yLow = _mm_add_epi32(yLow, eight);
+        yHigh = _mm_add_epi32(yHigh, eight);
+    }
+    mass = Short ? laneSum32(massLanes) : laneSum64(massLanes);
+    moment = Short ? laneSum32(momentLanes) : laneSum64(momentLanes);
+    for (; y < height; ++y) {
+        mass += d[y];
+        moment += std::uint64_t(y) * d[y];
+    }
+}
+
+template <bool Short> void centerOfMassSums(const DensityGrid& grid, std::uint64_t sums[4]) {
+    std::uint64_t total = 0, sumX = 0, sumY = 0, sumZ = 0;
+    for (int x = 0; x < grid.width; ++x)
+        for (int z = 0; z < grid.depth; ++z) {
+            const std::uint16_t* d =
+                reinterpret_cast<const std::uint16_t*>(grid.pDensities + cellIndex(x, 0, z, grid.depth,
+                                                                                   grid.densitiesStride));
+            std::uint64_t column, columnY;
+            columnSums<Short>(d, grid.height, column, columnY);
+            total += column;
+            sumY += columnY;
+            sumX += column * std::uint64_t(x);
+            sumZ += column * std::uint64_t(z);
+        }
+    sums[0] = total, sums[1] = sumX, sums[2] = sumY, sums[3] = sumZ;
+}
+
+} // namespace
+
+std::int32_t computeCenterOfMass(const DensityGrid& grid, float out[4]) {
+    // 64-bit sums: a solid 32^3 grid already passes 2^32.
+    std::uint64_t sums[4];
+    if (grid.height <= kShortColumn)
+        centerOfMassSums<true>(grid, sums);
+    else
+        centerOfMassSums<false>(grid, sums);
+    const std::uint64_t total = sums[0];
+    const double k = 1.0 / double(total);
+    out[0] = float(double(sums[1]) * k);
+    out[1] = float(double(sums[2]) * k);
+    out[2] = float(double(sums[3]) * k);
+    out[3] = float(total);
+    return std::int32_t(std::uint32_t(total));
+}
+
+} // namespace Ostrem
