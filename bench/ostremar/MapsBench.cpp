@@ -9,7 +9,9 @@
 // (general path), next to a loop calling powf per element for the same p.
 // The derivative maps run at 512^2 and 1024^2 with bytes per second (every
 // channel read and written once), beside their value twins and the triad
-// over as many bytes (three or four times the elements).
+// over as many bytes (three or four times the elements). powFloatsD at p = 3
+// and 2.5 and mapFloatsCosineD run at 1024^2 beside their twins on the same
+// maps (BM_TriadTimes with times 2 moves powFloatsD's 24 bytes an element).
 #include "maps/DerivativeMaps.h"
 #include "maps/MapOperations.h"
 
@@ -81,6 +83,7 @@ void BM_TriadTimes(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * std::int64_t(n) * 12);
 }
 BENCHMARK(BM_TriadTimes)->ArgNames({"side", "times"})->Args({512, 3})->Args({1024, 3})->Args({512, 4})->Args({1024, 4});
+BENCHMARK(BM_TriadTimes)->ArgNames({"side", "times"})->Args({1024, 2});
 
 void BM_Add(benchmark::State& state) {
     Maps maps(int(state.range(0)), state.range(1) != 0, 2);
@@ -202,8 +205,10 @@ void derivativeSides(benchmark::internal::Benchmark* b) {
     b->Arg(512)->Arg(1024);
 }
 
-template <class Run> void runTriples(benchmark::State& state, int triples, std::int64_t bytesPerElement, Run run) {
-    Triples t(int(state.range(0)), triples);
+// Side from the first argument, or the given one.
+template <class Run>
+void runTriples(benchmark::State& state, int triples, std::int64_t bytesPerElement, Run run, int side = 0) {
+    Triples t(side > 0 ? side : int(state.range(0)), triples);
     for (auto _ : state) {
         run(t);
         benchmark::ClobberMemory();
@@ -258,5 +263,61 @@ BENCHMARK(BM_MulTwin)->Apply(derivativeSides);
 BENCHMARK(BM_DivTwin)->Apply(derivativeSides);
 BENCHMARK(BM_LerpTwin)->Apply(derivativeSides);
 BENCHMARK(BM_SminTwin)->Apply(derivativeSides);
+
+constexpr float kDerivativePowers[] = {3.0f, 2.5f};
+
+// powFloatsD from one triple into another, 24 bytes an element.
+void BM_PowFloatsD(benchmark::State& state) {
+    const float p = kDerivativePowers[state.range(0)];
+    state.SetLabel("p = " + std::to_string(p));
+    runTriples(
+        state, 2, 24, [p](Triples& t) { powFloatsD(t.maps.shape(), t.triple(0), t.triple(1), 0, p, {1, 0, 1, 0}); },
+        kLarge);
+}
+BENCHMARK(BM_PowFloatsD)->ArgName("p_index")->Arg(0)->Arg(1);
+
+// The twin on the same value maps, 8 bytes an element.
+void BM_PowFloatsTwin(benchmark::State& state) {
+    const float p = kDerivativePowers[state.range(0)];
+    state.SetLabel("p = " + std::to_string(p));
+    Triples t(kLarge, 2);
+    for (auto _ : state) {
+        powFloats(t.maps.shape(), t.maps.map(0), t.maps.map(3), 0, p, {1, 0, 1, 0});
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * t.maps.elements());
+    state.SetBytesProcessed(state.iterations() * t.maps.elements() * 8);
+}
+BENCHMARK(BM_PowFloatsTwin)->ArgName("p_index")->Arg(0)->Arg(1);
+
+// In place; the triple is reset outside the timed region, so that repeated
+// calls do not drive the derivatives into denormals.
+void BM_CosineD(benchmark::State& state) {
+    Triples t(kLarge, 1);
+    const std::vector<std::vector<float>> initial = t.maps.storage;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.maps.storage = initial;
+        state.ResumeTiming();
+        mapFloatsCosineD(t.maps.shape(), t.triple(0), 0, 0, {1, 0, 1, 0});
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * t.maps.elements());
+}
+BENCHMARK(BM_CosineD);
+
+void BM_CosineTwin(benchmark::State& state) {
+    Triples t(kLarge, 1);
+    const std::vector<std::vector<float>> initial = t.maps.storage;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t.maps.storage = initial;
+        state.ResumeTiming();
+        mapFloatsCosine(t.maps.shape(), t.maps.map(0), 0, 0, {1, 0, 1, 0});
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * t.maps.elements());
+}
+BENCHMARK(BM_CosineTwin);
 
 } // namespace

@@ -215,4 +215,30 @@ JNIEXPORT void JNICALL Java_natives_MapOperations_smaxFloatsD(JNIEnv*, jclass, j
     smaxFloatsD(shapeOf(rows, width), tripleAt(aV, aDx, aDy, aStride), tripleAt(bV, bDx, bDy, bStride), k, tripleAt(outV, outDx, outDy, outStride), accumulate != 0);
 }
 
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsCosineD(JNIEnv*, jclass, jint rows, jint width, jlong mapV, jlong mapDx, jlong mapDy, jint mapStride,
+        jfloat rowSlope, jfloat colSlope, jfloat inScale, jfloat inOffset, jfloat outScale, jfloat outOffset) {
+    mapFloatsCosineD(shapeOf(rows, width), tripleAt(mapV, mapDx, mapDy, mapStride), rowSlope, colSlope, affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapFloatsSineD(JNIEnv*, jclass, jint rows, jint width, jlong mapV, jlong mapDx, jlong mapDy, jint mapStride,
+        jfloat rowSlope, jfloat colSlope, jfloat inScale, jfloat inOffset, jfloat outScale, jfloat outOffset) {
+    mapFloatsSineD(shapeOf(rows, width), tripleAt(mapV, mapDx, mapDy, mapStride), rowSlope, colSlope, affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapValsGrads2dExp(JNIEnv*, jclass, jint rows, jint width, jlong mapV, jlong mapDx, jlong mapDy, jint mapStride,
+        jfloat inScale, jfloat inOffset, jfloat outScale, jfloat outOffset) {
+    mapValsGrads2dExp(shapeOf(rows, width), tripleAt(mapV, mapDx, mapDy, mapStride), affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_mapValsGrads2dAbs(JNIEnv*, jclass, jint rows, jint width, jlong mapV, jlong mapDx, jlong mapDy, jint mapStride,
+        jfloat inScale, jfloat inOffset, jfloat outScale, jfloat outOffset) {
+    mapValsGrads2dAbs(shapeOf(rows, width), tripleAt(mapV, mapDx, mapDy, mapStride), affineOf(inScale, inOffset, outScale, outOffset));
+}
+
+JNIEXPORT void JNICALL Java_natives_MapOperations_powFloatsD(JNIEnv*, jclass, jint rows, jint width, jlong inV, jlong inDx, jlong inDy, jint inStride,
+        jlong outV, jlong outDx, jlong outDy, jint outStride, jbyte assignType, jfloat power, jfloat inScale, jfloat inOffset, jfloat outScale, jfloat outOffset) {
+    powFloatsD(shapeOf(rows, width), tripleAt(inV, inDx, inDy, inStride), tripleAt(outV, outDx, outDy, outStride), assignType, power,
+               affineOf(inScale, inOffset, outScale, outOffset));
+}
+
 } // extern "C"

@@ -14,6 +14,8 @@
 
 #include "maps/MapTraversal.h"
 
+#include <cstdint>
+
 namespace Ostrem {
 
 // r = a * b, r' = (a' * b) + (a * b').
@@ -47,5 +49,29 @@ void mapFloatsClampConstD(MapShape shape, ValsGrads2d map, float lo, float hi);
 // (blocks on the flat path without accumulate only).
 void sminFloatsD(MapShape shape, ValsGrads2d a, ValsGrads2d b, float k, ValsGrads2d out, bool accumulate);
 void smaxFloatsD(MapShape shape, ValsGrads2d a, ValsGrads2d b, float k, ValsGrads2d out, bool accumulate);
+
+// In place, through the affine unary form, by the chain rule (S = inScale *
+// outScale). Cosine and sine: without a ramp (both slopes 0 or NaN) d becomes
+// f'(u) * S * d; with one, always element by element, the argument is
+// w = (i * rowSlope + v) + j * colSlope and dx becomes (dx + rowSlope) *
+// f'(u) * S, dy likewise with colSlope. Blocks use SLEEF's 1-ulp routines,
+// single elements one sincosf (cosine, sine) or expf.
+void mapFloatsCosineD(MapShape shape, ValsGrads2d map, float rowSlope, float colSlope, AffineParams affine);
+void mapFloatsSineD(MapShape shape, ValsGrads2d map, float rowSlope, float colSlope, AffineParams affine);
+// d becomes exp(u) * d * S.
+void mapValsGrads2dExp(MapShape shape, ValsGrads2d map, AffineParams affine);
+// |u| (sign bit cleared) and d becomes s * S * d, s = +1 for u >= 0 (also -0)
+// and -1 for u < 0 or NaN; element by element.
+void mapValsGrads2dAbs(MapShape shape, ValsGrads2d map, AffineParams affine);
+
+// out = assignType 0: (y, gx, gy), 1: (x + y, gx + dx, gy + dy), 2: (x * y,
+// x * gx + dx * y, x * gy + dy * y), with y = P(u) * outScale + outOffset and
+// g = F(u) * S * d, P = u^power, F = power * u^(power - 1). powFloats's exponent
+// dispatch; square-root exponents write powFloats's value bit for bit. Where
+// the general path's u^(power - 1) * u is not finite the value is
+// powf(u, power), and power 0 has zero derivatives. Another assignType is
+// reported (not fatal) and nothing is written, also for an empty shape.
+void powFloatsD(MapShape shape, ValsGrads2d in, ValsGrads2d out, std::int8_t assignType, float power,
+                AffineParams affine);
 
 } // namespace Ostrem

@@ -15,97 +15,10 @@ namespace {
 
 using enum FixedPower;
 
-inline float root(float u) { return std::sqrt(u); }
-inline Float4 root(Float4 u) { return sqrt(u); }
-
-template <class T> T squaredTimes(T u, int times) {
-    for (int k = 0; k < times; ++k)
-        u = u * u;
-    return u;
-}
-
-// The product chains; at most eight multiplications, no power function.
-template <FixedPower E> struct FixedChain {
-    template <class T> T operator()(T u) const {
-        if constexpr (E == Quarter) {
-            return root(root(u));
-        } else if constexpr (E == Half) {
-            return root(u);
-        } else if constexpr (E == ThreeQuarters) {
-            const T s = root(u);
-            return root(s) * s;
-        } else if constexpr (E == One) {
-            return u;
-        } else if constexpr (E == Two) {
-            return u * u;
-        } else if constexpr (E == Three) {
-            return (u * u) * u;
-        } else if constexpr (E == Four) {
-            const T q = u * u;
-            return q * q;
-        } else if constexpr (E == Five) {
-            const T q = u * u;
-            return (q * q) * u;
-        } else if constexpr (E == Six) {
-            const T c = (u * u) * u;
-            return c * c;
-        } else if constexpr (E == Seven) {
-            const T c = (u * u) * u;
-            return (c * c) * u;
-        } else if constexpr (E == Eight) {
-            const T q = u * u;
-            const T r = q * q;
-            return r * r;
-        } else if constexpr (E == Nine) {
-            const T c = (u * u) * u;
-            return (c * c) * c;
-        } else if constexpr (E == Ten) {
-            const T q = u * u;
-            const T r = q * q;
-            return (r * r) * q;
-        } else if constexpr (E == Sixteen) {
-            return squaredTimes(u, 4);
-        } else if constexpr (E == ThirtyTwo) {
-            return squaredTimes(u, 5);
-        } else if constexpr (E == SixtyFour) {
-            return squaredTimes(u, 6);
-        } else if constexpr (E == OneHundredTwentyEight) {
-            return squaredTimes(u, 7);
-        } else {
-            static_assert(E == TwoHundredFiftySix);
-            return squaredTimes(u, 8);
-        }
-    }
-};
-
 struct GeneralPower {
     float power;
     float operator()(float u) const { return powf(u, power); }
     Float4 operator()(Float4 u) const { return Sleef_powf4_u10sse4(u.v, _mm_set1_ps(power)); }
-};
-
-// y = P(u) with u = inScale * x + inOffset and y = P(u) * outScale + outOffset
-// in the affine branch; then assignType 0: y, 1: x + y, 2: x * y.
-template <class Power, bool Affine, int Assign> struct PowerOp {
-    Power power;
-    AffineParams p;
-
-    template <class T> T apply(T x) const {
-        T u = x;
-        if constexpr (Affine)
-            u = lanes<T>(p.inScale) * x + lanes<T>(p.inOffset);
-        T y = power(u);
-        if constexpr (Affine)
-            y = y * lanes<T>(p.outScale) + lanes<T>(p.outOffset);
-        if constexpr (Assign == 1)
-            return x + y;
-        else if constexpr (Assign == 2)
-            return x * y;
-        else
-            return y;
-    }
-    float scalar(float x) const { return apply(x); }
-    Float4 vector(Float4 x) const { return apply(x); }
 };
 
 struct Copy {

@@ -143,4 +143,32 @@ public final class MapOperations {
     /** Quadratic smooth maximum of two triples with blend width k, derivatives by the chain rule. */
     public static native void smaxFloatsD(int rows, int width, long aV, long aDx, long aDy, int aStride, long bV, long bDx, long bDy, int bStride, float k,
                                           long outV, long outDx, long outDy, int outStride, boolean accumulate);
+
+    /**
+     * In place: v becomes cos(u) * outScale + outOffset with u = inScale * v + inOffset, and each derivative
+     * -sin(u) * inScale * outScale * d. With a ramp (a slope neither 0 nor NaN) the argument is
+     * (i * rowSlope + v) + j * colSlope and dx (dy) takes rowSlope (colSlope) before the chain rule.
+     */
+    public static native void mapFloatsCosineD(int rows, int width, long mapV, long mapDx, long mapDy, int mapStride, float rowSlope, float colSlope,
+                                               float inScale, float inOffset, float outScale, float outOffset);
+
+    /** As {@link #mapFloatsCosineD} with the sine. */
+    public static native void mapFloatsSineD(int rows, int width, long mapV, long mapDx, long mapDy, int mapStride, float rowSlope, float colSlope,
+                                             float inScale, float inOffset, float outScale, float outOffset);
+
+    /** In place: v becomes exp(u) * outScale + outOffset, each derivative exp(u) * d * inScale * outScale. */
+    public static native void mapValsGrads2dExp(int rows, int width, long mapV, long mapDx, long mapDy, int mapStride, float inScale, float inOffset,
+                                                float outScale, float outOffset);
+
+    /** In place: v becomes |u| * outScale + outOffset, each derivative s * inScale * outScale * d (s = -1 for u < 0 or NaN). */
+    public static native void mapValsGrads2dAbs(int rows, int width, long mapV, long mapDx, long mapDy, int mapStride, float inScale, float inOffset,
+                                                float outScale, float outOffset);
+
+    /**
+     * The derivative twin of {@link #powFloats}: out = (y, gx, gy), (x + y, gx + dx, gy + dy) or
+     * (x * y, x * gx + dx * y, x * gy + dy * y) for assignType 0, 1, 2, with g the chain-rule derivative of y.
+     * Another assignType is reported on standard error and nothing is written.
+     */
+    public static native void powFloatsD(int rows, int width, long inV, long inDx, long inDy, int inStride, long outV, long outDx, long outDy, int outStride, byte assignType,
+                                         float power, float inScale, float inOffset, float outScale, float outOffset);
 }
