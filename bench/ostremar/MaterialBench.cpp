@@ -4,7 +4,10 @@
 //   build/bench/bench_maps --benchmark_min_time=0.5 --benchmark_filter='Triad/1024|Paint'
 // items_per_second is samples per second. Bytes per sample moved: the triad
 // 12 (two floats read, one written); writeAll2dColor 4; the checkerboard with
-// colours 5; the lerped colour 8; HSV 4 (8 with a value map).
+// colours 5; the lerped colour 8; HSV 4 (8 with a value map); write2dInRange
+// with colours about 14 (value, old material and colour read, new ones
+// written). The selection writes also run on rows of width 15, which never
+// reach a 16-sample block: the element loops, per sample.
 #include "maps/MaterialMaps.h"
 
 #include <benchmark/benchmark.h>
@@ -28,6 +31,8 @@ struct PaintMaps {
             values[k] = float((k * 7) % 101) * 0.01f - 0.25f;
     }
     static MapShape shape() { return {kSide, kSide}; }
+    // The same number of samples (to within a row) in rows of the given width.
+    static MapShape shapeOfWidth(int width) { return {kSide * kSide / width, width}; }
     FloatMap2d valueMap() { return {values.data(), kSide}; }
     MaterialMap2d materialMap() { return {materials.data(), kSide}; }
     ColorMap2d colorMap() { return {colors.data(), kSide}; }
@@ -93,5 +98,59 @@ void BM_PaintHsv(benchmark::State& state) {
     finish(state);
 }
 BENCHMARK(BM_PaintHsv)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1});
+
+// range(0): the SelectionTest; range(1): the row width (1024 or 15).
+void BM_PaintSelection(benchmark::State& state) {
+    PaintMaps maps;
+    std::vector<float> dx(maps.values.size()), dy(maps.values.size());
+    for (std::size_t k = 0; k < dx.size(); ++k) {
+        dx[k] = float(k % 13) * 0.1f;
+        dy[k] = float(k % 7) * 0.1f;
+    }
+    const int width = int(state.range(1));
+    const SelectionTest test = SelectionTest(state.range(0));
+    SelectionCall call{PaintMaps::shapeOfWidth(width),
+                       maps.values.data(),
+                       nullptr,
+                       nullptr,
+                       width,
+                       {maps.materials.data(), width},
+                       {maps.colors.data(), width},
+                       {0.1f, 0.6f, 0.5f},
+                       7,
+                       9,
+                       0x10203000u,
+                       0x40506000u};
+    if (test == SelectionTest::AboveThreshold)
+        call.tests[0] = 0.3f;
+    if (test == SelectionTest::AboveSlope || test == SelectionTest::AboveSlopeInRange) {
+        call.pValsDx = dx.data();
+        call.pValsDy = dy.data();
+    }
+    const SelectionKernel kernel = selectionKernel(test, false, false);
+    for (auto _ : state) {
+        kernel(call);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * call.shape.count());
+}
+BENCHMARK(BM_PaintSelection)
+    ->ArgNames({"test", "width"})
+    ->ArgsProduct({{int(SelectionTest::InRange), int(SelectionTest::AboveThreshold), int(SelectionTest::AboveSlope),
+                    int(SelectionTest::AboveSlopeInRange)},
+                   {kSide, 15}});
+
+// range(0): 1 with a colour map.
+void BM_PaintBands4(benchmark::State& state) {
+    PaintMaps maps;
+    const Bands bands{{0.1f, 0.3f, 0.6f}, {1, 2, 3, 4}, {0x10000000u, 0x20000000u, 0x30000000u, 0x40000000u}};
+    const ColorMap2d colors = state.range(0) ? maps.colorMap() : ColorMap2d{nullptr, 0};
+    for (auto _ : state) {
+        mapFloatsToMaterials4(maps.shape(), maps.valueMap(), maps.materialMap(), colors, bands);
+        benchmark::ClobberMemory();
+    }
+    finish(state);
+}
+BENCHMARK(BM_PaintBands4)->Arg(0)->Arg(1);
 
 } // namespace

@@ -159,4 +159,70 @@ struct HsvHueRamp {
 void writeAll2dHsvColorHueFreq(MapShape shape, FloatMap2d values, float hueScale, ColorMap2d colors,
                                const HsvHueRamp& ramp, bool supersample);
 
+// ---- Selection writes ----
+//
+// A sample is selected when its plain test passes (invert false) or fails
+// (invert true); a NaN value, slope measure or bound fails every plain test.
+// Selected samples get material and, with a colour map, color; the others
+// elseMaterial and elseColor with writeAll, otherwise they keep their
+// contents (a block rewrites them with what they held, so no other writer
+// may touch the maps during the call).
+
+enum class SelectionTest {
+    InRange,           // rangeMin <= v <= rangeMax
+    AboveThreshold,    // v >= threshold
+    AboveSlope,        // dx * dx + dy * dy >= slopeThreshold
+    AboveSlopeInRange, // both of the range and the slope test
+};
+
+// One argument list for every selection kernel. tests holds the range minimum
+// and maximum where the test has a range, then the threshold where it has
+// one. The value tests read pValues with valsStride and take null derivative
+// addresses; the slope tests read pValsDx and pValsDy (pValues must still be
+// given). colors.pData may be null.
+struct SelectionCall {
+    MapShape shape;
+    const float* pValues;
+    const float* pValsDx;
+    const float* pValsDy;
+    std::int32_t valsStride;
+    MaterialMap2d materials;
+    ColorMap2d colors;
+    float tests[3];
+    std::uint8_t material;
+    std::uint8_t elseMaterial;
+    ColorWord color;
+    ColorWord elseColor;
+};
+
+using SelectionKernel = void (*)(const SelectionCall&);
+
+// The kernel of a test specialised on the two flags. Before any row it checks
+// "pValues != nullptr" and, for the slope tests, "pValsDx != nullptr" and
+// "pValsDy != nullptr"; a failed check is reported (MapContract.h) and the
+// call returns without writing.
+SelectionKernel selectionKernel(SelectionTest test, bool invert, bool writeAll);
+
+// ---- Banded mapping ----
+
+// Band k is painted with materials[k] and colours[k]. Two bands: v <
+// thresholds[0] gives 0, otherwise 1. Three: 0 unless v >= thresholds[0],
+// then 1 when v < thresholds[1], otherwise 2. Four: when v >= thresholds[1],
+// 2 if v < thresholds[2], otherwise 3; when not, 0 if v < thresholds[0],
+// otherwise 1. So a NaN lands in band 1, 0 and 1. Thresholds are neither
+// sorted nor checked. Every sample of materials is written, and of colors
+// when colors.pData is not null.
+struct Bands {
+    float thresholds[3];
+    std::uint8_t materials[4];
+    ColorWord colors[4];
+};
+
+void mapFloatsToMaterials2(MapShape shape, FloatMap2d values, MaterialMap2d materials, ColorMap2d colors,
+                           const Bands& bands);
+void mapFloatsToMaterials3(MapShape shape, FloatMap2d values, MaterialMap2d materials, ColorMap2d colors,
+                           const Bands& bands);
+void mapFloatsToMaterials4(MapShape shape, FloatMap2d values, MaterialMap2d materials, ColorMap2d colors,
+                           const Bands& bands);
+
 } // namespace Ostrem

@@ -129,36 +129,23 @@ void checkerboardMaterialRow(std::uint8_t* row, std::int32_t width, const Checke
         row[j] = wrap2(float(j) * p.freqJ + p.offsetJ) < 1.0f ? whenLowJ : whenHighJ;
 }
 
-// dst = src with materialA and materialB swapped (src holds only those two).
-void swappedMaterialRow(std::uint8_t* dst, const std::uint8_t* src, std::int32_t width, std::uint8_t swap) {
-    const __m128i bits = _mm_set1_epi8(char(swap));
-    std::int32_t j = 0;
-    for (; j + 16 <= width; j += 16)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + j),
-                         _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)), bits));
-    for (; j < width; ++j)
-        dst[j] = std::uint8_t(src[j] ^ swap);
-}
-
 // Sample (i, j) takes materialA when lowI equals lowJ. lowJ depends on j
-// alone, so with disjoint rows every row after the first is the first row,
-// or the first row with the two materials swapped.
+// alone, so with disjoint rows there are two row contents, one per lowI: the
+// first row of each is computed and the later ones copy it.
 void checkerboardMaterials(MapShape shape, MaterialMap2d materials, const CheckerboardPattern& p) {
     const bool copyRows = rowsDisjoint(materials.stride, shape.width);
-    const std::uint8_t* first = materials.row(0);
-    bool firstLowI = false;
+    const std::uint8_t* written[2] = {nullptr, nullptr};
     for (std::int32_t i = 0; i < shape.rows; ++i) {
         const bool lowI = wrap2(float(i) * p.freqI + p.offsetI) < 1.0f;
         std::uint8_t* row = materials.row(i);
-        if (i == 0 || !copyRows) {
-            checkerboardMaterialRow(row, shape.width, p, lowI ? p.materialA : p.materialB,
-                                    lowI ? p.materialB : p.materialA);
-            firstLowI = lowI;
-        } else if (lowI == firstLowI) {
-            std::memcpy(row, first, std::size_t(shape.width));
-        } else {
-            swappedMaterialRow(row, first, shape.width, std::uint8_t(p.materialA ^ p.materialB));
+        if (written[lowI]) {
+            std::memcpy(row, written[lowI], std::size_t(shape.width));
+            continue;
         }
+        checkerboardMaterialRow(row, shape.width, p, lowI ? p.materialA : p.materialB,
+                                lowI ? p.materialB : p.materialA);
+        if (copyRows)
+            written[lowI] = row;
     }
 }
 
@@ -224,39 +211,31 @@ void checkerboardColors(MapShape shape, ColorMap2d colors, const CheckerboardPat
     }
     Crossings alongI(p.freqI, p.offsetI);
     const Crossings alongJ(p.freqJ, p.offsetJ);
-    // Every row of the first case is the same run of (colorA, colorB), every
-    // row of the third case the same of (colorB, colorA): with disjoint rows,
-    // the first such row is walked and the others copy it.
+    // A row's contents depend only on its (lowColor, highColor) pair, since the
+    // walk along j is the same for every row: with disjoint rows, a row whose
+    // pair was walked recently copies that row. The rows inside the squares
+    // are all (colorA, colorB) or (colorB, colorA).
+    struct WalkedRow {
+        ColorWord lowColor = 0, highColor = 0;
+        const ColorWord* row = nullptr;
+    };
+    WalkedRow recent[4];
+    unsigned nextRecent = 0;
     const bool copyRows = rowsDisjoint(colors.stride, shape.width);
-    const ColorWord* lowHalfRow = nullptr;
-    const ColorWord* highHalfRow = nullptr;
     const std::size_t rowBytes = std::size_t(shape.width) * sizeof(ColorWord);
     std::int64_t highFloorI = boxFloor(alongI.highStart), lowFloorI = boxFloor(alongI.lowStart);
     for (std::int64_t i = 0; i < shape.rows; ++i) {
-        ColorWord* row = colors.row(i);
         ColorWord lowColor, highColor;
         if (i < highFloorI) {
-            if (lowHalfRow) {
-                std::memcpy(row, lowHalfRow, rowBytes);
-                continue;
-            }
             lowColor = p.colorA;
             highColor = p.colorB;
-            if (copyRows)
-                lowHalfRow = row;
         } else if (i == highFloorI) {
             const float t = alongI.highStart - float(i);
             lowColor = blendColors(p.colorB, p.colorA, t);
             highColor = blendColors(p.colorA, p.colorB, t);
         } else if (i < lowFloorI) {
-            if (highHalfRow) {
-                std::memcpy(row, highHalfRow, rowBytes);
-                continue;
-            }
             lowColor = p.colorB;
             highColor = p.colorA;
-            if (copyRows)
-                highHalfRow = row;
         } else {
             const float t = alongI.lowStart - float(lowFloorI);
             lowColor = blendColors(p.colorA, p.colorB, t);
@@ -266,7 +245,18 @@ void checkerboardColors(MapShape shape, ColorMap2d colors, const CheckerboardPat
             highFloorI = boxFloor(alongI.highStart);
             lowFloorI = boxFloor(alongI.lowStart);
         }
+        ColorWord* row = colors.row(i);
+        const WalkedRow* same = nullptr;
+        for (const WalkedRow& r : recent)
+            if (r.row && r.lowColor == lowColor && r.highColor == highColor)
+                same = &r;
+        if (same) {
+            std::memcpy(row, same->row, rowBytes);
+            continue;
+        }
         boxFilteredRow(row, shape.width, alongJ, lowColor, highColor);
+        if (copyRows)
+            recent[nextRecent++ % 4] = {lowColor, highColor, row};
     }
 }
 
