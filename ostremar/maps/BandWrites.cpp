@@ -55,11 +55,10 @@ void mapFloatsToBands(MapShape shape, FloatMap2d values, MaterialMap2d materials
         std::uint8_t* m = materials.row(i);
         std::int32_t j = 0;
         for (; j + 16 <= shape.width; j += 16) {
-            Int4 band[4];
-            for (int q = 0; q < 4; ++q)
-                band[q] = decide(Float4::loadu(v + j + 4 * q), materialLanes);
+            auto band = [&](std::int32_t k) { return decide(Float4::loadu(v + k), materialLanes).v; };
             // Material ids 0..255 in 32-bit lanes, narrowed without saturating.
-            const __m128i low = _mm_packus_epi32(band[0].v, band[1].v), high = _mm_packus_epi32(band[2].v, band[3].v);
+            const __m128i low = _mm_packus_epi32(band(j), band(j + 4));
+            const __m128i high = _mm_packus_epi32(band(j + 8), band(j + 12));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(m + j), _mm_packus_epi16(low, high));
         }
         for (; j < shape.width; ++j)

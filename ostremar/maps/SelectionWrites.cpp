@@ -97,25 +97,30 @@ template <SelectionTest T, bool Invert, bool WriteAll> void writeSelection(const
 
         std::int32_t j = 0;
         for (; j + 16 <= shape.width; j += 16) {
-            Mask4 selected[4];
-            for (int q = 0; q < 4; ++q) {
-                const std::int32_t k = j + 4 * q;
+            auto lane = [&](std::int32_t k) {
                 const Mask4 pass = plain(usesValues(T) ? Float4::loadu(v + k) : zero,
                                          usesSlope(T) ? Float4::loadu(dx + k) : zero,
                                          usesSlope(T) ? Float4::loadu(dy + k) : zero);
                 // Invert: the complement of the plain mask.
-                selected[q] = Invert ? pass ^ Mask4Lanes[15] : pass;
-            }
+                return Invert ? pass ^ Mask4Lanes[15] : pass;
+            };
+            // One call per mask, not a loop, so that the masks stay in registers.
+            const Mask4 selected[4] = {lane(j), lane(j + 4), lane(j + 8), lane(j + 12)};
             const __m128i pick = narrowMasks(selected[0], selected[1], selected[2], selected[3]);
             auto* materialBlock = reinterpret_cast<__m128i*>(materials + j);
             const __m128i others = WriteAll ? elseMaterialBytes : _mm_loadu_si128(materialBlock);
             _mm_storeu_si128(materialBlock, _mm_blendv_epi8(others, materialBytes, pick));
-            if (withColors)
-                for (int q = 0; q < 4; ++q) {
+            if (withColors) {
+                auto merge = [&](int q) {
                     auto* colorBlock = reinterpret_cast<float*>(colors + j + 4 * q);
                     const Float4 otherWords = WriteAll ? elseColorWords : Float4::loadu(colorBlock);
                     select(selected[q], colorWords, otherWords).storeu(colorBlock);
-                }
+                };
+                merge(0);
+                merge(1);
+                merge(2);
+                merge(3);
+            }
         }
         for (; j < shape.width; ++j) {
             const bool pass = plain(usesValues(T) ? v[j] : 0.0f, usesSlope(T) ? dx[j] : 0.0f,

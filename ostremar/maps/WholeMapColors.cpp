@@ -119,10 +119,8 @@ void checkerboardMaterialRow(std::uint8_t* row, std::int32_t width, const Checke
     const __m128i lowBytes = _mm_set1_epi8(char(whenLowJ)), highBytes = _mm_set1_epi8(char(whenHighJ));
     std::int32_t j = 0;
     for (; j + 16 <= width; j += 16) {
-        Mask4 low[4];
-        for (int q = 0; q < 4; ++q)
-            low[q] = wrap2(columnLanes(j + 4 * q) * freqJ + offsetJ) < one;
-        const __m128i pick = narrowMasks(low[0], low[1], low[2], low[3]);
+        auto low = [&](std::int32_t k) { return wrap2(columnLanes(k) * freqJ + offsetJ) < one; };
+        const __m128i pick = narrowMasks(low(j), low(j + 4), low(j + 8), low(j + 12));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_blendv_epi8(highBytes, lowBytes, pick));
     }
     for (; j < width; ++j)
