@@ -274,6 +274,12 @@ class MaterialOperationsWholeMapTest {
                 colors.assertGapsUntouched();
             }
         }
+        // A 1 x 1 map: the sample (0, 0) lies wholly in the first square.
+        try (Grid materials = Grid.materials(1, 1, 1); Grid colors = Grid.colors(1, 1, 1)) {
+            checkerboard(materials, colors, 0.5f, 0.5f, 0, 0);
+            assertEquals(MATERIAL_A & 0xFF, materials.material(0, 0));
+            assertEquals(hex(COLOR_A), hex(colors.word(0, 0)));
+        }
         // Squares of 10^10 samples: the whole map lies in the square of phase offset.
         for (float offset : new float[] {0.5f, 1.5f}) {
             try (Grid materials = Grid.materials(5, 37, 40); Grid colors = Grid.colors(5, 37, 38)) {
