@@ -183,7 +183,7 @@ class MaterialOperationsWholeMapTest {
     /**
      * The colour pass's other answers: the average word when squares are
      * shorter than a sample or a frequency cannot be filtered (0, negative,
-     * NaN); no colour at all with colors 0. Materials follow the sampled
+     * NaN, or a period beyond the float range); no colour at all with colors 0. Materials follow the sampled
      * checkerboard in every case.
      */
     @Test
@@ -201,6 +201,8 @@ class MaterialOperationsWholeMapTest {
             {0f, 0.5f, 0.5f, 0f, COLOR_A, COLOR_B, averageAB},
             {-0f, 0.5f, 0f, 0f, COLOR_A, COLOR_B, averageAB},
             {Float.NaN, Float.NaN, 0f, 0f, COLOR_A, COLOR_B, averageAB},
+            // A square so long that its period overflows a float.
+            {Float.MIN_VALUE, 0.5f, 0f, 0f, COLOR_A, COLOR_B, averageAB},
             {0.5f, 0.5f, 0f, 0f, COLOR_A, COLOR_B, null},
             {1.5f, 0.25f, 0.1f, 0f, COLOR_A, COLOR_B, null},
         };
