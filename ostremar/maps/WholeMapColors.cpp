@@ -147,8 +147,6 @@ void checkerboardMaterials(MapShape shape, MaterialMap2d materials, const Checke
     }
 }
 
-// One row of the box-filtered colours: runs of lowColor and highColor with a
-// blended column at each square edge along j.
 // The channels of a word as the lanes (red, green, blue, 0).
 inline Float4 channelLanes(ColorWord word) {
     return toFloat(Int4(std::int32_t((word >> 24) & 255u), std::int32_t((word >> 16) & 255u),
@@ -166,6 +164,8 @@ inline ColorWord blendLanes(Float4 x, Float4 d, float t) {
     return ColorWord(_mm_cvtsi128_si32(sum));
 }
 
+// One row of the box-filtered colours: runs of lowColor and highColor with a
+// blended column at each square edge along j.
 void boxFilteredRow(ColorWord* row, std::int64_t width, const Crossings& along, ColorWord lowColor,
                     ColorWord highColor) {
     const Float4 low = channelLanes(lowColor), high = channelLanes(highColor);
