@@ -10,6 +10,7 @@
 // PerlinGradients.
 #pragma once
 
+#include "vecmath/Truncation.h"
 #include "vecmath/VecMath.h"
 
 #include <cstdint>
@@ -29,20 +30,6 @@ extern const std::uint8_t PerlinGradientRemap[256];
 // The gradient of the 3D corner whose final hash is h.
 inline const Float4& perlinGradient3d(const std::uint8_t* perm, unsigned h) {
     return PerlinGradients[PerlinGradientRemap[perm[kGradientIndexOffset + (h & 255u)]]];
-}
-
-// The hardware truncation toward zero to int32 (INT32_MIN for NaN and
-// out-of-range values). The empty asm keeps the compiler from folding a
-// constant argument by C's rules, which leave those cases undefined.
-inline std::int32_t truncateToInt32(double v) {
-    __m128d x = _mm_set_sd(v);
-    __asm__("" : "+x"(x));
-    return _mm_cvttsd_si32(x);
-}
-inline std::int32_t truncateToInt32(float v) {
-    __m128 x = _mm_set_ss(v);
-    __asm__("" : "+x"(x));
-    return _mm_cvttss_si32(x);
 }
 
 // Lattice floor: the truncation, minus 1 when it lies above v. Equals
