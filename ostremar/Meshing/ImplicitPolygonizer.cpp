@@ -112,11 +112,12 @@ float evaluate(const PolygonizerRun& run, Point p) { return run.function(p.x, p.
 
 // ---- Start search and bisection ----
 
+// A value that is not a number has neither sign here.
 template <bool Positive> bool hasSign(float value) {
     if constexpr (Positive)
         return value > 0.0f;
     else
-        return !(value > 0.0f);
+        return value <= 0.0f;
 }
 
 template <bool Positive>
@@ -201,14 +202,12 @@ bool markVisited(PolygonizerRun& run, std::int32_t i, std::int32_t j, std::int32
     return false;
 }
 
-CubeStackEntry* pushCube(PolygonizerRun& run, std::int32_t i, std::int32_t j, std::int32_t k) {
+// A cube goes on the stack once it holds all eight corners.
+void pushCube(PolygonizerRun& run, const LatticeCube& cube) {
     auto* entry = allocateRecords<CubeStackEntry>(1);
-    entry->cube.i = i;
-    entry->cube.j = j;
-    entry->cube.k = k;
+    entry->cube = cube;
     entry->next = run.stack;
     run.stack = entry;
-    return entry;
 }
 
 // ---- Edge vertices ----
@@ -313,7 +312,7 @@ void visitNeighbour(PolygonizerRun& run, const LatticeCube& old, int face) {
     if (std::llabs(i) > bounds || std::llabs(j) > bounds || std::llabs(k) > bounds) return;
     if (markVisited(run, i, j, k)) return;
 
-    LatticeCube& cube = pushCube(run, i, j, k)->cube;
+    LatticeCube cube = {i, j, k, {}};
     const int flip = 1 << faceBit[face];
     bool taken[8] = {};
     for (int c : step.corners) {
@@ -322,6 +321,7 @@ void visitNeighbour(PolygonizerRun& run, const LatticeCube& old, int face) {
     }
     for (int n = 0; n < 8; ++n)
         if (!taken[n]) cube.corners[n] = cornerAt(run, i + (n >> 2 & 1), j + (n >> 1 & 1), k + (n & 1));
+    pushCube(run, cube);
 }
 
 template <class Entry> void releaseChains(Entry** table, int heads) {
@@ -362,8 +362,9 @@ const char* walk(PolygonizerRun& run) {
     run.start[1] = start.y;
     run.start[2] = start.z;
 
-    LatticeCube& first = pushCube(run, 0, 0, 0)->cube;
+    LatticeCube first = {0, 0, 0, {}};
     for (int n = 0; n < 8; ++n) first.corners[n] = cornerAt(run, n >> 2 & 1, n >> 1 & 1, n & 1);
+    pushCube(run, first);
     markVisited(run, 0, 0, 0);
 
     while (run.stack) {

@@ -77,6 +77,8 @@ float twoSpheres(float x, float y, float z) {
     return std::min(sphereDistance(x, y, z, kCentre[0]), sphereDistance(x, y, z, 3.0f));
 }
 float everywhereNegative(float, float, float) { return -1.0f; }
+// Positive on one side, not a number on the other: no point of either sign there.
+float positiveOrNotANumber(float x, float, float) { return x < 0.5f ? 1.0f : std::nanf(""); }
 
 // ---- cubeCaseTable ----
 
@@ -275,6 +277,7 @@ TEST(ImplicitPolygonizer, NoStartingPointWithoutBothSignsInReach) {
     };
     for (const Case c : {Case{"size 0", sphere, 0.0f}, Case{"size NaN", sphere, std::nanf("")},
                          Case{"everywhere negative", everywhereNegative, 0.05f},
+                         Case{"positive or not a number", positiveOrNotANumber, 0.05f},
                          Case{"surface out of reach", sphere, 1e-6f}}) {
         const RunResult run = polygonize(c.f, c.size, 100);
         ASSERT_NE(run.result, nullptr) << c.what;
@@ -301,9 +304,11 @@ TEST(ImplicitPolygonizer, RefusedTriangleAbortsTheRun) {
 struct CountingAllocator {
     static inline long live = 0;
     static inline long total = 0;
+    static inline std::vector<std::size_t>* sizes = nullptr;  // bytes of each request, when set
     static void* allocate(std::size_t count, std::size_t size) {
         ++live;
         ++total;
+        if (sizes) sizes->push_back(count * size);
         return std::calloc(count, size);
     }
     static void release(void* block) {
@@ -344,6 +349,25 @@ TEST_F(PolygonizerStorage, EveryEndingReleasesEverything) {
         EXPECT_EQ(CountingAllocator::live, 0) << c.what;
         for (const CasePolygon* head : cubeCaseTable) ASSERT_EQ(head, nullptr) << c.what;
     }
+}
+
+TEST_F(PolygonizerStorage, CubesGoOnTheStackAfterTheirNewCorners) {
+    // The start cube makes eight corner records (28 bytes) and each later cube
+    // four, all before its stack entry (88 bytes): which request fails when
+    // memory runs out depends on this order.
+    std::vector<std::size_t> sizes;
+    CountingAllocator::sizes = &sizes;
+    const RunResult run = polygonize(sphere, 0.05f, 100);
+    CountingAllocator::sizes = nullptr;
+    ASSERT_EQ(run.result, nullptr);
+    long corners = 0, cubes = 0;
+    for (std::size_t bytes : sizes) {
+        if (bytes == 28) ++corners;
+        if (bytes != 88) continue;
+        ASSERT_EQ(corners, 8 + 4 * cubes) << "stack entry " << cubes;
+        ++cubes;
+    }
+    EXPECT_GT(cubes, 100);
 }
 
 // Every evaluation point of a run, in order.
