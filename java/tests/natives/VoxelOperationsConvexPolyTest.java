@@ -227,7 +227,8 @@ class VoxelOperationsConvexPolyTest {
                 assertEquals(COLOUR, g.color(12, 6, 3));
             }),
             // Slopes summing to 5 widen the bands by 5 cells each way, more than an empty row's gap.
-            new Case("steep slopes keep such rows empty", NEAR_WALL, false, new long[] {0, 3, 2}, g -> {
+            new Case("steep slopes keep such rows empty", new Prism(new float[] {0, 7.5f, 0}, new float[] {15, 11.5f, 7},
+                     new float[][] {{-1, 0, 0, 10}, {0, 1, 0, -8}, {0, -1, 0, 11}}), false, new long[] {0, 3, 2}, g -> {
                 for (int x = 13; x < 16; x++)
                     for (int z = 0; z < 8; z++) assertColumnUntouched(g, x, z, "outside");
             }),
