@@ -21,3 +21,4 @@ ostremar_add_gtest(ostremar_shapes_tests ../tests/Population/VoxelShapeOperation
 target_sources(ostremar_objs PRIVATE OrientedBoxWriter.cpp ConvexPolyWriter.cpp)
 zorvak_java_tests(natives.VoxelOperationsOrientedBoxTest natives.VoxelOperationsConvexPolyTest
     FILES natives/VoxelOperationsOrientedBoxTest.java natives/VoxelOperationsConvexPolyTest.java)
+ostremar_add_gtest(ostremar_convexshape_tests ../tests/Population/ConvexShapeRangesTest.cpp)
