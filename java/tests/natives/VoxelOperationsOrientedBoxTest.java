@@ -250,6 +250,7 @@ class VoxelOperationsOrientedBoxTest {
             TILTED.write(inverted, ID, COLOUR, true);
             TILTED.write(fresh, ID, COLOUR, false);
             int solid = 0, far = 0;
+            float minSolid = Float.POSITIVE_INFINITY, maxSkipped = Float.NEGATIVE_INFINITY;
             for (int x = 0; x < n; x++)
                 for (int z = 0; z < n; z++)
                     for (int y = 0; y < n; y++) {
@@ -259,6 +260,10 @@ class VoxelOperationsOrientedBoxTest {
                         if (c.density >= 16384) solid++;
                         int sum = plain.density(x, y, z) + inverted.density(x, y, z);
                         assertTrue(sum == 32766 || sum == 32767, "plain + inverted " + at + ": " + sum);
+                        // The scan's known slack: solid runs end a little inside the surface, and a few
+                        // ramp cells well outside it are not visited.
+                        if (plain.density(x, y, z) == 32767) minSolid = Math.min(minSolid, c.d);
+                        if (c.near && plain.color(x, y, z) == 0) maxSkipped = Math.max(maxSkipped, c.d);
                         if (!c.near) {  // a cell or more outside a pair of faces: nothing written
                             far++;
                             assertEquals(SENTINEL_SHORT, fresh.density(x, y, z), "density " + at);
@@ -268,6 +273,8 @@ class VoxelOperationsOrientedBoxTest {
                         }
                     }
             assertTrue(solid > 500 && far > 2000, solid + " solid, " + far + " far");
+            assertTrue(minSolid >= 0.5f, "a solid cell at d " + minSolid);
+            assertTrue(maxSkipped <= -0.6f, "a ramp cell at d " + maxSkipped + " not written");
             fresh.assertGapsUntouched();
         }
     }
