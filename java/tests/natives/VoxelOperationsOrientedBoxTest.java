@@ -238,6 +238,22 @@ class VoxelOperationsOrientedBoxTest {
         }
     }
 
+    @Test
+    void halfTurnsWithTinyYComponentsGiveTheAlignedBox() {
+        // A half turn about x or z leaves y components of about 1e-16 instead of 0: row bounds near 1e16
+        // that the row conversions must saturate, not wrap.
+        float[] c = {8.25f, 7.5f, 8.75f}, h = {4.5f, 3.75f, 5.25f};
+        int[] aligned = densitiesOf(new Box("aligned", c, GRID_AXES, h, 1f), 17, 16, 18);
+        for (float[][] axes : new float[][][] {turned(180, 0, 0), turned(0, 0, 180), turned(180, 0, 180)}) {
+            boolean tiny = false;
+            for (float[] u : axes) tiny |= u[1] != 0 && Math.abs(u[1]) < 1e-6;
+            assertTrue(tiny, java.util.Arrays.deepToString(axes));
+            int[] o = densitiesOf(new Box("half turn", c, axes, h, 1f), 17, 16, 18);
+            for (int i = 0; i < o.length; i++)
+                assertEquals(aligned[i], o[i], 1, java.util.Arrays.deepToString(axes) + " cell index " + i);
+        }
+    }
+
     static final Box TILTED = new Box("tilted", new float[] {10.3f, 9.6f, 10.2f}, turned(23, 41, 67),
                                       new float[] {5.5f, 3.5f, 4.5f}, 1.25f);
 
