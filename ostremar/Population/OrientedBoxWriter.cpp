@@ -54,6 +54,7 @@ ShapeOpOrientedBox::ShapeOpOrientedBox(Float4 h, Float4 u0, Float4 u1, Float4 u2
         p = {0.0f, 0.0f};
     plusDist = minusDist = axisDist = distCopy = Float4::zero();
     distXY = 0.0f;
+    inverseRadius = 1.0f / r;
 }
 
 ShapeRange ShapeOpOrientedBox::rangeZ(int x, float a1, float a2) {

@@ -379,6 +379,7 @@ struct ShapeOpOrientedBox final : IConvexShapeOp {
     Float4 plusDist, minusDist, axisDist;
     Float4 distCopy;
     float distXY;
+    float inverseRadius;  // 1 / r, so that a cell's two blends divide nothing
 
     // Half extents (h0, h1, h2, 0), axes and centre with lane w 0.
     ShapeOpOrientedBox(Float4 halfExtents, Float4 u0, Float4 u1, Float4 u2, Float4 centre, float radius);
@@ -401,8 +402,8 @@ struct ShapeOpOrientedBox final : IConvexShapeOp {
     }
     float signedDistance() override {
         distCopy = axisDist;
-        distXY = smoothMin(distCopy[0], distCopy[1], radius);
-        return smoothMin(distXY, distCopy[2], radius);
+        distXY = blend(distCopy[0], distCopy[1]);
+        return blend(distXY, distCopy[2]);
     }
     Float4 normal(float factor) override { return normalizeApprox(ShapeOpOrientedBox::gradient(factor)); }
     Float4 gradient(float factor) override {
@@ -412,6 +413,14 @@ struct ShapeOpOrientedBox final : IConvexShapeOp {
                                              faceNormals[2 + ((upper >> 1) & 1)], radius);
         const Float4 g = smoothMinGradient(distXY, distCopy[2], g01, faceNormals[4 + ((upper >> 2) & 1)], radius);
         return g * factor;
+    }
+
+private:
+    // smoothMin(a, b, radius), the same operations with 1 / radius taken once.
+    float blend(float a, float b) const {
+        float h = (b - a) * 0.5f * inverseRadius + 0.5f;
+        h = _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(h), _mm_setzero_ps()), _mm_set_ss(1.0f)));
+        return (a - b - (1.0f - h) * radius) * h + b;
     }
 };
 
