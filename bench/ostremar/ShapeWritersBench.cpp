@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -79,5 +80,98 @@ void BM_WriteCylinder(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * columns * span(c - radius, c + radius));
 }
 BENCHMARK(BM_WriteCylinder)->Arg(4)->Arg(8)->Arg(16);
+
+} // namespace
+
+// ---- Oriented box and convex prism ----
+// items_per_second counts band cells (the cells evaluated one by one); the
+// inner runs go to fillSpan on top. The band grows with the surface, so from
+// size 16 to 32 the time should grow about 4x, not 8x.
+namespace {
+
+// Band cells of one plain write: the writer's row bounds, taken from the
+// shape's own range operations (their per-row state is rebuilt by the write).
+template <class Shape> std::int64_t bandCells(Shape& shape, int size) {
+    std::int64_t cells = 0;
+    const ShapeRange rx = shape.Shape::rangeX(0.0f, 0.0f);
+    const CellRange xr = cellRange(rx.lower, rx.upper, size);
+    for (int x = xr.begin; x < xr.end; ++x) {
+        x == xr.begin ? shape.Shape::beginX(x) : shape.Shape::stepX();
+        const ShapeRange rz = shape.Shape::rangeZ(x, 0.0f, 0.0f);
+        const CellRange zr = cellRange(rz.lower, rz.upper, size);
+        for (int z = zr.begin; z < zr.end; ++z) {
+            z == zr.begin ? shape.Shape::beginZ(x, z) : shape.Shape::stepZ();
+            const ShapeRangeY r = shape.Shape::rangeY(x, z, 0.0f, 0.0f);
+            const int V = std::clamp(floorAtMost(r.outerLower, size), 0, size);
+            const int X = std::clamp(floorAtMost(r.innerLower, size) + 2, 0, size);
+            const int Y = std::max(floorAtMost(r.innerUpper, size), X);
+            const int U = std::max(std::min(floorAtMost(r.outerUpper, size) + 2, size), X);
+            cells += std::max(X - V, 0) + (U - Y);
+        }
+    }
+    return cells;
+}
+
+struct TiltedBox {
+    Float4 half, u0, u1, u2, centre;
+    float radius = 1.5f;
+
+    explicit TiltedBox(float size) {
+        // Turned 30, 45 and 20 degrees about x, y and z (the columns of Rz Ry Rx).
+        const float a = 0.5235988f, b = 0.7853982f, c = 0.3490659f;
+        const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c),
+                    sc = std::sin(c);
+        u0 = Float4(cc * cb, sc * cb, -sb, 0.0f);
+        u1 = Float4(cc * sb * sa - sc * ca, sc * sb * sa + cc * ca, cb * sa, 0.0f);
+        u2 = Float4(cc * sb * ca + sc * sa, sc * sb * ca - cc * sa, cb * ca, 0.0f);
+        half = Float4(size * 0.5f, size * 0.4f, size * 0.6f, 0.0f);
+        centre = Float4(31.3f, 31.6f, 31.2f, 0.0f);
+    }
+};
+
+void BM_WriteOrientedBox(benchmark::State& state) {
+    BenchGrid g;
+    const TiltedBox t(float(state.range(0)));
+    bool add = true;
+    for (auto _ : state) {
+        writeOrientedBox(g.grid, t.half, t.u0, t.u1, t.u2, t.centre, t.radius, add ? 5 : 0, 0xFF00FF00u, false);
+        add = !add;
+        benchmark::ClobberMemory();
+    }
+    ShapeOpOrientedBox shape(t.half, t.u0, t.u1, t.u2, t.centre, t.radius);
+    state.SetItemsProcessed(state.iterations() * bandCells(shape, kSize));
+}
+BENCHMARK(BM_WriteOrientedBox)->Arg(8)->Arg(16)->Arg(32);
+
+// An octagonal prism of apothem size / 2 and height size, unit planes.
+std::vector<float> octagon(float size) {
+    std::vector<float> planes;
+    const float cx = 31.3f, cy = 31.6f, cz = 31.2f, apothem = size * 0.5f;
+    for (int k = 0; k < 8; ++k) {
+        const float t = 0.7853982f * float(k) + 0.2f, nx = std::cos(t), nz = std::sin(t);
+        planes.insert(planes.end(), {-nx, 0.0f, -nz, apothem + nx * cx + nz * cz});
+    }
+    planes.insert(planes.end(), {0.0f, 1.0f, 0.0f, -(cy - size * 0.5f), 0.0f, -1.0f, 0.0f, cy + size * 0.5f});
+    return planes;
+}
+
+void BM_WriteConvexPoly(benchmark::State& state) {
+    BenchGrid g;
+    const float size = float(state.range(0)), reach = size * 0.5f * 1.0824f + 0.5f;  // apothem / cos(22.5 deg)
+    const std::vector<float> planes = octagon(size);
+    const int count = int(planes.size() / 4);
+    const float lo[3] = {31.3f - reach, 31.6f - size * 0.5f, 31.2f - reach};
+    const float hi[3] = {31.3f + reach, 31.6f + size * 0.5f, 31.2f + reach};
+    bool add = true;
+    for (auto _ : state) {
+        writeConvexPoly(g.grid, lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], planes.data(), count, add ? 5 : 0,
+                        0xFF00FF00u, false, nullptr, nullptr, nullptr);
+        add = !add;
+        benchmark::ClobberMemory();
+    }
+    ShapeOpConvexPoly shape(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], planes.data(), count);
+    state.SetItemsProcessed(state.iterations() * bandCells(shape, kSize));
+}
+BENCHMARK(BM_WriteConvexPoly)->Arg(8)->Arg(16)->Arg(32);
 
 } // namespace

@@ -169,3 +169,23 @@ JNIEXPORT void JNICALL Java_natives_VoxelOperations_fillPlaneDistance(JNIEnv*, j
     fillPlaneDistance(outputAt<float>(out), sizeX, sizeY, sizeZ, columnStride, accumulate != 0, planeA, planeB,
                       planeC, planeD);
 }
+
+// ---- Oriented box and convex prism ----
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeOrientedBox(
+    JNIEnv*, jclass, jlong grid, jfloat h0, jfloat h1, jfloat h2, jfloat u0x, jfloat u0y, jfloat u0z, jfloat u1x,
+    jfloat u1y, jfloat u1z, jfloat u2x, jfloat u2y, jfloat u2z, jfloat centreX, jfloat centreY, jfloat centreZ,
+    jfloat radius, jbyte blockId, jint colour, jboolean inverted) {
+    writeOrientedBox(gridAt(grid), Float4(h0, h1, h2, 0.0f), Float4(u0x, u0y, u0z, 0.0f), Float4(u1x, u1y, u1z, 0.0f),
+                     Float4(u2x, u2y, u2z, 0.0f), Float4(centreX, centreY, centreZ, 0.0f), radius,
+                     std::uint8_t(blockId), std::uint32_t(colour), inverted != JNI_FALSE);
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeConvexPoly(
+    JNIEnv*, jclass, jlong grid, jfloat minX, jfloat minY, jfloat minZ, jfloat maxX, jfloat maxY, jfloat maxZ,
+    jlong planes, jint planeCount, jbyte blockId, jint colour, jboolean inverted, jlong heights, jlong slopesX,
+    jlong slopesZ) {
+    writeConvexPoly(gridAt(grid), minX, minY, minZ, maxX, maxY, maxZ, arrayAt<float>(planes), planeCount,
+                    std::uint8_t(blockId), std::uint32_t(colour), inverted != JNI_FALSE, arrayAt<float>(heights),
+                    arrayAt<float>(slopesX), arrayAt<float>(slopesZ));
+}

@@ -21,3 +21,8 @@ ostremar_add_gtest(ostremar_gridfills_tests
 target_sources(ostremar_objs PRIVATE VoxelShapeOperations.cpp)
 zorvak_java_tests(natives.VoxelOperationsShapesTest FILES natives/VoxelOperationsShapesTest.java)
 ostremar_add_gtest(ostremar_shapes_tests ../tests/Population/VoxelShapeOperationsTest.cpp)
+# Oriented box and convex prism writers.
+target_sources(ostremar_objs PRIVATE OrientedBoxWriter.cpp ConvexPolyWriter.cpp)
+zorvak_java_tests(natives.VoxelOperationsOrientedBoxTest natives.VoxelOperationsConvexPolyTest
+    FILES natives/VoxelOperationsOrientedBoxTest.java natives/VoxelOperationsConvexPolyTest.java)
+ostremar_add_gtest(ostremar_convexshape_tests ../tests/Population/ConvexShapeRangesTest.cpp)

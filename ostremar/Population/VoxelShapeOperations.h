@@ -345,4 +345,193 @@ void writeBox(const DensityGrid& grid, float minX, float maxX, float minY, float
 void writeCylinder(const DensityGrid& grid, float centreX, float centreY, float centreZ, float radius,
                    float halfHeight, float smoothK, std::uint8_t blockId, std::uint32_t colour);
 
+// ---- Oriented box ----
+// A pair of floats, the smaller first.
+struct SortedPair {
+    float low;
+    float high;
+
+    static SortedPair of(float a, float b) { return a <= b ? SortedPair{a, b} : SortedPair{b, a}; }
+};
+
+// The box |ui . (P - E)| <= hi (i = 0, 1, 2) with edges and corners rounded
+// by the blend radius r. The axes are used as given (expected orthonormal).
+// The local point advances by the per-cell steps; the divisions by ui.y and
+// ui.z are made once at construction, those of the column once per x.
+struct ShapeOpOrientedBox final : IConvexShapeOp {
+    struct Slab {
+        SortedPair yOverUy;  // ui . (E -+ S) / ui.y
+        SortedPair zOverUz;  // ui . (E -+ S) / ui.z
+        SortedPair yTermZ;   // yLow ui.y / ui.z, yHigh ui.y / ui.z
+        Float4 axis;
+    };
+
+    float radius;
+    float bounds[6];  // xLow, xHigh, yLow, yHigh, zLow, zHigh
+    Float4 halfExtents;
+    Float4 faceNormals[6];  // -u0, +u0, -u1, +u1, -u2, +u2
+    Float4 cellStepX, cellStepY, cellStepZ;
+    Float4 originLocal;
+    Slab slabs[3];
+    float bandPad;
+    Float4 pointX, pointZ, point;
+    SortedPair xTermY[3];  // (x -+ 1) ui.x / ui.y of the current column
+    Float4 plusDist, minusDist, axisDist;
+    Float4 distCopy;
+    float distXY;
+    float inverseRadius;  // 1 / r, so that a cell's two blends divide nothing
+
+    // Half extents (h0, h1, h2, 0), axes and centre with lane w 0.
+    ShapeOpOrientedBox(Float4 halfExtents, Float4 u0, Float4 u1, Float4 u2, Float4 centre, float radius);
+
+    ShapeRange rangeX(float a1, float a2) override { return {bounds[0] - a2, bounds[1] - a1}; }
+    void beginX(int x) override { pointX = cellStepX * float(x) - originLocal; }
+    void stepX() override { pointX += cellStepX; }
+    ShapeRange rangeZ(int x, float a1, float a2) override;
+    void beginZ(int x, int z) override { pointZ = cellStepZ * float(z) + pointX; }
+    void stepZ() override { pointZ += cellStepZ; }
+    ShapeRangeY rangeY(int x, int z, float a1, float a2) override;
+    void beginY(bool upper, int x, int z, int y) override { point = cellStepY * float(y) + pointZ; }
+    void stepY() override { point += cellStepY; }
+    bool isInside(float t) override {
+        plusDist = halfExtents + point;
+        minusDist = halfExtents - point;
+        axisDist = min(plusDist, minusDist);
+        // Less than one cell outside each pair of faces (lane w is 0 + 1).
+        return ((axisDist + Float4::splat(1.0f)) > Float4::zero()).all();
+    }
+    float signedDistance() override {
+        distCopy = axisDist;
+        distXY = blend(distCopy[0], distCopy[1]);
+        return blend(distXY, distCopy[2]);
+    }
+    Float4 normal(float factor) override { return normalizeApprox(ShapeOpOrientedBox::gradient(factor)); }
+    Float4 gradient(float factor) override {
+        // Bit i: the point lies on the upper side of axis i.
+        const int upper = (minusDist < plusDist).bits();
+        const Float4 g01 = smoothMinGradient(distCopy[0], distCopy[1], faceNormals[upper & 1],
+                                             faceNormals[2 + ((upper >> 1) & 1)], radius);
+        const Float4 g = smoothMinGradient(distXY, distCopy[2], g01, faceNormals[4 + ((upper >> 2) & 1)], radius);
+        return g * factor;
+    }
+
+private:
+    // smoothMin(a, b, radius), the same operations with 1 / radius taken once.
+    float blend(float a, float b) const {
+        float h = (b - a) * 0.5f * inverseRadius + 0.5f;
+        h = _mm_cvtss_f32(_mm_min_ss(_mm_max_ss(_mm_set_ss(h), _mm_setzero_ps()), _mm_set_ss(1.0f)));
+        return (a - b - (1.0f - h) * radius) * h + b;
+    }
+};
+
+// Oriented box: plain, or inverted (the complement written). The blend
+// radius is not checked: 0 gives the unrounded minimum.
+void writeOrientedBox(const DensityGrid& grid, Float4 halfExtents, Float4 u0, Float4 u1, Float4 u2, Float4 centre,
+                      float radius, std::uint8_t blockId, std::uint32_t colour, bool inverted);
+
+// ---- Convex polygon prism ----
+// The solid where every plane function f = a x + b y + c z + w is >= 0,
+// clipped to a bounding box, evaluated per row against four of its planes
+// (exact for prisms, approximate for other polyhedra). Planes are used as
+// given (unit (a, b, c) makes f the distance).
+struct ShapeOpConvexPoly : IConvexShapeOp {
+    struct PlaneRecord {
+        float wOverB;
+        float wOverC;
+        SortedPair yTermZ;  // minY b / c, maxY b / c
+        Float4 plane;
+        SortedPair xTermY;  // (x -+ 1) a / b of the current column
+    };
+
+    float bounds[6];  // minX, maxX, minY, maxY, minZ, maxZ
+    float bandPad = 2.0f;
+    int planeCount;
+    PlaneRecord* planes;  // owned; null when it could not be allocated
+    int lower1 = 0, lower2 = 0, upper1 = 0, upper2 = 0, vertical = -1;
+    Float4 activeNormals[4];
+    Float4 values, valuesAtT, slopes;
+    Float4 minBroadcast;
+    float minValue;
+    bool rowEmpty = false;  // the last rangeY found no cell of the row
+
+    // planeCount >= 1 planes of four floats (a, b, c, w), read only here.
+    ShapeOpConvexPoly(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, const float* planes,
+                      int planeCount);
+    ~ShapeOpConvexPoly();
+    ShapeOpConvexPoly(const ShapeOpConvexPoly&) = delete;
+    ShapeOpConvexPoly& operator=(const ShapeOpConvexPoly&) = delete;
+
+    ShapeRange rangeX(float a1, float a2) override { return {bounds[0] - a2, bounds[1] - a1}; }
+    void beginX(int) override {}
+    void stepX() override {}
+    ShapeRange rangeZ(int x, float a1, float a2) override;
+    void beginZ(int, int) override {}
+    void stepZ() override {}
+    ShapeRangeY rangeY(int x, int z, float a1, float a2) override;
+    void beginY(bool upper, int x, int z, int y) override {
+        // Lanes below the inner run: lower1, lower2, upper1, vertical (else
+        // upper2); above it: upper1, upper2, lower1, vertical (else lower2).
+        const int fourth = vertical >= 0 ? vertical : (upper ? lower2 : upper2);
+        __m128 a = planes[upper ? upper1 : lower1].plane.v, b = planes[upper ? upper2 : lower2].plane.v,
+               c = planes[upper ? lower1 : upper1].plane.v, w = planes[fourth].plane.v;
+        activeNormals[0] = _mm_blend_ps((-Float4(a)).v, _mm_setzero_ps(), 0x8);
+        activeNormals[1] = _mm_blend_ps((-Float4(b)).v, _mm_setzero_ps(), 0x8);
+        activeNormals[2] = _mm_blend_ps((-Float4(c)).v, _mm_setzero_ps(), 0x8);
+        activeNormals[3] = _mm_blend_ps((-Float4(w)).v, _mm_setzero_ps(), 0x8);
+        _MM_TRANSPOSE4_PS(a, b, c, w);  // now the a, b, c and w of the four planes
+        values = Float4(a) * float(x) + Float4(b) * float(y) + Float4(c) * float(z) + Float4(w);
+        slopes = b;
+    }
+    void stepY() override { values += slopes; }
+    bool isInside(float t) override {
+        valuesAtT = slopes * t + values;
+        const Float4 m = min(valuesAtT, _mm_shuffle_ps(valuesAtT.v, valuesAtT.v, _MM_SHUFFLE(2, 3, 0, 1)));
+        minBroadcast = min(m, _mm_shuffle_ps(m.v, m.v, _MM_SHUFFLE(1, 0, 3, 2)));
+        minValue = minBroadcast.x();
+        return true;
+    }
+    float signedDistance() override { return minValue; }
+    Float4 normal(float factor) override { return ShapeOpConvexPoly::gradient(factor); }
+    Float4 gradient(float factor) override {
+        // The first lane attaining the minimum (there is one whenever d is a number).
+        const int bits = (valuesAtT <= minBroadcast).bits();
+        return activeNormals[bits ? __builtin_ctz(unsigned(bits)) : 0] * factor;
+    }
+};
+
+// The prism lowered per column by a height map: cells of column c are
+// evaluated at (x, y + heights[c], z), and the normal leans by the slopes.
+struct ShapeOpConvexPolyDisplaced final : ShapeOpConvexPoly {
+    const float* heights;
+    const float* slopesX;
+    const float* slopesZ;
+    int depth;
+    float slopeX = 0.0f, slopeZ = 0.0f;  // of the current row
+
+    ShapeOpConvexPolyDisplaced(float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
+                               const float* planes, int planeCount, const float* heights, const float* slopesX,
+                               const float* slopesZ, int depth)
+        : ShapeOpConvexPoly(minX, minY, minZ, maxX, maxY, maxZ, planes, planeCount), heights(heights),
+          slopesX(slopesX), slopesZ(slopesZ), depth(depth) {}
+
+    // Moves the row's four values by the height and widens the bands by
+    // |slopeX| + |slopeZ|; returns the height, the t of isInside.
+    float adjustRow(int x, int z, ShapeRangeY& r);
+
+    Float4 normal(float factor) override {
+        // The plane normal mapped by the columns (1, 0, 0), (sX, 1, sZ), (0, 0, 1).
+        const Float4 n = ShapeOpConvexPoly::gradient(factor);
+        const float ny = n.y();
+        return normalizeApprox(Float4(n.x() + ny * slopeX, ny, n.z() + ny * slopeZ, 0.0f));
+    }
+    Float4 gradient(float factor) override { return ShapeOpConvexPolyDisplaced::normal(factor); }
+};
+
+// Convex prism: plain, or inverted. Writes nothing when planeCount < 1, when
+// the plane records cannot be allocated, or when heights is given without
+// both slope maps. The maps hold one float per column (index x * depth + z).
+void writeConvexPoly(const DensityGrid& grid, float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
+                     const float* planes, int planeCount, std::uint8_t blockId, std::uint32_t colour, bool inverted,
+                     const float* heights, const float* slopesX, const float* slopesZ);
+
 } // namespace Ostrem

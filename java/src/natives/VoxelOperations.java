@@ -112,4 +112,27 @@ public final class VoxelOperations {
     public static native void fillPlaneDistance(long out, int sizeX, int sizeY, int sizeZ, int columnStride,
                                                 boolean accumulate, double planeA, double planeB, double planeC,
                                                 double planeD);
+
+    // ---- Oriented box and convex prism: inverted writes the complement (the whole grid but the shape).
+
+    /**
+     * The box of half extents h0, h1, h2 along the axes u0, u1, u2 (used as given, expected orthonormal)
+     * around the centre, its edges and corners rounded over radius cells (not checked; 0 gives sharp edges).
+     */
+    public static native void writeOrientedBox(long grid, float h0, float h1, float h2,
+                                               float u0x, float u0y, float u0z, float u1x, float u1y, float u1z,
+                                               float u2x, float u2y, float u2z,
+                                               float centreX, float centreY, float centreZ, float radius,
+                                               byte blockId, int colour, boolean inverted);
+
+    /**
+     * The convex solid where every plane (a, b, c, w) at {@code planes} (planeCount x 4 floats) has
+     * a x + b y + c z + w >= 0, within the box from the minimum to the maximum corner. With {@code heights}
+     * not 0 (then slopesX and slopesZ too: one float per column x * depth + z) each column is lowered by its
+     * height. Writes nothing for planeCount < 1 or heights without both slope maps.
+     */
+    public static native void writeConvexPoly(long grid, float minX, float minY, float minZ,
+                                              float maxX, float maxY, float maxZ, long planes, int planeCount,
+                                              byte blockId, int colour, boolean inverted,
+                                              long heights, long slopesX, long slopesZ);
 }
