@@ -17,3 +17,6 @@ ostremar_add_gtest(ostremar_gridfills_tests
 target_sources(ostremar_objs PRIVATE VoxelShapeOperations.cpp)
 zorvak_java_tests(natives.VoxelOperationsShapesTest FILES natives/VoxelOperationsShapesTest.java)
 ostremar_add_gtest(ostremar_shapes_tests ../tests/Population/VoxelShapeOperationsTest.cpp)
+# Sphere writers.
+target_sources(ostremar_objs PRIVATE SphereWriter.cpp)
+zorvak_java_tests(natives.VoxelOperationsSphereTest FILES natives/VoxelOperationsSphereTest.java)

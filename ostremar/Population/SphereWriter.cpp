@@ -1,0 +1,186 @@
+// The sphere writer: a ball, plain or displaced, and its complement.
+//
+// Ranges, half-heights and the four y limits are computed once per column;
+// only the band cells below and above the fully covered run are evaluated
+// one by one. Each of the three modes (exact ball, column shift by Dy, full
+// displacement) is its own instance of the writer, so the cell loop never
+// tests which maps it has.
+#include "Population/VoxelShapeOperations.h"
+
+#include "Brenlo/BrenloGlobals.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Ostrem {
+
+namespace {
+
+enum class SphereMode { Ball, Height, Displaced };
+
+struct Ball {
+    float cx, cy, cz, r;
+};
+
+template <bool Inverted, bool Adds, SphereMode Mode>
+void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball& ball,
+                    const SphereDisplacement& maps) {
+    // Adding plain or removing inverted: s = +1; else -1.
+    constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
+    const int W = grid.width, H = grid.height, D = grid.depth;
+    if (W <= 0 || H <= 0 || D <= 0)
+        return;
+    const float cx = ball.cx, cy = ball.cy, cz = ball.cz, r = ball.r;
+    const float xMin = maps.distortXMin, xMax = maps.distortXMax;
+    const float zMin = maps.distortZMin, zMax = maps.distortZMax;
+    const float r2 = r * r;
+    const float reach2 = (r + 1.0f) * (r + 1.0f);
+
+    // A NaN centre or radius makes both ends of the x range NaN: no x is
+    // scanned (the inverted variant then fills every column).
+    const CellRange xr = cellRange((cx - r) - xMax, (cx + r) - xMin, W);
+
+    for (int x = Inverted ? 0 : xr.begin; x < (Inverted ? W : xr.end); ++x) {
+        if (Inverted && (x < xr.begin || x >= xr.end)) {
+            for (int z = 0; z < D; ++z)
+                fillSpan(grid, 0, H, m, ColumnBases::of(grid, x, z));
+            continue;
+        }
+        const float fx = float(x);
+        // Nearest and farthest displaced x offsets, one cell of band included.
+        const float axLow = ((fx + xMin) - 1.0f) - cx, axHigh = ((fx + xMax) + 1.0f) - cx;
+        const float outer2 = r2 - std::min(axLow * axLow, axHigh * axHigh);
+        const float inner2 = r2 - std::max(axLow * axLow, axHigh * axHigh);
+        const float halfWidth = outer2 > 0.0f ? std::sqrt(outer2) : 0.0f;
+        const CellRange zr = cellRange((cz - zMax) - halfWidth, (cz - zMin) + halfWidth, D);
+
+        for (int z = Inverted ? 0 : zr.begin; z < (Inverted ? D : zr.end); ++z) {
+            const ColumnBases b = ColumnBases::of(grid, x, z);
+            if (Inverted && (z < zr.begin || z >= zr.end)) {
+                fillSpan(grid, 0, H, m, b);
+                continue;
+            }
+            const float fz = float(z);
+            const float azLow = ((fz + zMin) - 1.0f) - cz, azHigh = ((fz + zMax) + 1.0f) - cz;
+            const float outerRadicand = outer2 - std::min(azLow * azLow, azHigh * azHigh);
+            const float innerRadicand = inner2 - std::max(azLow * azLow, azHigh * azHigh);
+            const float hO = outerRadicand > 0.0f ? std::sqrt(outerRadicand) : 0.0f;
+            const float hI = innerRadicand > 0.0f ? std::sqrt(innerRadicand) : 0.0f;
+
+            // Column shift t, widening w and the column's Dy derivatives.
+            float t = 0.0f, w = 0.0f, dyDx = 0.0f, dyDz = 0.0f;
+            if constexpr (Mode != SphereMode::Ball) {
+                if (Mode == SphereMode::Height || maps.pDistortY) {
+                    const std::ptrdiff_t column = std::ptrdiff_t(x) * D + z;
+                    t = maps.pDistortY[column];
+                    dyDx = maps.pDistortYDx[column];
+                    dyDz = maps.pDistortYDz[column];
+                    // A steeper column needs more room; the full displacement widens far more.
+                    w = (Mode == SphereMode::Height ? 1.0f : 200.0f) * (std::fabs(dyDx) + std::fabs(dyDz));
+                }
+            }
+            const float ly0 = ((cy - hO) - t) - w, ly1 = ((cy - hI) - t) + w;
+            const float uy0 = ((cy + hI) - t) - w, uy1 = ((cy + hO) - t) + w;
+            const int V = std::clamp(floorAtMost(ly0, H), 0, H);
+            const int X = std::clamp(floorAtMost(ly1, H) + 2, 0, H);
+            const int Y = std::max(floorAtMost(uy0, H), X);
+            const int U = std::max(std::min(floorAtMost(uy1, H) + 2, H), X);
+
+            const float columnOx = fx - cx, columnOz = fz - cz;
+            const Float4 yRow(dyDx, 1.0f, dyDz, 0.0f);
+
+            // Cells y0 ... y1 - 1 of this column, upward.
+            auto band = [&](int y0, int y1) {
+                if constexpr (Mode == SphereMode::Displaced) {
+                    OSTREM_ASSERT_AT(maps.pDistortX != nullptr, "pDistortX != nullptr",
+                                     "Population/VoxelShapeOperations", 138);
+                    OSTREM_ASSERT_AT(maps.pDistortZ != nullptr, "pDistortZ != nullptr",
+                                     "Population/VoxelShapeOperations", 139);
+                }
+                // Dx over (z, y) and Dz over (x, y): this column's rows.
+                const std::ptrdiff_t xRow = std::ptrdiff_t(z) * H, zRow = std::ptrdiff_t(x) * H;
+                float fy = float(y0);
+                for (int y = y0; y < y1; ++y, fy += 1.0f) {
+                    float ox = columnOx, oz = columnOz;
+                    if constexpr (Mode == SphereMode::Displaced) {
+                        ox = (fx + maps.pDistortX[xRow + y]) - cx;
+                        oz = (fz + maps.pDistortZ[zRow + y]) - cz;
+                    }
+                    const float oy = (fy + t) - cy;
+                    const float q = (oy * oy + ox * ox) + oz * oz;
+                    if constexpr (Mode == SphereMode::Displaced && !Inverted) {
+                        if (q > reach2)
+                            continue;
+                    }
+                    const float dist = std::sqrt(q);
+                    const float d = r - dist;
+                    const float sd = s * d;
+                    if (!combineDensity<Adds>(grid.pDensities + b.density + y, densityFromDistance(sd)))
+                        continue;
+                    PackedNormal n = kFlatNormal;
+                    // At the centre itself (radii up to 1) there is no direction.
+                    if (sd >= -1.0f && sd <= 1.0f && dist > 0.0f) {
+                        const Float4 k = Float4::splat(s / dist);
+                        if constexpr (Mode == SphereMode::Ball) {
+                            n = normalToInt16(k * Float4(ox, oy, oz, 0.0f));
+                        } else if constexpr (Mode == SphereMode::Height) {
+                            n = normalToInt16(
+                                normalizeApprox(k * Float4(ox + oy * dyDx, oy, oz + oy * dyDz, 0.0f)));
+                        } else {
+                            // Transposed Jacobian of the displacement applied to P - c.
+                            const std::ptrdiff_t e = xRow + y, f = zRow + y;
+                            const Float4 xJ(1.0f, maps.pDistortXDy[e], maps.pDistortXDz[e], 0.0f);
+                            const Float4 zJ(maps.pDistortZDx[f], maps.pDistortZDy[f], 1.0f, 0.0f);
+                            const Float4 g =
+                                Float4::splat(ox) * xJ + Float4::splat(oy) * yRow + Float4::splat(oz) * zJ;
+                            n = normalToInt16(normalizeApprox(k * g));
+                        }
+                    }
+                    writeCellRest<Adds>(grid, b, y, n, Inverted ? d < 0.0f : d >= 0.0f, m);
+                }
+            };
+
+            if constexpr (Inverted)
+                fillSpan(grid, 0, V, m, b);
+            if (V < X)
+                band(V, X);
+            if (Y < U)
+                band(Y, U);
+            if constexpr (Inverted)
+                fillSpan(grid, U, H, m, b);
+            else
+                fillSpan(grid, X, Y, m, b);
+        }
+    }
+}
+
+template <bool Inverted, bool Adds>
+void writeSphereMode(const DensityGrid& grid, const ShapeMaterial& m, const Ball& ball,
+                     const SphereDisplacement& maps) {
+    if (maps.pDistortX || maps.pDistortZ)
+        writeSphereFor<Inverted, Adds, SphereMode::Displaced>(grid, m, ball, maps);
+    else if (maps.pDistortY)
+        writeSphereFor<Inverted, Adds, SphereMode::Height>(grid, m, ball, maps);
+    else
+        writeSphereFor<Inverted, Adds, SphereMode::Ball>(grid, m, ball, maps);
+}
+
+} // namespace
+
+template <bool Inverted>
+void writeSphereShape(const DensityGrid& grid, std::uint8_t blockId, std::uint32_t colour, float centreX,
+                      float centreY, float centreZ, float radius, const SphereDisplacement& displacement) {
+    const ShapeMaterial m{blockId, colour};
+    const Ball ball{centreX, centreY, centreZ, radius};
+    if (blockId != 0)
+        writeSphereMode<Inverted, true>(grid, m, ball, displacement);
+    else
+        writeSphereMode<Inverted, false>(grid, m, ball, displacement);
+}
+
+template void writeSphereShape<false>(const DensityGrid&, std::uint8_t, std::uint32_t, float, float, float, float,
+                                      const SphereDisplacement&);
+template void writeSphereShape<true>(const DensityGrid&, std::uint8_t, std::uint32_t, float, float, float, float,
+                                     const SphereDisplacement&);
+
+} // namespace Ostrem
