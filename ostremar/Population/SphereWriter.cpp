@@ -22,11 +22,129 @@ struct Ball {
     float cx, cy, cz, r;
 };
 
+// What the cells of one column's bands need. The band loop copies every
+// value into its own locals, so its stores into the grid's arrays cannot make
+// the compiler reload them.
+struct SphereColumn {
+    std::int16_t* density;
+    std::int16_t* normalX;
+    std::int16_t* normalY;
+    std::int16_t* normalZ;
+    std::uint8_t* blockIds;
+    std::uint32_t* colours;  // null: no colours written
+    // Displaced mode: Dx and its derivatives along this column's (z, y) row,
+    // Dz and its derivatives along its (x, y) row.
+    const float* dx;
+    const float* dxDy;
+    const float* dxDz;
+    const float* dz;
+    const float* dzDx;
+    const float* dzDy;
+    float fx, fz;        // the column's cell coordinates
+    float ox, oz;        // x - cx and z - cz (the ball and height modes)
+    float cx, cy, cz, r;
+    float reach2;        // (r + 1)^2
+    float t;             // the column's Dy
+    float dyDx, dyDz;    // its derivatives
+    std::uint8_t blockId;
+    std::uint32_t colour;
+};
+
+// normalToInt16 with its three constants held in registers by the caller:
+// the same packing, without the first-use guards inside the cell loop (a
+// guarded call there makes the compiler spill every value around it).
+struct NormalPacking {
+    Float4 scale = Float4::splat(32767.0f);
+    Float4 bias = Float4::splat(65536.5f);
+    Int4 unbias = Int4::splat(65536);
+
+    PackedNormal operator()(Float4 n) const {
+        const __m128i rounded = (truncateToInt(n * scale + bias) - unbias).v;
+        const __m128i packed = _mm_packs_epi32(rounded, rounded);
+        return {std::int16_t(_mm_extract_epi16(packed, 0)), std::int16_t(_mm_extract_epi16(packed, 1)),
+                std::int16_t(_mm_extract_epi16(packed, 2))};
+    }
+};
+
+// sqrtss without the library call that std::sqrt keeps for negative inputs.
+inline float squareRoot(float v) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v))); }
+
+// Cells y0 ... y1 - 1 of one column, upward.
+template <bool Inverted, bool Adds, SphereMode Mode>
+void writeSphereBand(const SphereColumn& column, int y0, int y1) {
+    constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
+    std::int16_t* const density = column.density;
+    std::int16_t* const normalX = column.normalX;
+    std::int16_t* const normalY = column.normalY;
+    std::int16_t* const normalZ = column.normalZ;
+    std::uint8_t* const blockIds = column.blockIds;
+    std::uint32_t* const colours = column.colours;
+    const float* const dx = column.dx;
+    const float* const dxDy = column.dxDy;
+    const float* const dxDz = column.dxDz;
+    const float* const dz = column.dz;
+    const float* const dzDx = column.dzDx;
+    const float* const dzDy = column.dzDy;
+    const float fx = column.fx, fz = column.fz, cx = column.cx, cy = column.cy, cz = column.cz, r = column.r;
+    const float reach2 = column.reach2, t = column.t;
+    const float columnOx = column.ox, columnOz = column.oz;
+    const Float4 yRow(column.dyDx, 1.0f, column.dyDz, 0.0f);
+    const std::uint8_t blockId = column.blockId;
+    const std::uint32_t colour = column.colour;
+    const NormalPacking pack;
+
+    float fy = float(y0);
+    for (int y = y0; y < y1; ++y, fy += 1.0f) {
+        float ox = columnOx, oz = columnOz;
+        if constexpr (Mode == SphereMode::Displaced) {
+            ox = (fx + dx[y]) - cx;
+            oz = (fz + dz[y]) - cz;
+        }
+        const float oy = (fy + t) - cy;
+        const float q = (oy * oy + ox * ox) + oz * oz;
+        if constexpr (Mode == SphereMode::Displaced && !Inverted) {
+            if (q > reach2)
+                continue;
+        }
+        const float dist = squareRoot(q);
+        const float d = r - dist;
+        const float sd = s * d;
+        if (!combineDensity<Adds>(density + y, densityFromDistance(sd)))
+            continue;
+        // The normal is formed for every written cell and kept only within
+        // the ramp, which costs less than the mispredicted branches at the
+        // ramp's ends. At the centre itself (radii up to 1) there is no
+        // direction: the flat normal.
+        const Float4 k = Float4::splat(s / dist);
+        PackedNormal n;
+        if constexpr (Mode == SphereMode::Ball) {
+            n = pack(k * Float4(ox, oy, oz, 0.0f));
+        } else if constexpr (Mode == SphereMode::Height) {
+            n = pack(normalizeApprox(k * Float4(ox + oy * column.dyDx, oy, oz + oy * column.dyDz, 0.0f)));
+        } else {
+            // Transposed Jacobian of the displacement applied to P - c.
+            const Float4 xJ(1.0f, dxDy[y], dxDz[y], 0.0f);
+            const Float4 zJ(dzDx[y], dzDy[y], 1.0f, 0.0f);
+            const Float4 g = Float4::splat(ox) * xJ + Float4::splat(oy) * yRow + Float4::splat(oz) * zJ;
+            n = pack(normalizeApprox(k * g));
+        }
+        const bool ramp = sd >= -1.0f && sd <= 1.0f && dist > 0.0f;
+        n.x = ramp ? n.x : kFlatNormal.x;
+        n.y = ramp ? n.y : kFlatNormal.y;
+        n.z = ramp ? n.z : kFlatNormal.z;
+        normalX[y] = n.x;
+        normalY[y] = n.y;
+        normalZ[y] = n.z;
+        if (Inverted ? d < 0.0f : d >= 0.0f)
+            blockIds[y] = blockId;
+        if (Adds && colours)
+            colours[y] = colour;
+    }
+}
+
 template <bool Inverted, bool Adds, SphereMode Mode>
 void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball& ball,
                     const SphereDisplacement& maps) {
-    // Adding plain or removing inverted: s = +1; else -1.
-    constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
     const int W = grid.width, H = grid.height, D = grid.depth;
     if (W <= 0 || H <= 0 || D <= 0)
         return;
@@ -51,7 +169,7 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
         const float axLow = ((fx + xMin) - 1.0f) - cx, axHigh = ((fx + xMax) + 1.0f) - cx;
         const float outer2 = r2 - std::min(axLow * axLow, axHigh * axHigh);
         const float inner2 = r2 - std::max(axLow * axLow, axHigh * axHigh);
-        const float halfWidth = outer2 > 0.0f ? std::sqrt(outer2) : 0.0f;
+        const float halfWidth = outer2 > 0.0f ? squareRoot(outer2) : 0.0f;
         const CellRange zr = cellRange((cz - zMax) - halfWidth, (cz - zMin) + halfWidth, D);
 
         for (int z = Inverted ? 0 : zr.begin; z < (Inverted ? D : zr.end); ++z) {
@@ -64,8 +182,8 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
             const float azLow = ((fz + zMin) - 1.0f) - cz, azHigh = ((fz + zMax) + 1.0f) - cz;
             const float outerRadicand = outer2 - std::min(azLow * azLow, azHigh * azHigh);
             const float innerRadicand = inner2 - std::max(azLow * azLow, azHigh * azHigh);
-            const float hO = outerRadicand > 0.0f ? std::sqrt(outerRadicand) : 0.0f;
-            const float hI = innerRadicand > 0.0f ? std::sqrt(innerRadicand) : 0.0f;
+            const float hO = outerRadicand > 0.0f ? squareRoot(outerRadicand) : 0.0f;
+            const float hI = innerRadicand > 0.0f ? squareRoot(innerRadicand) : 0.0f;
 
             // Column shift t, widening w and the column's Dy derivatives.
             float t = 0.0f, w = 0.0f, dyDx = 0.0f, dyDz = 0.0f;
@@ -86,58 +204,31 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
             const int Y = std::max(floorAtMost(uy0, H), X);
             const int U = std::max(std::min(floorAtMost(uy1, H) + 2, H), X);
 
-            const float columnOx = fx - cx, columnOz = fz - cz;
-            const Float4 yRow(dyDx, 1.0f, dyDz, 0.0f);
-
-            // Cells y0 ... y1 - 1 of this column, upward.
+            SphereColumn column{grid.pDensities + b.density,
+                                grid.pNormalsX + b.normal,
+                                grid.pNormalsY + b.normal,
+                                grid.pNormalsZ + b.normal,
+                                grid.pBlockIds + b.blockId,
+                                Adds && grid.pColors ? grid.pColors + b.colour : nullptr,
+                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                fx, fz, fx - cx, fz - cz, cx, cy, cz, r, reach2, t, dyDx, dyDz,
+                                m.blockId, m.colour};
             auto band = [&](int y0, int y1) {
                 if constexpr (Mode == SphereMode::Displaced) {
                     OSTREM_ASSERT_AT(maps.pDistortX != nullptr, "pDistortX != nullptr",
                                      "Population/VoxelShapeOperations", 138);
                     OSTREM_ASSERT_AT(maps.pDistortZ != nullptr, "pDistortZ != nullptr",
                                      "Population/VoxelShapeOperations", 139);
+                    // Dx over (z, y) and Dz over (x, y): this column's rows.
+                    const std::ptrdiff_t xRow = std::ptrdiff_t(z) * H, zRow = std::ptrdiff_t(x) * H;
+                    column.dx = maps.pDistortX + xRow;
+                    column.dxDy = maps.pDistortXDy + xRow;
+                    column.dxDz = maps.pDistortXDz + xRow;
+                    column.dz = maps.pDistortZ + zRow;
+                    column.dzDx = maps.pDistortZDx + zRow;
+                    column.dzDy = maps.pDistortZDy + zRow;
                 }
-                // Dx over (z, y) and Dz over (x, y): this column's rows.
-                const std::ptrdiff_t xRow = std::ptrdiff_t(z) * H, zRow = std::ptrdiff_t(x) * H;
-                float fy = float(y0);
-                for (int y = y0; y < y1; ++y, fy += 1.0f) {
-                    float ox = columnOx, oz = columnOz;
-                    if constexpr (Mode == SphereMode::Displaced) {
-                        ox = (fx + maps.pDistortX[xRow + y]) - cx;
-                        oz = (fz + maps.pDistortZ[zRow + y]) - cz;
-                    }
-                    const float oy = (fy + t) - cy;
-                    const float q = (oy * oy + ox * ox) + oz * oz;
-                    if constexpr (Mode == SphereMode::Displaced && !Inverted) {
-                        if (q > reach2)
-                            continue;
-                    }
-                    const float dist = std::sqrt(q);
-                    const float d = r - dist;
-                    const float sd = s * d;
-                    if (!combineDensity<Adds>(grid.pDensities + b.density + y, densityFromDistance(sd)))
-                        continue;
-                    PackedNormal n = kFlatNormal;
-                    // At the centre itself (radii up to 1) there is no direction.
-                    if (sd >= -1.0f && sd <= 1.0f && dist > 0.0f) {
-                        const Float4 k = Float4::splat(s / dist);
-                        if constexpr (Mode == SphereMode::Ball) {
-                            n = normalToInt16(k * Float4(ox, oy, oz, 0.0f));
-                        } else if constexpr (Mode == SphereMode::Height) {
-                            n = normalToInt16(
-                                normalizeApprox(k * Float4(ox + oy * dyDx, oy, oz + oy * dyDz, 0.0f)));
-                        } else {
-                            // Transposed Jacobian of the displacement applied to P - c.
-                            const std::ptrdiff_t e = xRow + y, f = zRow + y;
-                            const Float4 xJ(1.0f, maps.pDistortXDy[e], maps.pDistortXDz[e], 0.0f);
-                            const Float4 zJ(maps.pDistortZDx[f], maps.pDistortZDy[f], 1.0f, 0.0f);
-                            const Float4 g =
-                                Float4::splat(ox) * xJ + Float4::splat(oy) * yRow + Float4::splat(oz) * zJ;
-                            n = normalToInt16(normalizeApprox(k * g));
-                        }
-                    }
-                    writeCellRest<Adds>(grid, b, y, n, Inverted ? d < 0.0f : d >= 0.0f, m);
-                }
+                writeSphereBand<Inverted, Adds, Mode>(column, y0, y1);
             };
 
             if constexpr (Inverted)
