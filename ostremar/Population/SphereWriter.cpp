@@ -32,14 +32,11 @@ struct SphereColumn {
     std::int16_t* normalZ;
     std::uint8_t* blockIds;
     std::uint32_t* colours;  // null: no colours written
-    // Displaced mode: Dx and its derivatives along this column's (z, y) row,
-    // Dz and its derivatives along its (x, y) row.
-    const float* dx;
-    const float* dxDy;
-    const float* dxDz;
-    const float* dz;
-    const float* dzDx;
-    const float* dzDy;
+    const SphereDisplacement* maps;
+    // Displaced mode: the elements of this column's (z, y) row of Dx and of
+    // its (x, y) row of Dz.
+    std::ptrdiff_t xRow;
+    std::ptrdiff_t zRow;
     float fx, fz;        // the column's cell coordinates
     float ox, oz;        // x - cx and z - cz (the ball and height modes)
     float cx, cy, cz, r;
@@ -58,20 +55,20 @@ struct NormalPacking {
     Float4 bias = Float4::splat(65536.5f);
     Int4 unbias = Int4::splat(65536);
 
-    PackedNormal operator()(Float4 n) const {
+    // The packed components in int16 lanes 0, 1, 2.
+    __m128i operator()(Float4 n) const {
         const __m128i rounded = (truncateToInt(n * scale + bias) - unbias).v;
-        const __m128i packed = _mm_packs_epi32(rounded, rounded);
-        return {std::int16_t(_mm_extract_epi16(packed, 0)), std::int16_t(_mm_extract_epi16(packed, 1)),
-                std::int16_t(_mm_extract_epi16(packed, 2))};
+        return _mm_packs_epi32(rounded, rounded);
     }
 };
 
 // sqrtss without the library call that std::sqrt keeps for negative inputs.
 inline float squareRoot(float v) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v))); }
 
-// Cells y0 ... y1 - 1 of one column, upward.
+// The cells of one column's lower band y = V ... X - 1, then of its upper band
+// y = Y ... U - 1, each upward.
 template <bool Inverted, bool Adds, SphereMode Mode>
-void writeSphereBand(const SphereColumn& column, int y0, int y1) {
+void writeSphereBands(const SphereColumn& column, int V, int X, int Y, int U) {
     constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
     std::int16_t* const density = column.density;
     std::int16_t* const normalX = column.normalX;
@@ -79,12 +76,13 @@ void writeSphereBand(const SphereColumn& column, int y0, int y1) {
     std::int16_t* const normalZ = column.normalZ;
     std::uint8_t* const blockIds = column.blockIds;
     std::uint32_t* const colours = column.colours;
-    const float* const dx = column.dx;
-    const float* const dxDy = column.dxDy;
-    const float* const dxDz = column.dxDz;
-    const float* const dz = column.dz;
-    const float* const dzDx = column.dzDx;
-    const float* const dzDy = column.dzDy;
+    const SphereDisplacement& maps = *column.maps;
+    const float* dx = nullptr;
+    const float* dxDy = nullptr;
+    const float* dxDz = nullptr;
+    const float* dz = nullptr;
+    const float* dzDx = nullptr;
+    const float* dzDy = nullptr;
     const float fx = column.fx, fz = column.fz, cx = column.cx, cy = column.cy, cz = column.cz, r = column.r;
     const float reach2 = column.reach2, t = column.t;
     const float columnOx = column.ox, columnOz = column.oz;
@@ -92,53 +90,70 @@ void writeSphereBand(const SphereColumn& column, int y0, int y1) {
     const std::uint8_t blockId = column.blockId;
     const std::uint32_t colour = column.colour;
     const NormalPacking pack;
+    const __m128i flat = _mm_setr_epi16(kFlatNormal.x, kFlatNormal.y, kFlatNormal.z, 0, 0, 0, 0, 0);
+    const __m128 minusOne = _mm_set1_ps(-1.0f), plusOne = _mm_set1_ps(1.0f);
 
-    float fy = float(y0);
-    for (int y = y0; y < y1; ++y, fy += 1.0f) {
-        float ox = columnOx, oz = columnOz;
-        if constexpr (Mode == SphereMode::Displaced) {
-            ox = (fx + dx[y]) - cx;
-            oz = (fz + dz[y]) - cz;
-        }
-        const float oy = (fy + t) - cy;
-        const float q = (oy * oy + ox * ox) + oz * oz;
-        if constexpr (Mode == SphereMode::Displaced && !Inverted) {
-            if (q > reach2)
-                continue;
-        }
-        const float dist = squareRoot(q);
-        const float d = r - dist;
-        const float sd = s * d;
-        if (!combineDensity<Adds>(density + y, densityFromDistance(sd)))
+    for (int upper = 0; upper < 2; ++upper) {
+        const int y0 = upper ? Y : V, y1 = upper ? U : X;
+        if (y0 >= y1)
             continue;
-        // The normal is formed for every written cell and kept only within
-        // the ramp, which costs less than the mispredicted branches at the
-        // ramp's ends. At the centre itself (radii up to 1) there is no
-        // direction: the flat normal.
-        const Float4 k = Float4::splat(s / dist);
-        PackedNormal n;
-        if constexpr (Mode == SphereMode::Ball) {
-            n = pack(k * Float4(ox, oy, oz, 0.0f));
-        } else if constexpr (Mode == SphereMode::Height) {
-            n = pack(normalizeApprox(k * Float4(ox + oy * column.dyDx, oy, oz + oy * column.dyDz, 0.0f)));
-        } else {
-            // Transposed Jacobian of the displacement applied to P - c.
-            const Float4 xJ(1.0f, dxDy[y], dxDz[y], 0.0f);
-            const Float4 zJ(dzDx[y], dzDy[y], 1.0f, 0.0f);
-            const Float4 g = Float4::splat(ox) * xJ + Float4::splat(oy) * yRow + Float4::splat(oz) * zJ;
-            n = pack(normalizeApprox(k * g));
+        if constexpr (Mode == SphereMode::Displaced) {
+            OSTREM_ASSERT_AT(maps.pDistortX != nullptr, "pDistortX != nullptr", "Population/VoxelShapeOperations", 138);
+            OSTREM_ASSERT_AT(maps.pDistortZ != nullptr, "pDistortZ != nullptr", "Population/VoxelShapeOperations", 139);
+            dx = maps.pDistortX + column.xRow;
+            dxDy = maps.pDistortXDy + column.xRow;
+            dxDz = maps.pDistortXDz + column.xRow;
+            dz = maps.pDistortZ + column.zRow;
+            dzDx = maps.pDistortZDx + column.zRow;
+            dzDy = maps.pDistortZDy + column.zRow;
         }
-        const bool ramp = sd >= -1.0f && sd <= 1.0f && dist > 0.0f;
-        n.x = ramp ? n.x : kFlatNormal.x;
-        n.y = ramp ? n.y : kFlatNormal.y;
-        n.z = ramp ? n.z : kFlatNormal.z;
-        normalX[y] = n.x;
-        normalY[y] = n.y;
-        normalZ[y] = n.z;
-        if (Inverted ? d < 0.0f : d >= 0.0f)
-            blockIds[y] = blockId;
-        if (Adds && colours)
-            colours[y] = colour;
+        float fy = float(y0);
+        for (int y = y0; y < y1; ++y, fy += 1.0f) {
+            float ox = columnOx, oz = columnOz;
+            if constexpr (Mode == SphereMode::Displaced) {
+                ox = (fx + dx[y]) - cx;
+                oz = (fz + dz[y]) - cz;
+            }
+            const float oy = (fy + t) - cy;
+            const float q = (oy * oy + ox * ox) + oz * oz;
+            if constexpr (Mode == SphereMode::Displaced && !Inverted) {
+                if (q > reach2)
+                    continue;
+            }
+            const float dist = squareRoot(q);
+            const float d = r - dist;
+            const float sd = s * d;
+            if (!combineDensity<Adds>(density + y, densityFromDistance(sd)))
+                continue;
+            // The normal is formed for every written cell and kept only within
+            // the ramp, by a blend: no branch to mispredict at the ramp's ends.
+            // At the centre itself (radii up to 1) there is no direction: the
+            // flat normal.
+            const Float4 k = Float4::splat(s / dist);
+            __m128i n;
+            if constexpr (Mode == SphereMode::Ball) {
+                n = pack(k * Float4(ox, oy, oz, 0.0f));
+            } else if constexpr (Mode == SphereMode::Height) {
+                n = pack(normalizeApprox(k * Float4(ox + oy * column.dyDx, oy, oz + oy * column.dyDz, 0.0f)));
+            } else {
+                // Transposed Jacobian of the displacement applied to P - c.
+                const Float4 xJ(1.0f, dxDy[y], dxDz[y], 0.0f);
+                const Float4 zJ(dzDx[y], dzDy[y], 1.0f, 0.0f);
+                const Float4 g = Float4::splat(ox) * xJ + Float4::splat(oy) * yRow + Float4::splat(oz) * zJ;
+                n = pack(normalizeApprox(k * g));
+            }
+            const __m128 sdv = _mm_set1_ps(sd);
+            const __m128 ramp = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sdv, minusOne), _mm_cmple_ps(sdv, plusOne)),
+                                           _mm_cmpgt_ps(_mm_set1_ps(dist), _mm_setzero_ps()));
+            n = _mm_blendv_epi8(flat, n, _mm_castps_si128(ramp));
+            normalX[y] = std::int16_t(_mm_extract_epi16(n, 0));
+            normalY[y] = std::int16_t(_mm_extract_epi16(n, 1));
+            normalZ[y] = std::int16_t(_mm_extract_epi16(n, 2));
+            if (Inverted ? d < 0.0f : d >= 0.0f)
+                blockIds[y] = blockId;
+            if (Adds && colours)
+                colours[y] = colour;
+        }
     }
 }
 
@@ -204,39 +219,21 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
             const int Y = std::max(floorAtMost(uy0, H), X);
             const int U = std::max(std::min(floorAtMost(uy1, H) + 2, H), X);
 
-            SphereColumn column{grid.pDensities + b.density,
+            const SphereColumn column{grid.pDensities + b.density,
                                 grid.pNormalsX + b.normal,
                                 grid.pNormalsY + b.normal,
                                 grid.pNormalsZ + b.normal,
                                 grid.pBlockIds + b.blockId,
                                 Adds && grid.pColors ? grid.pColors + b.colour : nullptr,
-                                nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                &maps,
+                                std::ptrdiff_t(z) * H,
+                                std::ptrdiff_t(x) * H,
                                 fx, fz, fx - cx, fz - cz, cx, cy, cz, r, reach2, t, dyDx, dyDz,
                                 m.blockId, m.colour};
-            auto band = [&](int y0, int y1) {
-                if constexpr (Mode == SphereMode::Displaced) {
-                    OSTREM_ASSERT_AT(maps.pDistortX != nullptr, "pDistortX != nullptr",
-                                     "Population/VoxelShapeOperations", 138);
-                    OSTREM_ASSERT_AT(maps.pDistortZ != nullptr, "pDistortZ != nullptr",
-                                     "Population/VoxelShapeOperations", 139);
-                    // Dx over (z, y) and Dz over (x, y): this column's rows.
-                    const std::ptrdiff_t xRow = std::ptrdiff_t(z) * H, zRow = std::ptrdiff_t(x) * H;
-                    column.dx = maps.pDistortX + xRow;
-                    column.dxDy = maps.pDistortXDy + xRow;
-                    column.dxDz = maps.pDistortXDz + xRow;
-                    column.dz = maps.pDistortZ + zRow;
-                    column.dzDx = maps.pDistortZDx + zRow;
-                    column.dzDy = maps.pDistortZDy + zRow;
-                }
-                writeSphereBand<Inverted, Adds, Mode>(column, y0, y1);
-            };
 
             if constexpr (Inverted)
                 fillSpan(grid, 0, V, m, b);
-            if (V < X)
-                band(V, X);
-            if (Y < U)
-                band(Y, U);
+            writeSphereBands<Inverted, Adds, Mode>(column, V, X, Y, U);
             if constexpr (Inverted)
                 fillSpan(grid, U, H, m, b);
             else
