@@ -422,7 +422,7 @@ class VoxelOperationsSphereTest {
     }
 
     @Test
-    void zeroMapsEqualThePlainBallWithinOneCellOfItsSurface() {
+    void zeroMapsEqualThePlainBall() {
         Ball[] balls = {BALLS[0], BALLS[2], BALLS[9], new Ball(6.5f, 5.25f, 6f, 4.5f)};
         long seed = 40;
         for (Ball b : balls)
@@ -441,6 +441,14 @@ class VoxelOperationsSphereTest {
                                 if (!near.test(new int[] {x, y, z}))  // skipped, or written as the plain ball
                                     assertTrue(same(displaced, before, x, y, z) || sameCell(displaced, plain, x, y, z),
                                                b + " far cell (" + x + ", " + y + ", " + z + ")");
+                }
+                // The inverted variant skips nothing: every cell as the inverted plain ball.
+                try (Maps maps = new Maps(12, 11, 13);
+                     Grid displaced = VoxelOperationsShapesTest.prefilled(12, 11, 13, true, seed);
+                     Grid plain = VoxelOperationsShapesTest.prefilled(12, 11, 13, true, seed)) {
+                    maps.write(displaced, b.cx, b.cy, b.cz, b.r, id, COLOUR, true, 0f, 0f, 0f, 0f);
+                    b.write(plain, id, COLOUR, true);
+                    assertSameWithNormalsWithin(plain, displaced, 16, b + " inverted id " + id, p -> true);
                 }
                 seed++;
             }
