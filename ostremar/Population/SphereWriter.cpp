@@ -204,10 +204,10 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
             float t = 0.0f, w = 0.0f, dyDx = 0.0f, dyDz = 0.0f;
             if constexpr (Mode != SphereMode::Ball) {
                 if (Mode == SphereMode::Height || maps.pDistortY) {
-                    const std::ptrdiff_t column = std::ptrdiff_t(x) * D + z;
-                    t = maps.pDistortY[column];
-                    dyDx = maps.pDistortYDx[column];
-                    dyDz = maps.pDistortYDz[column];
+                    const std::ptrdiff_t e = std::ptrdiff_t(x) * D + z;
+                    t = maps.pDistortY[e];
+                    dyDx = maps.pDistortYDx[e];
+                    dyDz = maps.pDistortYDz[e];
                     // A steeper column needs more room; the full displacement widens far more.
                     w = (Mode == SphereMode::Height ? 1.0f : 200.0f) * (std::fabs(dyDx) + std::fabs(dyDz));
                 }
@@ -220,16 +220,16 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
             const int U = std::max(std::min(floorAtMost(uy1, H) + 2, H), X);
 
             const SphereColumn column{grid.pDensities + b.density,
-                                grid.pNormalsX + b.normal,
-                                grid.pNormalsY + b.normal,
-                                grid.pNormalsZ + b.normal,
-                                grid.pBlockIds + b.blockId,
-                                Adds && grid.pColors ? grid.pColors + b.colour : nullptr,
-                                &maps,
-                                std::ptrdiff_t(z) * H,
-                                std::ptrdiff_t(x) * H,
-                                fx, fz, fx - cx, fz - cz, cx, cy, cz, r, reach2, t, dyDx, dyDz,
-                                m.blockId, m.colour};
+                                      grid.pNormalsX + b.normal,
+                                      grid.pNormalsY + b.normal,
+                                      grid.pNormalsZ + b.normal,
+                                      grid.pBlockIds + b.blockId,
+                                      Adds && grid.pColors ? grid.pColors + b.colour : nullptr,
+                                      &maps,
+                                      std::ptrdiff_t(z) * H,
+                                      std::ptrdiff_t(x) * H,
+                                      fx, fz, fx - cx, fz - cz, cx, cy, cz, r, reach2, t, dyDx, dyDz,
+                                      m.blockId, m.colour};
 
             if constexpr (Inverted)
                 fillSpan(grid, 0, V, m, b);
