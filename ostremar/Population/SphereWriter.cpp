@@ -65,8 +65,72 @@ struct NormalPacking {
 // sqrtss without the library call that std::sqrt keeps for negative inputs.
 inline float squareRoot(float v) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v))); }
 
+// The exact ball's cells y0 ... y1 - 1 of one column, four at a time: the
+// distances, candidates and normals of a group in vector lanes (each lane
+// formed exactly as a single cell's would be), then each cell's combination
+// and stores. The ball reads no maps, so lanes past y1 cost nothing but
+// arithmetic; they are never stored.
+template <bool Inverted, bool Adds>
+void writeBallGroups(const SphereColumn& column, int y0, int y1) {
+    constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
+    std::int16_t* const density = column.density;
+    std::int16_t* const normalX = column.normalX;
+    std::int16_t* const normalY = column.normalY;
+    std::int16_t* const normalZ = column.normalZ;
+    std::uint8_t* const blockIds = column.blockIds;
+    std::uint32_t* const colours = column.colours;
+    const std::uint8_t blockId = column.blockId;
+    const std::uint32_t colour = column.colour;
+    const Float4 ox = Float4::splat(column.ox), oz = Float4::splat(column.oz);
+    const Float4 ox2 = ox * ox, oz2 = oz * oz;
+    const Float4 t = Float4::splat(column.t), cy = Float4::splat(column.cy), r = Float4::splat(column.r);
+    const Float4 sign = Float4::splat(s), lanes(0.0f, 1.0f, 2.0f, 3.0f);
+    const Float4 scale = Float4::splat(32767.0f), bias = Float4::splat(65536.5f);
+    const Int4 unbias = Int4::splat(65536);
+    const __m128 minusOne = _mm_set1_ps(-1.0f), plusOne = _mm_set1_ps(1.0f);
+    const __m128i flatY = _mm_set1_epi32(kFlatNormal.y);
+
+    for (int y = y0; y < y1; y += 4) {
+        const Float4 oy = (Float4::splat(float(y)) + lanes + t) - cy;
+        const Float4 dist = _mm_sqrt_ps(((oy * oy + ox2) + oz2).v);
+        const Float4 d = r - dist;
+        const Float4 sd = sign * d;
+        alignas(16) std::int32_t candidates[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(candidates), densityFromDistance(sd).v);
+        // Within the ramp and off the centre: the normal k (P - c), k = s / dist.
+        const __m128i ramp = _mm_castps_si128(
+            _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sd.v, minusOne), _mm_cmple_ps(sd.v, plusOne)),
+                       _mm_cmpgt_ps(dist.v, _mm_setzero_ps())));
+        const Float4 k = sign / dist;
+        auto rounded = [&](Float4 n) { return (truncateToInt(n * scale + bias) - unbias).v; };
+        const __m128i nx = _mm_and_si128(rounded(k * ox), ramp);
+        const __m128i ny = _mm_blendv_epi8(flatY, rounded(k * oy), ramp);
+        const __m128i nz = _mm_and_si128(rounded(k * oz), ramp);
+        alignas(16) std::int16_t normalsXY[8], normalsZ[8];
+        _mm_store_si128(reinterpret_cast<__m128i*>(normalsXY), _mm_packs_epi32(nx, ny));
+        _mm_store_si128(reinterpret_cast<__m128i*>(normalsZ), _mm_packs_epi32(nz, nz));
+        const __m128 side = Inverted ? _mm_cmplt_ps(d.v, _mm_setzero_ps()) : _mm_cmpge_ps(d.v, _mm_setzero_ps());
+        const int sides = _mm_movemask_ps(side);
+
+        const int n = std::min(4, y1 - y);
+        for (int i = 0; i < n; ++i) {
+            const int at = y + i;
+            if (!combineDensity<Adds>(density + at, std::int16_t(candidates[i])))
+                continue;
+            normalX[at] = normalsXY[i];
+            normalY[at] = normalsXY[4 + i];
+            normalZ[at] = normalsZ[i];
+            if (sides >> i & 1)
+                blockIds[at] = blockId;
+            if (Adds && colours)
+                colours[at] = colour;
+        }
+    }
+}
+
 // The cells of one column's lower band y = V ... X - 1, then of its upper band
-// y = Y ... U - 1, each upward.
+// y = Y ... U - 1, each upward (the exact ball's in groups of four, the
+// displaced modes' one by one).
 template <bool Inverted, bool Adds, SphereMode Mode>
 void writeSphereBands(const SphereColumn& column, int V, int X, int Y, int U) {
     constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
@@ -107,52 +171,54 @@ void writeSphereBands(const SphereColumn& column, int V, int X, int Y, int U) {
             dzDx = maps.pDistortZDx + column.zRow;
             dzDy = maps.pDistortZDy + column.zRow;
         }
-        float fy = float(y0);
-        for (int y = y0; y < y1; ++y, fy += 1.0f) {
-            float ox = columnOx, oz = columnOz;
-            if constexpr (Mode == SphereMode::Displaced) {
-                ox = (fx + dx[y]) - cx;
-                oz = (fz + dz[y]) - cz;
-            }
-            const float oy = (fy + t) - cy;
-            const float q = (oy * oy + ox * ox) + oz * oz;
-            if constexpr (Mode == SphereMode::Displaced && !Inverted) {
-                if (q > reach2)
+        if constexpr (Mode == SphereMode::Ball) {
+            writeBallGroups<Inverted, Adds>(column, y0, y1);
+        } else {
+            float fy = float(y0);
+            for (int y = y0; y < y1; ++y, fy += 1.0f) {
+                float ox = columnOx, oz = columnOz;
+                if constexpr (Mode == SphereMode::Displaced) {
+                    ox = (fx + dx[y]) - cx;
+                    oz = (fz + dz[y]) - cz;
+                }
+                const float oy = (fy + t) - cy;
+                const float q = (oy * oy + ox * ox) + oz * oz;
+                if constexpr (Mode == SphereMode::Displaced && !Inverted) {
+                    if (q > reach2)
+                        continue;
+                }
+                const float dist = squareRoot(q);
+                const float d = r - dist;
+                const float sd = s * d;
+                if (!combineDensity<Adds>(density + y, densityFromDistance(sd)))
                     continue;
+                // The normal is formed for every written cell and kept only within
+                // the ramp, by a blend: no branch to mispredict at the ramp's ends.
+                // At the centre itself (radii up to 1) there is no direction: the
+                // flat normal.
+                const Float4 k = Float4::splat(s / dist);
+                __m128i n;
+                if constexpr (Mode == SphereMode::Height) {
+                    n = pack(normalizeApprox(k * Float4(ox + oy * column.dyDx, oy, oz + oy * column.dyDz, 0.0f)));
+                } else {
+                    // Transposed Jacobian of the displacement applied to P - c.
+                    const Float4 xJ(1.0f, dxDy[y], dxDz[y], 0.0f);
+                    const Float4 zJ(dzDx[y], dzDy[y], 1.0f, 0.0f);
+                    const Float4 g = Float4::splat(ox) * xJ + Float4::splat(oy) * yRow + Float4::splat(oz) * zJ;
+                    n = pack(normalizeApprox(k * g));
+                }
+                const __m128 sdv = _mm_set1_ps(sd);
+                const __m128 ramp = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sdv, minusOne), _mm_cmple_ps(sdv, plusOne)),
+                                               _mm_cmpgt_ps(_mm_set1_ps(dist), _mm_setzero_ps()));
+                n = _mm_blendv_epi8(flat, n, _mm_castps_si128(ramp));
+                normalX[y] = std::int16_t(_mm_extract_epi16(n, 0));
+                normalY[y] = std::int16_t(_mm_extract_epi16(n, 1));
+                normalZ[y] = std::int16_t(_mm_extract_epi16(n, 2));
+                if (Inverted ? d < 0.0f : d >= 0.0f)
+                    blockIds[y] = blockId;
+                if (Adds && colours)
+                    colours[y] = colour;
             }
-            const float dist = squareRoot(q);
-            const float d = r - dist;
-            const float sd = s * d;
-            if (!combineDensity<Adds>(density + y, densityFromDistance(sd)))
-                continue;
-            // The normal is formed for every written cell and kept only within
-            // the ramp, by a blend: no branch to mispredict at the ramp's ends.
-            // At the centre itself (radii up to 1) there is no direction: the
-            // flat normal.
-            const Float4 k = Float4::splat(s / dist);
-            __m128i n;
-            if constexpr (Mode == SphereMode::Ball) {
-                n = pack(k * Float4(ox, oy, oz, 0.0f));
-            } else if constexpr (Mode == SphereMode::Height) {
-                n = pack(normalizeApprox(k * Float4(ox + oy * column.dyDx, oy, oz + oy * column.dyDz, 0.0f)));
-            } else {
-                // Transposed Jacobian of the displacement applied to P - c.
-                const Float4 xJ(1.0f, dxDy[y], dxDz[y], 0.0f);
-                const Float4 zJ(dzDx[y], dzDy[y], 1.0f, 0.0f);
-                const Float4 g = Float4::splat(ox) * xJ + Float4::splat(oy) * yRow + Float4::splat(oz) * zJ;
-                n = pack(normalizeApprox(k * g));
-            }
-            const __m128 sdv = _mm_set1_ps(sd);
-            const __m128 ramp = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sdv, minusOne), _mm_cmple_ps(sdv, plusOne)),
-                                           _mm_cmpgt_ps(_mm_set1_ps(dist), _mm_setzero_ps()));
-            n = _mm_blendv_epi8(flat, n, _mm_castps_si128(ramp));
-            normalX[y] = std::int16_t(_mm_extract_epi16(n, 0));
-            normalY[y] = std::int16_t(_mm_extract_epi16(n, 1));
-            normalZ[y] = std::int16_t(_mm_extract_epi16(n, 2));
-            if (Inverted ? d < 0.0f : d >= 0.0f)
-                blockIds[y] = blockId;
-            if (Adds && colours)
-                colours[y] = colour;
         }
     }
 }
