@@ -87,6 +87,9 @@ BENCHMARK(BM_WriteCylinder)->Arg(4)->Arg(8)->Arg(16);
 // Balls of radius 4, 8 and 16 about (31.3, 31.7, 30.6); items_per_second is
 // band cells per second: the cells of the lower and upper bands that the
 // writer visits (the inner runs are block fills and are not counted).
+// Measured on a shared, loaded machine, best of six: plain 95-108 M/s at all
+// three radii, displaced 64-96 M/s; from radius 8 to 16 the time grows 4.1 to
+// 4.5 times (plain) and 4.6 times (displaced).
 
 namespace {
 
