@@ -242,10 +242,11 @@ class VoxelOperationsSphereTest {
                         for (int z = 0; z < 9; z++)
                             for (int y = 0; y < 9; y++) {
                                 short[] n = g.normal(x, y, z);
-                                double length = Math.sqrt(n[0] * (double) n[0] + n[1] * (double) n[1] + n[2] * (double) n[2]);
-                                boolean zero0 = n[0] == 0 && n[1] == 0 && n[2] == 0;  // fillAll's, never written
-                                assertTrue(zero0 || Math.abs(length - 32767) < 16,
-                                           what + " normal at (" + x + ", " + y + ", " + z + "): " + n[0] + ", " + n[1] + ", " + n[2]);
+                                double length = Math.sqrt((double) n[0] * n[0] + (double) n[1] * n[1]
+                                                          + (double) n[2] * n[2]);
+                                boolean unwritten = n[0] == 0 && n[1] == 0 && n[2] == 0;  // fillAll's
+                                assertTrue(unwritten || Math.abs(length - 32767) < 16, what + " normal at (" + x
+                                           + ", " + y + ", " + z + "): " + n[0] + ", " + n[1] + ", " + n[2]);
                             }
                 }
     }
