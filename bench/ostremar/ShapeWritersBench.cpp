@@ -175,3 +175,88 @@ void BM_WriteConvexPoly(benchmark::State& state) {
 BENCHMARK(BM_WriteConvexPoly)->Arg(8)->Arg(16)->Arg(32);
 
 } // namespace
+
+// ---- Spheres ----
+// Balls of radius 4, 8 and 16 about (31.3, 31.7, 30.6); items_per_second is
+// band cells per second: the cells of the lower and upper bands that the
+// writer visits (the inner runs are block fills and are not counted).
+// Measured on a shared, loaded machine, best of six: plain 95-108 M/s at all
+// three radii, displaced 64-96 M/s; from radius 8 to 16 the time grows 4.1 to
+// 4.5 times (plain) and 4.6 times (displaced).
+
+namespace {
+
+// The band cells of a ball without a column shift, counted with the writer's
+// own range rules.
+std::int64_t sphereBandCells(float cx, float cy, float cz, float r, float xMin, float xMax, float zMin, float zMax) {
+    const CellRange xr = cellRange((cx - r) - xMax, (cx + r) - xMin, kSize);
+    std::int64_t cells = 0;
+    for (int x = xr.begin; x < xr.end; ++x) {
+        const float axLow = ((float(x) + xMin) - 1.0f) - cx, axHigh = ((float(x) + xMax) + 1.0f) - cx;
+        const float outer2 = r * r - std::min(axLow * axLow, axHigh * axHigh);
+        const float inner2 = r * r - std::max(axLow * axLow, axHigh * axHigh);
+        const float halfWidth = outer2 > 0.0f ? std::sqrt(outer2) : 0.0f;
+        const CellRange zr = cellRange((cz - zMax) - halfWidth, (cz - zMin) + halfWidth, kSize);
+        for (int z = zr.begin; z < zr.end; ++z) {
+            const float azLow = ((float(z) + zMin) - 1.0f) - cz, azHigh = ((float(z) + zMax) + 1.0f) - cz;
+            const float ro = outer2 - std::min(azLow * azLow, azHigh * azHigh);
+            const float ri = inner2 - std::max(azLow * azLow, azHigh * azHigh);
+            const float hO = ro > 0.0f ? std::sqrt(ro) : 0.0f, hI = ri > 0.0f ? std::sqrt(ri) : 0.0f;
+            const int V = std::clamp(floorAtMost(cy - hO, kSize), 0, kSize);
+            const int X = std::clamp(floorAtMost(cy - hI, kSize) + 2, 0, kSize);
+            const int Y = std::max(floorAtMost(cy + hI, kSize), X);
+            const int U = std::max(std::min(floorAtMost(cy + hO, kSize) + 2, kSize), X);
+            cells += std::max(X - V, 0) + (U - Y);
+        }
+    }
+    return cells;
+}
+
+constexpr float kSphereX = 31.3f, kSphereY = 31.7f, kSphereZ = 30.6f;
+
+void BM_WriteSphere(benchmark::State& state) {
+    BenchGrid g;
+    const float r = float(state.range(0));
+    const SphereDisplacement none{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, nullptr, 0.0f,    0.0f,    0.0f,    0.0f};
+    bool add = true;
+    for (auto _ : state) {
+        writeSphereShape<false>(g.grid, add ? 5 : 0, 0xFF00FF00u, kSphereX, kSphereY, kSphereZ, r, none);
+        add = !add;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sphereBandCells(kSphereX, kSphereY, kSphereZ, r, 0, 0, 0, 0));
+}
+BENCHMARK(BM_WriteSphere)->Arg(4)->Arg(8)->Arg(16);
+
+// Dx over (z, y) and Dz over (x, y), gentle waves of amplitude 1 with their
+// exact derivatives, bounds -1 ... 1.
+void BM_WriteSphereDisplaced(benchmark::State& state) {
+    BenchGrid g;
+    const float r = float(state.range(0));
+    const std::size_t n = std::size_t(kSize) * kSize;
+    std::vector<float> dx(n), dxDz(n), dxDy(n), dz(n), dzDx(n), dzDy(n);
+    const float k = 6.2831853f / 24.0f;
+    for (int u = 0; u < kSize; ++u)
+        for (int y = 0; y < kSize; ++y) {
+            const std::size_t e = std::size_t(u) * kSize + y;
+            dx[e] = std::sin(k * u) * std::cos(k * y);
+            dxDz[e] = k * std::cos(k * u) * std::cos(k * y);
+            dxDy[e] = -k * std::sin(k * u) * std::sin(k * y);
+            dz[e] = std::cos(k * u) * std::sin(k * y);
+            dzDx[e] = -k * std::sin(k * u) * std::sin(k * y);
+            dzDy[e] = k * std::cos(k * u) * std::cos(k * y);
+        }
+    const SphereDisplacement maps{dx.data(), dxDz.data(), dxDy.data(), nullptr, nullptr, nullptr,
+                                  dz.data(), dzDx.data(), dzDy.data(), -1.0f,   1.0f,    -1.0f, 1.0f};
+    bool add = true;
+    for (auto _ : state) {
+        writeSphereShape<false>(g.grid, add ? 5 : 0, 0xFF00FF00u, kSphereX, kSphereY, kSphereZ, r, maps);
+        add = !add;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * sphereBandCells(kSphereX, kSphereY, kSphereZ, r, -1, 1, -1, 1));
+}
+BENCHMARK(BM_WriteSphereDisplaced)->Arg(4)->Arg(8)->Arg(16);
+
+} // namespace

@@ -189,3 +189,36 @@ JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeConvexPoly(
                     std::uint8_t(blockId), std::uint32_t(colour), inverted != JNI_FALSE, arrayAt<float>(heights),
                     arrayAt<float>(slopesX), arrayAt<float>(slopesZ));
 }
+
+// ---- Spheres ----
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeSphere(JNIEnv*, jclass, jlong grid, jfloat centreX,
+                                                                jfloat centreY, jfloat centreZ, jfloat radius,
+                                                                jbyte blockId, jint colour, jboolean inverted) {
+    const SphereDisplacement none{nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  0.0f,    0.0f,    0.0f,    0.0f};
+    if (inverted)
+        writeSphereShape<true>(gridAt(grid), std::uint8_t(blockId), std::uint32_t(colour), centreX, centreY, centreZ,
+                               radius, none);
+    else
+        writeSphereShape<false>(gridAt(grid), std::uint8_t(blockId), std::uint32_t(colour), centreX, centreY,
+                                centreZ, radius, none);
+}
+
+JNIEXPORT void JNICALL Java_natives_VoxelOperations_writeSphereDistorted(
+    JNIEnv*, jclass, jlong grid, jlong pDistortX, jlong pDistortXDz, jlong pDistortXDy, jlong pDistortY,
+    jlong pDistortYDx, jlong pDistortYDz, jlong pDistortZ, jlong pDistortZDx, jlong pDistortZDy, jfloat centreX,
+    jfloat centreY, jfloat centreZ, jfloat radius, jbyte blockId, jint colour, jboolean inverted,
+    jfloat distortXMin, jfloat distortXMax, jfloat distortZMin, jfloat distortZMax) {
+    const SphereDisplacement maps{arrayAt<float>(pDistortX),   arrayAt<float>(pDistortXDz), arrayAt<float>(pDistortXDy),
+                                  arrayAt<float>(pDistortY),   arrayAt<float>(pDistortYDx), arrayAt<float>(pDistortYDz),
+                                  arrayAt<float>(pDistortZ),   arrayAt<float>(pDistortZDx), arrayAt<float>(pDistortZDy),
+                                  distortXMin,                 distortXMax,                 distortZMin,
+                                  distortZMax};
+    if (inverted)
+        writeSphereShape<true>(gridAt(grid), std::uint8_t(blockId), std::uint32_t(colour), centreX, centreY, centreZ,
+                               radius, maps);
+    else
+        writeSphereShape<false>(gridAt(grid), std::uint8_t(blockId), std::uint32_t(colour), centreX, centreY,
+                                centreZ, radius, maps);
+}

@@ -26,3 +26,6 @@ target_sources(ostremar_objs PRIVATE OrientedBoxWriter.cpp ConvexPolyWriter.cpp)
 zorvak_java_tests(natives.VoxelOperationsOrientedBoxTest natives.VoxelOperationsConvexPolyTest
     FILES natives/VoxelOperationsOrientedBoxTest.java natives/VoxelOperationsConvexPolyTest.java)
 ostremar_add_gtest(ostremar_convexshape_tests ../tests/Population/ConvexShapeRangesTest.cpp)
+# Sphere writers.
+target_sources(ostremar_objs PRIVATE SphereWriter.cpp)
+zorvak_java_tests(natives.VoxelOperationsSphereTest FILES natives/VoxelOperationsSphereTest.java)

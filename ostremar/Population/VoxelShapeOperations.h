@@ -533,5 +533,43 @@ struct ShapeOpConvexPolyDisplaced final : ShapeOpConvexPoly {
 void writeConvexPoly(const DensityGrid& grid, float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
                      const float* planes, int planeCount, std::uint8_t blockId, std::uint32_t colour, bool inverted,
                      const float* heights, const float* slopesX, const float* slopesZ);
+// ---- Spheres ----
+// Displacement of every sample point of a ball: cell (x, y, z) is evaluated
+// at P = (x + Dx(z, y), y + Dy(x, z), z + Dz(x, y)), a missing map
+// contributing 0. Each map is dense with its two derivative maps beside it
+// (derivative along the outer index, then along the inner one): Dx at
+// z * height + y, Dy at the column x * depth + z, Dz at x * height + y. The
+// bounds promise Dx in [distortXMin, distortXMax] and Dz in [distortZMin,
+// distortZMax]; they only widen the scanned ranges.
+struct SphereDisplacement {
+    const float* pDistortX;
+    const float* pDistortXDz;
+    const float* pDistortXDy;
+    const float* pDistortY;
+    const float* pDistortYDx;
+    const float* pDistortYDz;
+    const float* pDistortZ;
+    const float* pDistortZDx;
+    const float* pDistortZDy;
+    float distortXMin;
+    float distortXMax;
+    float distortZMin;
+    float distortZMax;
+};
+
+// The ball of the given centre and radius, plain or inverted (its
+// complement). No maps: the exact ball with exact normals. Dy alone: each
+// column shifted by Dy (height mode). Dx or Dz given: both must be
+// (asserted at the first column with band cells), Dy optional (displaced
+// mode). Displaced normals are the transposed Jacobian of the displacement
+// applied to P - c, approximately normalised.
+template <bool Inverted>
+void writeSphereShape(const DensityGrid& grid, std::uint8_t blockId, std::uint32_t colour, float centreX,
+                      float centreY, float centreZ, float radius, const SphereDisplacement& displacement);
+
+extern template void writeSphereShape<false>(const DensityGrid&, std::uint8_t, std::uint32_t, float, float, float,
+                                             float, const SphereDisplacement&);
+extern template void writeSphereShape<true>(const DensityGrid&, std::uint8_t, std::uint32_t, float, float, float,
+                                            float, const SphereDisplacement&);
 
 } // namespace Ostrem

@@ -135,4 +135,27 @@ public final class VoxelOperations {
                                               float maxX, float maxY, float maxZ, long planes, int planeCount,
                                               byte blockId, int colour, boolean inverted,
                                               long heights, long slopesX, long slopesZ);
+
+    // ---- Spheres: the ball of the given centre and radius (cell units). Inverted writes its complement: every
+    // cell of the grid outside the ball, by the same rules.
+
+    /** The ball, exact, with exact normals. */
+    public static native void writeSphere(long grid, float centreX, float centreY, float centreZ, float radius,
+                                          byte blockId, int colour, boolean inverted);
+
+    /**
+     * The ball with every sample point displaced: cell (x, y, z) is evaluated at (x + Dx(z, y), y + Dy(x, z),
+     * z + Dz(x, y)). Each map (float32, dense: Dx at z * height + y, Dy at x * depth + z, Dz at x * height + y) comes
+     * with its two derivative maps, along its outer then its inner index. Null maps count as 0; Dy alone shifts
+     * whole columns; Dx and Dz must be given together (checked: the process ends otherwise, at the first column
+     * with cells to evaluate). The bounds promise Dx within [distortXMin, distortXMax] and Dz within
+     * [distortZMin, distortZMax]: cells displaced farther are not visited.
+     */
+    public static native void writeSphereDistorted(long grid, long pDistortX, long pDistortXDz, long pDistortXDy,
+                                                   long pDistortY, long pDistortYDx, long pDistortYDz,
+                                                   long pDistortZ, long pDistortZDx, long pDistortZDy,
+                                                   float centreX, float centreY, float centreZ, float radius,
+                                                   byte blockId, int colour, boolean inverted,
+                                                   float distortXMin, float distortXMax,
+                                                   float distortZMin, float distortZMax);
 }
