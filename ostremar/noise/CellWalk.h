@@ -124,9 +124,11 @@ public:
             // A sample that fits here and would lie before the next cell's
             // lower line joins this run (this also takes the first sample
             // when the remainder gave none).
-            while (last < count && local(last, following) < T(0) && local(last, cell) <= T(1)) {
+            T nextLocal = last < count ? local(last, following) : T(0);
+            while (last < count && nextLocal < T(0) && local(last, cell) <= T(1)) {
                 ++last;
                 corrected = true;
+                if (last < count) nextLocal = local(last, following);
             }
             if (last > first) out[n++] = CellSpan<T>{cell, first, last, T(origin_ - double(cell))};
             first = last;
@@ -136,7 +138,7 @@ public:
             }
             // The next sample starts the next cell, or a later one past cells
             // that hold none.
-            if (local(first, following) <= T(1)) {
+            if (nextLocal <= T(1)) {
                 ++cellIndex;
                 remainder = corrected ? remainderAt(cellIndex, first) : nextRemainder;
             } else {
