@@ -72,6 +72,7 @@ public:
         cell_ = latticeFloor(origin);
         inverse_ = T(1) / step;
         remainder_ = remainderAt(cell_, 0);
+        cellOrigin_ = originOf(std::int32_t(cell_));
         done_ = !walkableAxis(origin, step, count);
     }
 
@@ -85,6 +86,8 @@ public:
         std::int64_t cellIndex = cell_;
         std::int32_t first = first_;
         bool jumped = jumped_;
+        T cellOrigin = cellOrigin_;
+        const T step = step_;
         const T inverse = inverse_;
         const std::int32_t count = count_;
         while (n < capacity && !done) {
@@ -106,7 +109,7 @@ public:
             std::int64_t end = std::int64_t(first) + m;
             std::int32_t last = end < count ? std::int32_t(end) : count;
             const std::int32_t cell = std::int32_t(cellIndex);
-            const std::int32_t following = std::int32_t(std::uint32_t(cell) + 1u);
+            const T followingOrigin = originOf(std::int32_t(std::uint32_t(cell) + 1u));
             bool corrected = false;
             // A cell reached by a jump holds the first sample, whatever the
             // freshly formed remainder says at a lattice line.
@@ -117,20 +120,20 @@ public:
             jumped = false;
             // The first sample is known to lie at or before this cell's upper
             // line. Past the last sample that fits, the run is cut back.
-            while (last - 1 > first && local(last - 1, cell) > T(1)) {
+            while (last - 1 > first && T(last - 1) * step + cellOrigin > T(1)) {
                 --last;
                 corrected = true;
             }
             // A sample that fits here and would lie before the next cell's
             // lower line joins this run (this also takes the first sample
             // when the remainder gave none).
-            T nextLocal = last < count ? local(last, following) : T(0);
-            while (last < count && nextLocal < T(0) && local(last, cell) <= T(1)) {
+            T nextLocal = last < count ? T(last) * step + followingOrigin : T(0);
+            while (last < count && nextLocal < T(0) && T(last) * step + cellOrigin <= T(1)) {
                 ++last;
                 corrected = true;
-                if (last < count) nextLocal = local(last, following);
+                if (last < count) nextLocal = T(last) * step + followingOrigin;
             }
-            if (last > first) out[n++] = CellSpan<T>{cell, first, last, T(origin_ - double(cell))};
+            if (last > first) out[n++] = CellSpan<T>{cell, first, last, cellOrigin};
             first = last;
             if (first >= count) {
                 done = true;
@@ -140,9 +143,11 @@ public:
             // that hold none.
             if (nextLocal <= T(1)) {
                 ++cellIndex;
+                cellOrigin = followingOrigin;
                 remainder = corrected ? remainderAt(cellIndex, first) : nextRemainder;
             } else {
                 cellIndex = cellOf(first, cellIndex + 1);
+                cellOrigin = originOf(std::int32_t(cellIndex));
                 remainder = remainderAt(cellIndex, first);
                 jumped = true;
             }
@@ -152,12 +157,15 @@ public:
         cell_ = cellIndex;
         first_ = first;
         jumped_ = jumped;
+        cellOrigin_ = cellOrigin;
         return n;
     }
 
 private:
-    // Sample k's local coordinate in a cell, as the fills form it.
-    T local(std::int32_t k, std::int32_t cell) const { return T(k) * step_ + T(origin_ - double(cell)); }
+    // origin - cell as the spans carry it, and sample k's local coordinate in
+    // a cell, as the fills form it.
+    T originOf(std::int32_t cell) const { return T(origin_ - double(cell)); }
+    T local(std::int32_t k, std::int32_t cell) const { return T(k) * step_ + originOf(cell); }
 
     // The remainder of a cell whose first sample is k: that sample's local
     // coordinate over the step, formed in double.
@@ -206,6 +214,7 @@ private:
     std::int32_t count_;
     bool done_;
     bool jumped_ = false;
+    T cellOrigin_;
 };
 
 // Spans handled per chunk by the fills; a longer axis is walked in chunks.
