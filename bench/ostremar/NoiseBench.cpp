@@ -28,6 +28,11 @@
 //                  reference, 24 ns at 2 GHz, is about 19 ns here)
 //   value noise    1D 10^5 at 1/8 f/d: 744 / 501   2D 512^2 f/d: 917 / 577
 //                  3D 64^3 f/d: 797 / 524   scalar value noise3d per sample: 35
+//   value noise    3D 64^3, y and z steps 1/16, x step 1/16 / 1 / 10^4:
+//                  float 1154 / 1089 / 1070, double 713 / 686 / 685 (before
+//                  the walk jumped over empty cells, 10^4 gave 74 / 77);
+//                  the walk's checks of each run cost 1D 10^5 at 1/8 about
+//                  10 % (f/d 638 / 455 against 710 / 508, same session).
 #include "natives_PerlinNoiseNative.h"
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise3dFill.h"
