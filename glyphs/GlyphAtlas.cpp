@@ -3,8 +3,11 @@
 // placement.
 #include "GlyphAtlas.h"
 
+#include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 
 namespace Glyphbake {
 
@@ -61,6 +64,35 @@ int nextCode(const unsigned char*& p) {
     return -1;
 }
 
+// Whether every glyph of the ranges, scaled and oversampled as stb's packer
+// does it, has a box whose corners lie within +-2^29 pixels, so that its
+// integer corners, its side with padding and its place in any atlas side are
+// all formed in 32 bits; and whether its advance is a finite float. A larger
+// box could never be placed, but stb converts it to int unchecked and writes
+// outside the atlas.
+bool scaledGlyphsFit(const stbtt_fontinfo& font, RangeList& ranges, int oversample) {
+    constexpr double kLimit = 1 << 29;
+    const stbtt_pack_range* range = ranges.data();
+    for (int i = 0; i < ranges.count(); ++i) {
+        const float size = range[i].font_size;
+        if (!std::isfinite(size)) return false;
+        const float scale = size > 0 ? stbtt_ScaleForPixelHeight(&font, size)
+                                     : stbtt_ScaleForMappingEmToPixels(&font, -size);
+        const double scaled = static_cast<double>(scale * static_cast<float>(oversample));
+        for (int j = 0; j < range[i].num_chars; ++j) {
+            const int glyph = stbtt_FindGlyphIndex(&font, range[i].first_unicode_codepoint_in_range + j);
+            int advance, lsb;
+            stbtt_GetGlyphHMetrics(&font, glyph, &advance, &lsb);
+            if (!(std::fabs(static_cast<double>(scale) * advance) <= FLT_MAX)) return false;
+            int x0, y0, x1, y1;
+            if (!stbtt_GetGlyphBox(&font, glyph, &x0, &y0, &x1, &y1)) continue;
+            for (int v : {x0, y0, x1, y1})
+                if (!(std::fabs(v * scaled) < kLimit)) return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool collectRanges(const char* text, int length, float fontSize, stbtt_packedchar* records, RangeList& ranges) {
@@ -83,6 +115,15 @@ bool collectRanges(const char* text, int length, float fontSize, stbtt_packedcha
 
 void packAtlas(const unsigned char* fontData, unsigned char* pixels, int width, int height, int oversample,
                RangeList& ranges) {
+    // A size that is not finite, or that scales a glyph beyond 32-bit
+    // pixel arithmetic, is refused before anything is written.
+    for (int i = 0; i < ranges.count(); ++i)
+        if (!std::isfinite(ranges.data()[i].font_size)) return;
+    stbtt_fontinfo font;
+    font.userdata = nullptr;
+    const bool fontRead = stbtt_InitFont(&font, fontData, stbtt_GetFontOffsetForIndex(fontData, 0)) != 0;
+    if (fontRead && !scaledGlyphsFit(font, ranges, oversample)) return;
+
     stbtt_pack_context context;
     if (!stbtt_PackBegin(&context, pixels, width, height, width, kPadding, nullptr)) return;
     stbtt_PackSetOversampling(&context, static_cast<unsigned>(oversample), static_cast<unsigned>(oversample));
@@ -101,9 +142,7 @@ void packAtlas(const unsigned char* fontData, unsigned char* pixels, int width, 
         }
     }
     stbrp_rect* rects = static_cast<stbrp_rect*>(std::malloc(sizeof(stbrp_rect) * static_cast<size_t>(total) + 1));
-    stbtt_fontinfo font;
-    font.userdata = nullptr;
-    if (rects != nullptr && stbtt_InitFont(&font, fontData, stbtt_GetFontOffsetForIndex(fontData, 0))) {
+    if (rects != nullptr && fontRead) {
         const int rectCount = stbtt_PackFontRangesGatherRects(&context, &font, range, rangeCount, rects);
         stbtt_PackFontRangesPackRects(&context, rects, rectCount);
         // Only the first unmapped character gets a box (of glyph 0); the later

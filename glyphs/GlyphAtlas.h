@@ -63,7 +63,9 @@ bool collectRanges(const char* text, int length, float fontSize, stbtt_packedcha
 // given oversampling in one pass, writing their records. A glyph that finds
 // no place keeps a zero box and its other fields. Characters the font does
 // not map are baked as its glyph 0: the first one is drawn, later ones share
-// its record. Arguments must satisfy atlasArgumentsValid; nothing is drawn
+// its record. Arguments must satisfy atlasArgumentsValid. Nothing at all is
+// written for a font size that is not finite or that scales a glyph's box
+// past +-2^29 pixels (or its advance past the float range); nothing is drawn
 // when the packer cannot allocate or the font lacks a table stb_truetype
 // needs. The font data must otherwise be a well-formed TrueType file.
 void packAtlas(const unsigned char* fontData, unsigned char* pixels, int width, int height, int oversample,

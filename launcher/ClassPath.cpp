@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace Calvetta {
@@ -38,6 +39,18 @@ int appendJarWildcard(const std::string& entry, size_t initialLength, std::strin
         if (file.isDirectory) {
             continue;
         }
+        // The VM would split such a name in two, or block opening a pipe or
+        // device named like a jar.
+        if (file.name.find(kClassPathSeparator) != std::string::npos) {
+            std::fprintf(stderr, "Skipping class path entry '%s%s': its name contains '%c'\n",
+                         directory.c_str(), file.name.c_str(), kClassPathSeparator);
+            continue;
+        }
+        if (!file.isRegularFile) {
+            std::fprintf(stderr, "Skipping class path entry '%s%s': not a regular file\n",
+                         directory.c_str(), file.name.c_str());
+            continue;
+        }
         if (classPath.size() != initialLength) {
             classPath.push_back(kClassPathSeparator);
         }
@@ -45,6 +58,15 @@ int appendJarWildcard(const std::string& entry, size_t initialLength, std::strin
         classPath += file.name;
     }
     return 0;
+}
+
+bool usableClassPathEntry(const std::string& entry) {
+    if (platform::fileKind(entry) == platform::FileKind::other) {
+        std::fprintf(stderr, "Skipping class path entry '%s': neither a regular file nor a directory\n",
+                     entry.c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace Calvetta

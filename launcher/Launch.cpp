@@ -9,7 +9,10 @@
 #include "Tokenizer.h"
 #include "platform/Platform.h"
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -21,10 +24,40 @@ using CreateJavaVm = jint(JNICALL*)(JavaVM** vm, void** env, void* initArgs);
 
 bool keyWaitDone = false;
 
+// Read by the VM's hooks, which may run on any thread: set while
+// JNI_CreateJavaVM runs, and the configuration's key wait.
+std::atomic<bool> creatingVm{false};
+std::atomic<bool> awaitKeyOnExit{false};
+
+// The VM ended itself while it was being created (a heap too small, an agent
+// that cannot be loaded, ...): without a hook it would end the process from
+// inside JNI_CreateJavaVM. Take the launcher's own failure path instead.
+[[noreturn]] void failVmCreation() {
+    std::printf("Couldn't create VM (error code %d). Exiting...\n", JNI_ERR);
+    if (awaitKeyOnExit.load()) {
+        awaitKeyOnce();
+    }
+    std::fflush(stdout);
+    std::exit(-2);
+}
+
 // The VM's exit hook: the application ended the VM itself, so the end of
 // runMain will not be reached.
 void JNICALL onVmExit(jint /*status*/) {
-    awaitKeyOnce();
+    if (creatingVm.load()) {
+        failVmCreation();
+    }
+    if (awaitKeyOnExit.load()) {
+        awaitKeyOnce();
+    }
+}
+
+// The VM's abort hook: the way out of a failed initialisation. Once the VM
+// exists an abort is a crash, left to the VM.
+void JNICALL onVmAbort() {
+    if (creatingVm.load()) {
+        failVmCreation();
+    }
 }
 
 // A VM option text with its extra information, owned until the VM exists.
@@ -142,6 +175,9 @@ int buildVmOptions(const LaunchState& state, const LaunchConfig& config,
                     }
                     return code;
                 }
+                if (!usableClassPathEntry(entry)) {
+                    return 0;
+                }
                 if (classPath.size() != initialLength) {
                     classPath.push_back(kClassPathSeparator);
                 }
@@ -155,9 +191,11 @@ int buildVmOptions(const LaunchState& state, const LaunchConfig& config,
         options.push_back({classPath, nullptr});
     }
 
-    if (state.awaitKeyStroke) {
-        options.push_back({"exit", reinterpret_cast<void*>(&onVmExit)});
-    }
+    // Always given: a VM that ends during its creation must come back
+    // through the launcher's failure path, key wait or not.
+    awaitKeyOnExit.store(state.awaitKeyStroke);
+    options.push_back({"exit", reinterpret_cast<void*>(&onVmExit)});
+    options.push_back({"abort", reinterpret_cast<void*>(&onVmAbort)});
     return 0;
 }
 
@@ -178,7 +216,9 @@ int createVm(LaunchState& state, const LaunchConfig& config, CreateJavaVm create
     std::printf("Creating VM...\n");
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
+    creatingVm.store(true);
     jint created = create(&vm, reinterpret_cast<void**>(&env), &initArgs);
+    creatingVm.store(false);
     options.clear();
     if (created != JNI_OK || vm == nullptr || env == nullptr) {
         // The VM reports its own reason on standard error.
@@ -190,8 +230,50 @@ int createVm(LaunchState& state, const LaunchConfig& config, CreateJavaVm create
     return 0;
 }
 
-// Entry class and method; neither being found is no error.
-void resolveEntry(LaunchState& state, const LaunchConfig& config) {
+// After a failed FindClass: whether the pending exception says only that no
+// class of that name exists (a NoClassDefFoundError naming the class
+// itself), rather than that the class failed to load (its initialiser threw,
+// its superclass is missing, its class file is not readable by this VM).
+bool classIsAbsent(JNIEnv* env, const std::string& className) {
+    jthrowable pending = env->ExceptionOccurred();
+    if (pending == nullptr) {
+        return true;
+    }
+    env->ExceptionClear();
+    bool absent = false;
+    jclass noClassDef = env->FindClass("java/lang/NoClassDefFoundError");
+    jclass throwable = env->FindClass("java/lang/Throwable");
+    jmethodID getMessage = throwable == nullptr
+                               ? nullptr
+                               : env->GetMethodID(throwable, "getMessage", "()Ljava/lang/String;");
+    if (noClassDef != nullptr && getMessage != nullptr && env->IsInstanceOf(pending, noClassDef)) {
+        jstring message = static_cast<jstring>(env->CallObjectMethod(pending, getMessage));
+        if (message != nullptr && !env->ExceptionCheck()) {
+            const char* text = env->GetStringUTFChars(message, nullptr);
+            if (text != nullptr) {
+                absent = className == text;
+                env->ReleaseStringUTFChars(message, text);
+            }
+        }
+        if (message != nullptr) {
+            env->DeleteLocalRef(message);
+        }
+    }
+    clearPendingException(env);
+    for (jobject ref : {static_cast<jobject>(noClassDef), static_cast<jobject>(throwable)}) {
+        if (ref != nullptr) {
+            env->DeleteLocalRef(ref);
+        }
+    }
+    // Pending again, for the caller to describe or clear.
+    env->Throw(pending);
+    env->DeleteLocalRef(pending);
+    return absent;
+}
+
+// Entry class and method; neither being found is no error. Returns 0, or 1
+// when the entry class exists but cannot be loaded.
+int resolveEntry(LaunchState& state, const LaunchConfig& config) {
     JNIEnv* env = state.env;
     std::string className;
     const char16_t* classValue = config.value(u"Entry", u"Class");
@@ -203,6 +285,15 @@ void resolveEntry(LaunchState& state, const LaunchConfig& config) {
         } else {
             state.entryClass = env->FindClass(className.c_str());
             if (state.entryClass == nullptr) {
+                if (!classIsAbsent(env, className)) {
+                    // The class is there but cannot be loaded or initialised:
+                    // an exception escaping the launch, shown as the entry
+                    // method's would be.
+                    env->ExceptionDescribe();
+                    clearPendingException(env);
+                    std::printf("Couldn't load entry class '%s'. Exiting...\n", className.c_str());
+                    return 1;
+                }
                 clearPendingException(env);
                 std::printf("Couldn't find entry class '%s'. Entry method will not be invoked...\n",
                             className.c_str());
@@ -231,6 +322,7 @@ void resolveEntry(LaunchState& state, const LaunchConfig& config) {
 
     std::printf("Entry method: %s.%s\n", classValue != nullptr ? className.c_str() : "???",
                 methodValue != nullptr ? methodName.c_str() : "???");
+    return 0;
 }
 
 // The entry method's String[]: from the command line when it carries entry
@@ -310,7 +402,10 @@ int launchSteps(int argc, char** argv, LaunchState& state, LaunchConfig& config)
     if (result != 0) {
         return result;
     }
-    resolveEntry(state, config);
+    result = resolveEntry(state, config);
+    if (result != 0) {
+        return result;
+    }
     return buildEntryArgs(argc, argv, state, config);
 }
 

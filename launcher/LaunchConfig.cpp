@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
@@ -14,9 +16,9 @@ namespace Calvetta {
 
 namespace {
 
-// The converter measures its input in 32-bit lengths: a larger file could not
-// be decoded as a whole, so it counts as one that does not fit in memory.
-constexpr size_t kMaxFileSize = INT32_MAX - 1;
+// A launch file is a few lines: anything larger is refused before it is
+// read, as one that does not fit in memory.
+constexpr size_t kMaxFileSize = size_t{16} << 20;
 
 }  // namespace
 
@@ -30,20 +32,26 @@ int LaunchConfig::loadFile(const std::string& path) {
     // Read here rather than through SimpleIni's own file functions: a wide
     // file name would be copied into a small fixed buffer, and a directory
     // opens but cannot be sized or read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking: opening a pipe would wait for a writer before the type
+    // check could refuse it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return SI_FILE;
     }
+    // Only a regular file: a directory cannot be read, and a device or pipe
+    // could be read without end.
     struct stat info{};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return SI_FILE;
     }
+    if (static_cast<uint64_t>(info.st_size) > kMaxFileSize) {
+        ::close(fd);
+        return SI_NOMEM;
+    }
     std::string data;
     try {
-        if (S_ISREG(info.st_mode) && static_cast<size_t>(info.st_size) <= kMaxFileSize) {
-            data.reserve(static_cast<size_t>(info.st_size));
-        }
+        data.reserve(static_cast<size_t>(info.st_size));
         char chunk[1 << 16];
         for (;;) {
             ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -72,6 +80,11 @@ int LaunchConfig::loadFile(const std::string& path) {
 }
 
 int LaunchConfig::loadData(const char* data, size_t size) {
+    // The parser would take a NUL byte as the end of the text and drop the
+    // keys after it without a word: such a file cannot be read as text.
+    if (size != 0 && std::memchr(data, 0, size) != nullptr) {
+        return SI_FAIL;
+    }
     try {
         return document_.LoadData(data, size);
     } catch (const std::bad_alloc&) {

@@ -22,8 +22,9 @@ public:
     LaunchConfig& operator=(const LaunchConfig&) = delete;
 
     // Reads the whole file (any length of name) and parses it. Returns
-    // SimpleIni's code: 0, -3 when the file cannot be opened or read (a
-    // directory included), -2 out of memory, -1 when it cannot be decoded.
+    // SimpleIni's code: 0, -3 when the file cannot be opened or read or is
+    // not a regular file (a directory, pipe or device), -2 out of memory or
+    // larger than 16 MiB, -1 when it cannot be decoded or holds a NUL byte.
     int loadFile(const std::string& path);
 
     // Parses text held in memory; same codes as loadFile.

@@ -8,16 +8,104 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 
 namespace Cellsplit {
 
+namespace {
+
+// The containers made here: voro++'s own, with its block search opened up and
+// an index of the particle positions, so that a particle can be compared
+// with those already held without scanning a block (one block may hold
+// millions).
+class Container : public voro::container {
+public:
+    using voro::container::container;
+    using voro::container_base::put_locate_block;
+
+    // Whether no particle is held at exactly (x, y, z).
+    bool vacant(double x, double y, double z) const {
+        if (slots_.empty()) return true;
+        for (size_t i = hash(x, y, z) & mask();; i = (i + 1) & mask()) {
+            const uint64_t slot = slots_[i];
+            if (slot == 0) return true;
+            const double* p = at(slot);
+            if (p[0] == x && p[1] == y && p[2] == z) return false;
+        }
+    }
+
+    // Room for one more entry; throws std::bad_alloc when there is none.
+    void reserveOne() {
+        if (2 * (count_ + 1) <= slots_.size()) return;
+        std::vector<uint64_t> grown(std::max<size_t>(64, 2 * slots_.size()), 0);
+        std::swap(grown, slots_);
+        for (uint64_t slot : grown)
+            if (slot != 0) place(slot);
+    }
+
+    // Records the particle voro++ has just stored last in block.
+    void indexLast(int block) {
+        place((static_cast<uint64_t>(block) << 25 | static_cast<uint64_t>(co[block] - 1)) + 1);
+        ++count_;
+    }
+
+private:
+    // Entries are (block << 25 | index in block) + 1; 0 is an empty slot.
+    const double* at(uint64_t slot) const {
+        const uint64_t v = slot - 1;
+        return p[v >> 25] + 3 * (v & ((uint64_t{1} << 25) - 1));
+    }
+    size_t mask() const { return slots_.size() - 1; }
+    void place(uint64_t slot) {
+        const double* q = at(slot);
+        size_t i = hash(q[0], q[1], q[2]) & mask();
+        while (slots_[i] != 0) i = (i + 1) & mask();
+        slots_[i] = slot;
+    }
+    static size_t hash(double x, double y, double z) {
+        // -0.0 and 0.0 are the same position.
+        const auto bits = [](double v) {
+            uint64_t b;
+            v += 0.0;
+            std::memcpy(&b, &v, sizeof b);
+            return b;
+        };
+        uint64_t h = bits(x) * 0x9E3779B97F4A7C15ull;
+        h = (h ^ (h >> 29) ^ bits(y)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 32) ^ bits(z)) * 0x94D049BB133111EBull;
+        return static_cast<size_t>(h ^ (h >> 31));
+    }
+
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+};
+
+// What voro++ allocates for a container, in malloc chunks of 16-byte
+// granules with an 8-byte header: per block an id array, a coordinate array,
+// their two pointers and two counters. SIZE_MAX when that does not fit.
+size_t containerFootprint(int64_t blocks, int initMem) {
+    const auto chunk = [](size_t bytes) { return std::max<size_t>(32, (bytes + 8 + 15) / 16 * 16); };
+    const size_t perBlock = chunk(sizeof(int) * static_cast<size_t>(initMem)) +
+                            chunk(3 * sizeof(double) * static_cast<size_t>(initMem)) + 2 * sizeof(void*) +
+                            2 * sizeof(int);
+    size_t total;
+    if (__builtin_mul_overflow(static_cast<size_t>(blocks), perBlock, &total)) return SIZE_MAX;
+    return total;
+}
+
+bool finiteBox(double a, double b) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(b - a); }
+
+} // namespace
+
 voro::container* createContainer(double ax, double bx, double ay, double by, double az, double bz, int nx, int ny,
                                  int nz, int initMem) {
     // Written so that NaN corners fail too.
     if (!(ax < bx) || !(ay < by) || !(az < bz)) return nullptr;
+    // Infinite corners or extents leave voro++ with infinite block sizes.
+    if (!finiteBox(ax, bx) || !finiteBox(ay, by) || !finiteBox(az, bz)) return nullptr;
     if (nx < 1 || ny < 1 || nz < 1 || initMem < 1) return nullptr;
     // voro++ counts blocks, and each block's coordinates (3 x initMem), in
     // int; beyond these its array sizes wrap and the heap is overrun. A
@@ -25,22 +113,39 @@ voro::container* createContainer(double ax, double bx, double ay, double by, dou
     // (fatally) to grow such a block.
     if (static_cast<int64_t>(nx) * ny * nz > INT_MAX) return nullptr;
     if (initMem > INT_MAX / 3) return nullptr;
+    // voro++ allocates block by block and keeps what it has when one
+    // allocation fails, so a failure half-way would lose the memory of every
+    // block made before it. Ask for the whole footprint at once first: only
+    // a request that could be met reaches voro++.
+    const int64_t blocks = static_cast<int64_t>(nx) * ny * nz;
+    void* probe = std::malloc(containerFootprint(blocks, initMem));
+    if (probe == nullptr) return nullptr;
+    std::free(probe);
     try {
-        return new voro::container(ax, bx, ay, by, az, bz, nx, ny, nz, false, false, false, initMem);
+        return new Container(ax, bx, ay, by, az, bz, nx, ny, nz, false, false, false, initMem);
     } catch (...) {
         return nullptr;
     }
 }
 
-void destroyContainer(voro::container* container) { delete container; }
+void destroyContainer(voro::container* container) { delete static_cast<Container*>(container); }
 
-void addParticles(voro::container& container, const double* particles, int firstId, int count) {
+void addParticles(voro::container& base, const double* particles, int firstId, int count) {
+    Container& container = static_cast<Container&>(base);
     try {
         for (int i = 0; i < count; ++i) {
             const double* p = particles + 3 * static_cast<size_t>(i);
+            // Two particles at one position would cut each other's cells
+            // away entirely: the first one there keeps its cell.
+            int block;
+            double x = p[0], y = p[1], z = p[2];
+            if (!container.put_locate_block(block, x, y, z)) continue; // outside the box
+            if (!container.vacant(p[0], p[1], p[2])) continue;
+            container.reserveOne();
             // Ids wrap as Java ints do.
             container.put(static_cast<int>(static_cast<uint32_t>(firstId) + static_cast<uint32_t>(i)), p[0], p[1],
                           p[2]);
+            container.indexLast(block);
         }
     } catch (...) {
         // A block whose room cannot grow keeps the particles inserted before.
@@ -82,6 +187,16 @@ void appendPlane(std::vector<double>& out, double nx, double ny, double nz, doub
     out.push_back(d);
 }
 
+// The binary exponent of the largest magnitude of (x, y, z), 0 for a zero
+// vector.
+int largestExponent(double x, double y, double z) {
+    const double m = std::max({std::fabs(x), std::fabs(y), std::fabs(z)});
+    if (m == 0) return 0;
+    int e;
+    std::frexp(m, &e);
+    return e;
+}
+
 // Walks and marks the face that starts with edge j of vertex i (target k) and
 // appends its plane.
 void walkFace(voro::voronoicell_base& cell, int i, int j, int k, std::vector<double>& out) {
@@ -101,17 +216,25 @@ void walkFace(voro::voronoicell_base& cell, int i, int j, int k, std::vector<dou
         mark(cell, e);
         edgeVector(cell, e, ux, uy, uz);
     }
+    // The cross products are formed from edges scaled by powers of two, so
+    // that boxes of any finite size neither overflow nor lose the normal;
+    // the scaling is exact, and the normal and the degeneracy test come out
+    // as from the unscaled edges wherever those stay in range.
+    const int uScale = largestExponent(ux, uy, uz);
+    ux = std::ldexp(ux, -uScale), uy = std::ldexp(uy, -uScale), uz = std::ldexp(uz, -uScale);
     for (;;) {
         e = nextEdgeOfFace(cell, e);
         if (e.from == i) break;
         mark(cell, e);
         double vx, vy, vz;
         edgeVector(cell, e, vx, vy, vz);
+        const int vScale = largestExponent(vx, vy, vz);
+        vx = std::ldexp(vx, -vScale), vy = std::ldexp(vy, -vScale), vz = std::ldexp(vz, -vScale);
         const double wx = uz * vy - uy * vz;
         const double wy = ux * vz - uz * vx;
         const double wz = uy * vx - ux * vy;
         const double w2 = wx * wx + wy * wy + wz * wz;
-        if (w2 > voro::tolerance_sq) {
+        if (w2 > std::ldexp(voro::tolerance_sq, -2 * (uScale + vScale))) {
             const double inv = 1 / std::sqrt(w2);
             const double nx = wx * inv, ny = wy * inv, nz = wz * inv;
             const double* q = cell.pts + 3 * e.from;

@@ -42,15 +42,18 @@ constexpr int64_t packCounts(int64_t sites, int64_t vertices, int64_t planes) {
 
 // A non-periodic container of the box [ax, bx) x [ay, by) x [az, bz) in
 // nx x ny x nz blocks with room for initMem particles per block. Returns null
-// for arguments voro++ cannot hold (an empty or inverted box, no blocks, more
-// blocks than an int counts, initMem below 1 or above (2^31 - 1) / 3, where
-// voro++'s coordinate count wraps) and when the allocation fails.
+// for arguments voro++ cannot hold (an empty, inverted or non-finite box, no
+// blocks, more blocks than an int counts, initMem below 1 or above
+// (2^31 - 1) / 3, where voro++'s coordinate count wraps) and when the memory
+// cannot be had, keeping nothing of it. The natives take only containers
+// made here.
 voro::container* createContainer(double ax, double bx, double ay, double by, double az, double bz, int nx, int ny,
                                  int nz, int initMem);
 void destroyContainer(voro::container* container);
 
 // Inserts count particles (24-byte x, y, z records) with ids firstId onwards;
-// voro++ drops those outside the box. Stops quietly when memory runs out.
+// those outside the box and those at exactly the position of one already in
+// the container are dropped. Stops quietly when memory runs out.
 void addParticles(voro::container& container, const double* particles, int firstId, int count);
 
 // Computes every cell in voro++'s block order and writes up to maxSites site

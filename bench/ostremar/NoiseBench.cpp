@@ -28,6 +28,11 @@
 //                  reference, 24 ns at 2 GHz, is about 19 ns here)
 //   value noise    1D 10^5 at 1/8 f/d: 744 / 501   2D 512^2 f/d: 917 / 577
 //                  3D 64^3 f/d: 797 / 524   scalar value noise3d per sample: 35
+//   value noise    3D 64^3, y and z steps 1/16, x step 1/16 / 1 / 10^4:
+//                  float 1154 / 1089 / 1070, double 713 / 686 / 685 (before
+//                  the walk jumped over empty cells, 10^4 gave 74 / 77);
+//                  the walk's checks of each run cost 1D 10^5 at 1/8 about
+//                  10 % (f/d 638 / 455 against 710 / 508, same session).
 #include "natives_PerlinNoiseNative.h"
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise3dFill.h"
@@ -192,6 +197,22 @@ void value3dFill(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
 }
 
+// The walk by samples, not by span: a 64^3 value-noise fill (y and z steps
+// 1/16) whose x samples lie 1/16, 1 or 10^4 cells apart (at 10^4 each sample
+// in its own cell and every cell between jumped over). Arguments: x step as
+// 1/arg (negative: -arg cells), doublePrecision.
+void value3dFillWideX(benchmark::State& state) {
+    const double step = state.range(0) > 0 ? 1.0 / double(state.range(0)) : -double(state.range(0));
+    const bool dbl = state.range(1) != 0;
+    std::vector<float> out(kSide3d * kSide3d * kSide3d);
+    for (auto _ : state) {
+        Ostrem::valueNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, false, dbl, table().data(), 13.37,
+                                 -7.25, 3.5, step, 0.0625, 0.0625, 0.0, 1.0);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
+}
+
 void value3dScalarPerSample(benchmark::State& state) {
     std::vector<float> out(kSide3d * kSide3d * kSide3d);
     jlong perm = address(table().data());
@@ -211,6 +232,7 @@ void value3dScalarPerSample(benchmark::State& state) {
 BENCHMARK(value1dFill)->Arg(0)->Arg(1)->ArgNames({"double"});
 BENCHMARK(value2dFill)->Arg(0)->Arg(1)->ArgNames({"double"});
 BENCHMARK(value3dFill)->Arg(0)->Arg(1)->ArgNames({"double"});
+BENCHMARK(value3dFillWideX)->ArgsProduct({{16, 1, -10000}, {0, 1}})->ArgNames({"invStep", "double"});
 BENCHMARK(value3dScalarPerSample);
 BENCHMARK(perlin3dFill)->Apply(fill3dArgs)->ArgNames({"invStep", "double", "accumulate"});
 BENCHMARK(perlin3dGradFill)->ArgsProduct({{64, 16, 1}, {0, 1}})->ArgNames({"invStep", "double"});

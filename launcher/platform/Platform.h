@@ -56,11 +56,17 @@ void* loadLibrary(const std::string& path, LibraryError& error);
 void* findSymbol(void* library, const char* name, LibraryError& error);
 void releaseLibrary(void* library);
 
-// One name found by findFiles.
+// One name found by findFiles. Links are followed; a dangling link is
+// neither a directory nor a regular file.
 struct FoundFile {
     std::string name;
     bool isDirectory = false;
+    bool isRegularFile = false;
 };
+
+// What a path names, links followed.
+enum class FileKind { missing, regular, directory, other };
+FileKind fileKind(const std::string& path);
 
 // Lists the entries of directory (empty string: the current directory) whose
 // names match the shell pattern namePattern, sorted by name. Returns 0, or an

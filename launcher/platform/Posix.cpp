@@ -145,6 +145,17 @@ void releaseLibrary(void* library) {
     ::dlclose(library);
 }
 
+FileKind fileKind(const std::string& path) {
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        return FileKind::missing;
+    }
+    if (S_ISREG(info.st_mode)) {
+        return FileKind::regular;
+    }
+    return S_ISDIR(info.st_mode) ? FileKind::directory : FileKind::other;
+}
+
 int findFiles(const std::string& directory, const std::string& namePattern,
               std::vector<FoundFile>& found) {
     const std::string opened = directory.empty() ? std::string(".") : directory;
@@ -168,11 +179,12 @@ int findFiles(const std::string& directory, const std::string& namePattern,
         file.name = entry->d_name;
         if (entry->d_type == DT_DIR) {
             file.isDirectory = true;
+        } else if (entry->d_type == DT_REG) {
+            file.isRegularFile = true;
         } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            // Follow links; a dangling link is listed as a file.
-            struct stat info{};
-            std::string full = opened + "/" + file.name;
-            file.isDirectory = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            const FileKind kind = fileKind(opened + "/" + file.name);
+            file.isDirectory = kind == FileKind::directory;
+            file.isRegularFile = kind == FileKind::regular;
         }
         found.push_back(std::move(file));
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Calvetta {
@@ -20,7 +21,8 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         for (const char* name : {"lib/b.jar", "lib/a.jar", "lib/[x].jar", "lib/core-1.jar",
-                                 "lib/.hidden.jar", "lib/readme.txt", "lib/a.jar.bak", "top.jar"}) {
+                                 "lib/.hidden.jar", "lib/readme.txt", "lib/a.jar.bak", "top.jar",
+                                 "lib/split:name.jar"}) {
             fs::create_directories((dir_ / name).parent_path());
             std::ofstream(dir_ / name) << "jar";
         }
@@ -29,6 +31,7 @@ protected:
         fs::create_symlink(dir_ / "real-dir", dir_ / "lib/linked.jar");
         fs::create_symlink(dir_ / "gone", dir_ / "lib/dangling.jar");
         fs::create_directories(dir_ / "empty");
+        ASSERT_EQ(::mkfifo((dir_ / "lib/pipe.jar").c_str(), 0600), 0);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -51,11 +54,12 @@ TEST_F(ClassPathWildcard, Expansions) {
     };
     const std::string d = dir_.string();
     const Case cases[] = {
-        // Sorted, directories (and links to them) skipped, a dangling link kept
-        // as the file name it is; '[' and ']' are ordinary characters.
+        // Sorted, directories (and links to them) skipped, and so are what the
+        // VM cannot open as a jar (a dangling link, a pipe) and a name the VM
+        // would split; '[' and ']' are ordinary characters.
         {d + "/lib/*", "-cp=",  0,
          "-cp=" + d + "/lib/.hidden.jar:" + d + "/lib/[x].jar:" + d + "/lib/a.jar:" + d +
-             "/lib/b.jar:" + d + "/lib/core-1.jar:" + d + "/lib/dangling.jar"},
+             "/lib/b.jar:" + d + "/lib/core-1.jar"},
         {d + "/lib/core*", "-cp=", 0, "-cp=" + d + "/lib/core-1.jar"},
         {d + "/lib/[x]*", "-cp=", 0, "-cp=" + d + "/lib/[x].jar"},
         {d + "/*", "-cp=x.jar", 0, "-cp=x.jar:" + d + "/top.jar"},

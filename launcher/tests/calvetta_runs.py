@@ -19,6 +19,7 @@ import tempfile
 import termios
 import time
 import unittest
+import zipfile
 
 CALVETTA = ""
 JAR_DIR = ""
@@ -180,6 +181,30 @@ class ConfigurationRuns(CalvettaCase):
             f.write("WorkingDir=%s\n" % deep)
         run = self.run_calvetta(config)
         self.assertRun(run, self.head(config, deep) + NO_JRE, 254)
+
+    def test_nul_byte_is_a_parse_error(self):
+        # The keys after the NUL would be lost without a word.
+        self.write("launch.ini", b"WorkingDir=.\n\0\n[VM]\nJrePath=/jre\n")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, exe_line() + "Loading ini from 'launch.ini'\n"
+                       "Couldn't load ini file 'launch.ini' (error code -1). Exiting...\n", 254)
+
+    def test_launch_file_that_is_not_a_regular_file_or_too_large(self):
+        os.mkfifo(self.path("pipe.ini"))
+        for name, code in [("/dev/zero", -3), ("/dev/null", -3), ("pipe.ini", -3)]:
+            run = self.run_calvetta(name)
+            self.assertRun(run, exe_line() + "Loading ini from '%s'\n" % name
+                           + "Couldn't load ini file '%s' (error code %d). Exiting...\n"
+                           % (name, code), 254)
+        # 16 MiB is the most a launch file may hold.
+        padding = (b"; padding\n" * ((16 << 20) // 10 + 1))[:16 << 20]
+        self.write("large.ini", padding + b"\n")
+        run = self.run_calvetta("large.ini")
+        self.assertRun(run, exe_line() + "Loading ini from 'large.ini'\n"
+                       "Couldn't load ini file 'large.ini' (error code -2). Exiting...\n", 254)
+        self.write("large.ini", padding)
+        run = self.run_calvetta("large.ini")
+        self.assertRun(run, self.head("large.ini", self.dir) + NO_JRE, 254)
 
     def test_key_wait_without_terminal_gives_no_prompt(self):
         self.write("launch.ini", "[console]\nawaitkeystrokeonexit=yes\n")
@@ -372,6 +397,51 @@ class VmRuns(VmCase):
                        + self.entry("probe/Probe", "exit", ["7"]) + CALLING + "exiting with 7\n",
                        7)
 
+    def test_vm_ending_during_creation_takes_the_failure_path(self):
+        # A heap too small, an agent that is not there: the VM ends itself
+        # while it is being created.
+        self.jar("probe.jar", "probe.jar")
+        for vm_args, reason in [("-Xmx1k", "Too small maximum heap"),
+                                ("-agentlib:nosuchagent", "nosuchagent")]:
+            self.config(vm_args=vm_args, classpath="probe.jar", entry_class="probe/Probe",
+                        method="main")
+            run = self.run_calvetta("launch.ini")
+            # The VM's own report comes first, on standard output.
+            start = self.start([vm_args], ["probe.jar"], "probe.jar")
+            self.assertEqual(run.status, 254, run.stdout + run.stderr)
+            self.assertTrue(run.stdout.startswith(start + "Error occurred during initialization of VM\n"),
+                            run.stdout)
+            self.assertTrue(run.stdout.endswith("\nCouldn't create VM (error code -1). Exiting...\n"),
+                            run.stdout)
+            self.assertIn(reason, run.stdout[len(start):])
+
+    def test_entry_class_that_fails_to_load_exits_with_1(self):
+        self.jar("probe.jar", "probe.jar")
+        # A copy without Derived's superclass, and one whose Probe class file
+        # claims a class-file version no VM reads.
+        with zipfile.ZipFile(os.path.join(JAR_DIR, "probe.jar")) as source, \
+                zipfile.ZipFile(self.path("nobase.jar"), "w") as nobase, \
+                zipfile.ZipFile(self.path("newer.jar"), "w") as newer:
+            for item in source.infolist():
+                data = source.read(item.filename)
+                if item.filename != "probe/Base.class":
+                    nobase.writestr(item.filename, data)
+                if item.filename == "probe/Probe.class":
+                    data = data[:6] + b"\x7f\xff" + data[8:]
+                newer.writestr(item.filename, data)
+        cases = [("probe.jar", "probe/BrokenInit",
+                  ["java.lang.ExceptionInInitializerError", "broken static initializer"]),
+                 ("nobase.jar", "probe/Derived", ["java.lang.NoClassDefFoundError: probe/Base"]),
+                 ("newer.jar", "probe/Probe", ["java.lang.UnsupportedClassVersionError"])]
+        for jar, klass, reasons in cases:
+            self.config(vm_args="-Xcheck:jni", classpath=jar, entry_class=klass, method="main")
+            run = self.run_calvetta("launch.ini")
+            self.assertRun(run, self.start(["-Xcheck:jni"], [jar], jar)
+                           + "Couldn't load entry class '%s'. Exiting...\n" % klass, 1)
+            for reason in reasons:
+                self.assertIn(reason, run.stderr)
+            self.assertCleanJni(run)
+
     def test_unrecognized_option(self):
         self.jar("probe.jar", "probe.jar")
         self.config(vm_args="-Xfoo", classpath="probe.jar", entry_class="probe/Probe",
@@ -485,6 +555,37 @@ class ClassPathRuns(VmCase):
         run = self.run_calvetta("launch.ini")
         self.assertRun(run, self.start([], ["dirsonly/*", "probe.jar"], "probe.jar")
                        + self.entry("probe/Probe", "main") + CALLING + "Probe.main 0\n", 0)
+
+    def test_wildcard_skips_what_the_vm_cannot_use(self):
+        # A name holding the separator, a pipe and a dangling link named like
+        # jars: the VM would split the first and block opening the second.
+        self.jar("probe.jar", "lib/b.jar")
+        self.jar("filler.jar", "lib/a:c.jar")
+        os.mkfifo(self.path("lib", "p.jar"))
+        os.symlink(self.path("gone"), self.path("lib", "d.jar"))
+        os.mkfifo(self.path("plain.jar"))
+        self.config(classpath="plain.jar lib/*", entry_class="probe/Probe", method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([], ["plain.jar", "lib/*"], "lib/b.jar")
+                       + self.entry("probe/Probe", "main") + CALLING + "Probe.main 0\n", 0)
+        self.assertEqual(run.stderr.splitlines(), [
+            "Skipping class path entry 'plain.jar': neither a regular file nor a directory",
+            "Skipping class path entry 'lib/a:c.jar': its name contains ':'",
+            "Skipping class path entry 'lib/d.jar': not a regular file",
+            "Skipping class path entry 'lib/p.jar': not a regular file"])
+
+    def test_failed_wildcard_exits_with_the_search_error(self):
+        # The exit code is the directory search's error number.
+        self.write("file.txt", "not a directory\n")
+        os.symlink("loop", self.path("loop"))
+        for entry, code in [("file.txt/*", 20), ("loop/*", 40), ("%s/*" % ("n" * 300), 36)]:
+            self.config(classpath=entry)
+            run = self.run_calvetta("launch.ini")
+            self.assertRun(run, self.head("launch.ini", self.dir)
+                           + "Loading JVM DLL from '%s/lib/server/libjvm.so'\n" % JRE
+                           + "Classpath: %s\n" % entry
+                           + "Failed to append jars to classpath from '%s' (error code %d). "
+                           "Exiting...\n" % (entry, code), code)
 
     def test_empty_class_path_value(self):
         self.config(classpath="")
@@ -626,9 +727,19 @@ class TerminalRuns(CalvettaCase):
         self.assertTrue(output.endswith("exiting with 7\n" + PROMPT + "\n"), output)
         self.assertEqual(status, 7)
 
-    def test_system_exit_without_key_wait_has_no_exit_hook(self):
-        # With the key wait off the VM gets no exit hook, so ending the VM
-        # from the application prompts nowhere.
+    def test_vm_ending_during_creation_waits_for_key(self):
+        self.write("launch.ini", "[Console]\nAwaitKeyStrokeOnExit=yes\n[VM]\nJrePath=%s\n"
+                   "Args=-Xmx1k\n" % JRE)
+        output, status, _ = run_in_terminal([CALVETTA, "launch.ini"], self.dir)
+        output = output.replace("\r\n", "\n")
+        self.assertEqual(output.count(PROMPT), 1, output)
+        self.assertTrue(output.endswith("Couldn't create VM (error code -1). Exiting...\n"
+                                        + PROMPT + "\n"), output)
+        self.assertEqual(status, 254)
+
+    def test_system_exit_without_key_wait_prompts_nowhere(self):
+        # With the key wait off the exit hook waits for no key, so ending the
+        # VM from the application prompts nowhere.
         shutil.copy(os.path.join(JAR_DIR, "probe.jar"), self.path("probe.jar"))
         self.write("launch.ini", "[Console]\nAwaitKeyStrokeOnExit=no\n[VM]\nJrePath=%s\n"
                    "Classpath=probe.jar\n[Entry]\nClass=probe/Probe\nMethod=exit\nArgs=5\n" % JRE)

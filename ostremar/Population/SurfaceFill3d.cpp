@@ -4,6 +4,7 @@
 #include "Population/GridFills.h"
 
 #include "Population/FieldColumn.h"
+#include "noise/CellWalk.h"
 #include "noise/PerlinNoise3dFill.h"
 
 #include <algorithm>
@@ -13,8 +14,32 @@
 
 namespace Ostrem {
 
+namespace {
+
+// Whether every octave's fill has samples on all three axes: the octave sum
+// is decided as a whole, before any octave is filled, so that a sum is never
+// formed from some octaves and the volume's old contents.
+bool octavesWalkable(const SurfaceNoise& noise, std::int32_t countX, std::int32_t countY, std::int32_t countZ) {
+    const double productX = double(noise.scaleX) * noise.originX;
+    const double productY = double(noise.scaleY) * noise.originY;
+    const double productZ = double(noise.scaleZ) * noise.originZ;
+    float frequency = 1.0f, shift = noise.shiftStep;
+    for (std::int32_t i = 0; i < noise.octaves; ++i) {
+        if (!walkableAxis(double(frequency) * productX, frequency * noise.scaleX, countX) ||
+            !walkableAxis(double(frequency) * productZ + double(shift), frequency * noise.scaleZ, countY) ||
+            !walkableAxis(double(frequency) * productY + double(shift), frequency * noise.scaleY, countZ))
+            return false;
+        shift = shift * noise.lacunarity + noise.shiftStep;
+        frequency = frequency * noise.lacunarity;
+    }
+    return true;
+}
+
+} // namespace
+
 void fillSurface3dNoise(const SurfaceNoise& noise, float* volume, std::int32_t countX, std::int32_t countY,
                         std::int32_t countZ, std::int32_t strideY) {
+    if (!octavesWalkable(noise, countX, countY, countZ)) return;
     // Origin times scale in double; octave frequencies, weights and shifts in float.
     const double productX = double(noise.scaleX) * noise.originX;
     const double productY = double(noise.scaleY) * noise.originY;
@@ -124,6 +149,9 @@ int fillSurface3dFromVolume(const DensityGrid& grid, const float* volume, const 
 int fillSurface3d(float* volume, const SurfaceNoise& noise, const DensityGrid& grid, float band,
                   const LayeredMaterials& materials) {
     if (grid.width <= 0 || grid.height <= 0 || grid.depth <= 0)
+        return 0;
+    // Nothing is written when an octave's fill would write nothing.
+    if (!octavesWalkable(noise, grid.width, grid.depth, grid.height))
         return 0;
     fillSurface3dNoise(noise, volume, grid.width, grid.depth, grid.height, grid.height);
     return fillSurface3dFromVolume(grid, volume, noise, band, materials);

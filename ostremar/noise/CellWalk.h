@@ -3,23 +3,33 @@
 // that fall into each integer lattice cell, so that a fill hashes once per
 // cell and forms local coordinates from the sample index (no drift).
 //
-// Per axis: cells floor(origin) .. floor(origin + (count - 1) * step); the
-// carried remainder starts at (origin - firstCell) / step, and each cell
-// takes m = floor(1/step - remainder) + 1 samples (clipped at count), leaving
-// remainder = m - (1/step - remainder). A sample exactly on a lattice line
-// belongs to the lower cell (local coordinate 1).
+// Per axis: the first cell is floor(origin), the carried remainder starts at
+// (origin - firstCell) / step, and each cell takes m = floor(1/step -
+// remainder) + 1 samples (clipped at count), leaving remainder = m - (1/step -
+// remainder). A sample exactly on a lattice line belongs to the lower cell
+// (local coordinate 1), as the remainder's arithmetic (or, past a jump, the
+// sample's local coordinate) places it.
 //
 // T is the arithmetic of the per-cell work (double, or float with the origin
-// kept in double). Rounding of the carried remainder can leave the last
-// samples beyond the last cell; the walk then goes on into the following
-// cells until every sample has its cell, so each sample is visited exactly
-// once. Empty by construction: a count <= 0, a step <= 0 or NaN, and a cell of
-// 2^31 or more samples (its 32-bit count comes out negative).
+// kept in double). The carried remainder rounds, and in float it drifts over
+// many cells; so every run is checked against the local coordinates the fills
+// form, T(k) * step + T(origin - cell): a sample whose coordinate would leave
+// [0, 1] goes to the neighbouring cell, and the remainder is formed afresh
+// from the sample index after every such correction. Where the remainder is
+// right the runs are those it gives, bit for bit. Cells that hold no sample
+// are jumped over (the next sample's cell is found from its position), so a
+// walk takes time in proportion to its samples, not to its span.
+//
+// Empty by construction: a count <= 0, a step that is not positive and
+// finite, an origin or last sample outside the 32-bit cell range, and a cell
+// of 2^31 or more samples (its 32-bit count comes out negative).
 #pragma once
 
 #include "noise/PerlinNoise.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace Ostrem {
 
@@ -44,25 +54,26 @@ inline double floorInT(double v) {
     return _mm_cvtsd_f64(_mm_floor_sd(x, x));
 }
 
+// Whether an axis has samples to walk: a count above 0, a step that is
+// positive and finite, and every sample in a cell of 32-bit index (an origin
+// or a last sample outside that range would give wrapped cells). Written so
+// that NaN fails. Fills decide this for every axis before walking any.
+template <class T> inline bool walkableAxis(double origin, T step, std::int32_t count) {
+    if (!(count > 0 && step > T(0) && step <= std::numeric_limits<T>::max())) return false;
+    const double last = origin + double(T(std::int64_t(count) - 1) * step);
+    return origin >= -2147483648.0 && last < 2147483648.0;
+}
+
 template <class T> class CellWalk {
 public:
-    // Double: the step and the end product are double. Float: (count - 1) *
-    // step is a float product widened before the origin is added, 1/step is
-    // float, and the starting remainder is divided in double then rounded.
+    // Double: the step is double. Float: 1/step is float, and the starting
+    // remainder is divided in double then rounded.
     CellWalk(double origin, T step, std::int32_t count) : origin_(origin), step_(step), count_(count) {
         cell_ = latticeFloor(origin);
-        cellStart_ = cell_;
-        double span = double(T(std::int64_t(count) - 1) * step);
-        cellEnd_ = std::int64_t(latticeFloor(origin + span)) + 1;
         inverse_ = T(1) / step;
-        if constexpr (sizeof(T) == sizeof(double))
-            remainder_ = T((origin - double(cellStart_)) * double(inverse_));
-        else
-            remainder_ = T((origin - double(cellStart_)) / double(step));
-        done_ = count <= 0;
-        // Going on past the last cell is only sound for a forward walk that
-        // had cells at all; every other walk stays empty.
-        extend_ = step > T(0) && cellEnd_ > cellStart_;
+        remainder_ = remainderAt(cell_, 0);
+        cellOrigin_ = originOf(std::int32_t(cell_));
+        done_ = !walkableAxis(origin, step, count);
     }
 
     // Writes up to `capacity` non-empty spans, in cell order; 0 when finished.
@@ -74,17 +85,12 @@ public:
         T remainder = remainder_;
         std::int64_t cellIndex = cell_;
         std::int32_t first = first_;
+        bool jumped = jumped_;
+        T cellOrigin = cellOrigin_;
+        const T step = step_;
         const T inverse = inverse_;
-        const double origin = origin_;
-        const std::int64_t cellEnd = cellEnd_;
         const std::int32_t count = count_;
-        const bool extend = extend_;
         while (n < capacity && !done) {
-            bool past = cellIndex >= cellEnd;
-            if (past && !extend) {
-                done = true;
-                break;
-            }
             T d = inverse - remainder;
             T floorD = floorInT(d);
             // latticeFloor(d) + 1: within the int32 range floor(d) is exact and
@@ -102,38 +108,113 @@ public:
             }
             std::int64_t end = std::int64_t(first) + m;
             std::int32_t last = end < count ? std::int32_t(end) : count;
-            std::int32_t cell = std::int32_t(cellIndex);
-            if (last > first) out[n++] = CellSpan<T>{cell, first, last, T(origin - double(cell))};
-            // Past the last cell an empty cell must bring the next sample
-            // closer; if rounding stalls the remainder, stop.
-            if (past && m == 0 && !(nextRemainder < remainder)) {
+            const std::int32_t cell = std::int32_t(cellIndex);
+            const T followingOrigin = originOf(std::int32_t(std::uint32_t(cell) + 1u));
+            bool corrected = false;
+            // A cell reached by a jump holds the first sample, whatever the
+            // freshly formed remainder says at a lattice line.
+            if (jumped && last == first) {
+                last = first + 1;
+                corrected = true;
+            }
+            jumped = false;
+            // The first sample is known to lie at or before this cell's upper
+            // line. Past the last sample that fits, the run is cut back.
+            while (last - 1 > first && T(last - 1) * step + cellOrigin > T(1)) {
+                --last;
+                corrected = true;
+            }
+            // A sample that fits here and would lie before the next cell's
+            // lower line joins this run (this also takes the first sample
+            // when the remainder gave none).
+            T nextLocal = last < count ? T(last) * step + followingOrigin : T(0);
+            while (last < count && nextLocal < T(0) && T(last) * step + cellOrigin <= T(1)) {
+                ++last;
+                corrected = true;
+                if (last < count) nextLocal = T(last) * step + followingOrigin;
+            }
+            if (last > first) out[n++] = CellSpan<T>{cell, first, last, cellOrigin};
+            first = last;
+            if (first >= count) {
                 done = true;
                 break;
             }
-            remainder = nextRemainder;
-            first = last;
-            ++cellIndex;
-            if (first >= count) done = true;
+            // The next sample starts the next cell, or a later one past cells
+            // that hold none.
+            if (nextLocal <= T(1)) {
+                ++cellIndex;
+                cellOrigin = followingOrigin;
+                remainder = corrected ? remainderAt(cellIndex, first) : nextRemainder;
+            } else {
+                cellIndex = cellOf(first, cellIndex + 1);
+                cellOrigin = originOf(std::int32_t(cellIndex));
+                remainder = remainderAt(cellIndex, first);
+                jumped = true;
+            }
         }
         done_ = done;
         remainder_ = remainder;
         cell_ = cellIndex;
         first_ = first;
+        jumped_ = jumped;
+        cellOrigin_ = cellOrigin;
         return n;
     }
 
 private:
+    // origin - cell as the spans carry it, and sample k's local coordinate in
+    // a cell, as the fills form it.
+    T originOf(std::int32_t cell) const { return T(origin_ - double(cell)); }
+    T local(std::int32_t k, std::int32_t cell) const { return T(k) * step_ + originOf(cell); }
+
+    // The remainder of a cell whose first sample is k: that sample's local
+    // coordinate over the step, formed in double.
+    T remainderAt(std::int64_t cell, std::int32_t k) const {
+        const double offset = origin_ - double(std::int32_t(cell));
+        if constexpr (sizeof(T) == sizeof(double)) return T(offset * double(inverse_) + double(k));
+        else return T(offset / double(step_) + double(k));
+    }
+
+    // The lowest cell above `above` in which sample k's local coordinate is at
+    // most 1 (the lower cell on a lattice line), given that it is more than 1
+    // in every cell below `above`. Found from the sample's position, then by
+    // doubling and halving: a few steps however far the jump.
+    std::int64_t cellOf(std::int32_t k, std::int64_t above) const {
+        const auto fits = [&](std::int64_t c) { return local(k, std::int32_t(c)) <= T(1); };
+        double position = std::floor(origin_ + double(T(k) * step_));
+        std::int64_t low = above - 1;  // known not to fit
+        std::int64_t high = position > double(above) && position < 9.0e15 ? std::int64_t(position) : above;
+        if (fits(high)) {
+            if (high == above || !fits(high - 1)) return high;
+        } else {
+            // Up by doubling steps until a cell fits.
+            std::int64_t stride = 1;
+            low = high;
+            for (int i = 0; i < 62; ++i, stride *= 2) {
+                high = low + stride;
+                if (fits(high)) break;
+                low = high;
+            }
+        }
+        // The lowest fitting cell in (low, high]; fits(high) holds.
+        while (high - low > 1) {
+            std::int64_t mid = low + (high - low) / 2;
+            if (fits(mid)) high = mid;
+            else low = mid;
+        }
+        return high;
+    }
+
     double origin_;
     T step_;
     T inverse_;
     T remainder_;
     std::int64_t cell_;
-    std::int64_t cellStart_;
-    std::int64_t cellEnd_;
     std::int32_t first_ = 0;
     std::int32_t count_;
     bool done_;
-    bool extend_;
+    bool jumped_ = false;
+    T cellOrigin_;
 };
 
 // Spans handled per chunk by the fills; a longer axis is walked in chunks.

@@ -77,6 +77,8 @@ template <class V, class T> inline V loadLane(const T* p) {
 template <class T, bool Accumulate, NoiseMode M>
 void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX,
                 double x0, double y0, T stepX, T stepY, const ShapeParams<T>& shape) {
+    // Every axis is decided before any is walked.
+    if (!walkableAxis(x0, stepX, countX) || !walkableAxis(y0, stepY, countY)) return;
     // A local copy: the float stores could alias the caller's one, which would
     // be reloaded after every store.
     const ShapeParams<T> p = shape;
@@ -176,6 +178,8 @@ template <class T, bool Accumulate, NoiseMode M>
 void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, float* valsDy, std::int32_t countX,
                     std::int32_t countY, std::int32_t strideX, double x0, double y0, T stepX, T stepY,
                     const ShapeParams<T>& shape) {
+    // Every axis is decided before any is walked.
+    if (!walkableAxis(x0, stepX, countX) || !walkableAxis(y0, stepY, countY)) return;
     // A local copy: the float stores could alias the caller's one, which would
     // be reloaded after every store.
     const ShapeParams<T> p = shape;

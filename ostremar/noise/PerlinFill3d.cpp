@@ -330,6 +330,10 @@ template <class T> struct Axes3d {
 // cellPair(spanX, spanY, corners of every plane, planes, spansZ, nz).
 template <class Planes, class T, class CellPair>
 void forEachCellPair(const std::uint8_t* perm, const Axes3d<T>& a, CellPair&& cellPair) {
+    // Every axis is decided before any is walked.
+    if (!walkableAxis(a.x0, a.stepX, a.countX) || !walkableAxis(a.y0, a.stepY, a.countY) ||
+        !walkableAxis(a.z0, a.stepZ, a.countZ))
+        return;
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk], zs[kZSpanChunk];
     typename Planes::Corners corners[2 * kZSpanChunk];
     CellWalk<T> walkZ(a.z0, a.stepZ, a.countZ);

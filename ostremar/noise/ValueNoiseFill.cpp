@@ -99,6 +99,8 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
 template <class T, bool Accumulate, bool Derivatives>
 void fill2d(const std::uint8_t* perm, float* values, float* valsDx, float* valsDy, std::int32_t countX,
             std::int32_t countY, std::int32_t strideX, double x0, double y0, T stepX, T stepY, T offset, T amplitude) {
+    // Every axis is decided before any is walked.
+    if (!walkableAxis(x0, stepX, countX) || !walkableAxis(y0, stepY, countY)) return;
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk];
     CellWalk<T> walkY(y0, stepY, countY);
     while (int ny = walkY.next(ys, kCellSpanChunk)) {
@@ -149,6 +151,9 @@ void fill2d(const std::uint8_t* perm, float* values, float* valsDx, float* valsD
 template <class T, bool Accumulate>
 void fill3d(const std::uint8_t* perm, float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
             std::int32_t strideY, double x0, double y0, double z0, T stepX, T stepY, T stepZ, T offset, T amplitude) {
+    // Every axis is decided before any is walked.
+    if (!walkableAxis(x0, stepX, countX) || !walkableAxis(y0, stepY, countY) || !walkableAxis(z0, stepZ, countZ))
+        return;
     CellSpan<T> xs[kCellSpanChunk], ys[kCellSpanChunk], zs[kCellSpanChunk];
     CellWalk<T> walkZ(z0, stepZ, countZ);
     while (int nz = walkZ.next(zs, kCellSpanChunk)) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace Cellsplit;
@@ -156,16 +157,41 @@ TEST(ContainerDeathTest, BlockGrowingPastTheMaximumIsVoroMemoryError) {
     auto fill = [] {
         voro::container* container = createContainer(0, 1, 0, 1, 0, 1, 1, 1, 1, 8388609);
         if (container == nullptr) std::exit(10);
+        // Distinct positions: a particle at the position of another is dropped.
         constexpr int kChunk = 1 << 20;
         std::vector<double> particles(3 * kChunk, 0.5);
-        for (int id = 0; id < 8388609; id += kChunk)
-            addParticles(*container, particles.data(), id, std::min(kChunk, 8388609 - id));
+        int id = 0;
+        const auto addChunk = [&](int n) {
+            for (int i = 0; i < n; ++i) particles[3 * static_cast<size_t>(i)] = (id + i + 0.5) / 16777216.0;
+            addParticles(*container, particles.data(), id, n);
+            id += n;
+        };
+        while (id < 8388609) addChunk(std::min(kChunk, 8388609 - id));
         std::fprintf(stderr, "full\n");
-        addParticles(*container, particles.data(), 8388609, 1);
+        addChunk(1);
         std::exit(0);
     };
     EXPECT_EXIT(fill(), testing::ExitedWithCode(2), "^full\nvoro\\+\\+: Absolute maximum memory allocation exceeded\n$");
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+TEST(ContainerDeathTest, FailedContainerKeepsNoMemory) {
+    // Under a 3 GB address-space limit a 330^3-block container cannot be had;
+    // its failure must leave the room for a 100^3-block one (about 280 MB).
+    auto run = [] {
+        const rlim_t limit = rlim_t{3} << 30;
+        rlimit r{limit, limit};
+        if (setrlimit(RLIMIT_AS, &r) != 0) std::exit(10);
+        voro::container* tooLarge = createContainer(0, 1, 0, 1, 0, 1, 330, 330, 330, 8);
+        if (tooLarge != nullptr) std::exit(11);
+        voro::container* fits = createContainer(0, 1, 0, 1, 0, 1, 100, 100, 100, 8);
+        if (fits == nullptr) std::exit(12);
+        destroyContainer(fits);
+        std::exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(0), "");
+}
+#endif
 
 TEST(ExtractSites, CountsClampToTheirFields) {
     // About 27 vertices a cell: more vertices in all than 21 bits hold.

@@ -353,6 +353,11 @@ class CellsplitNativeTest {
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, Integer.MAX_VALUE}},
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {2048, 2048, 1024, 1}},
             {new double[] {0, 1, 0, 1, 0, 1}, new int[] {65536, 65536, 2, 1}},
+            // Infinite corners, and finite ones whose extent overflows.
+            {new double[] {Double.NEGATIVE_INFINITY, 1, 0, 1, 0, 1}, new int[] {1, 1, 1, 8}},
+            {new double[] {0, 1, 0, Double.POSITIVE_INFINITY, 0, 1}, new int[] {1, 1, 1, 8}},
+            {new double[] {0, 1, 0, 1, Double.NEGATIVE_INFINITY, Double.POSITIVE_INFINITY}, new int[] {1, 1, 1, 8}},
+            {new double[] {-Double.MAX_VALUE, Double.MAX_VALUE, 0, 1, 0, 1}, new int[] {1, 1, 1, 8}},
         };
         for (Object[] c : cases) {
             double[] b = (double[]) c[0];
@@ -375,6 +380,53 @@ class CellsplitNativeTest {
             assertEquals(50, CellsplitNative.getSitesFromContainer(c, sites.address(), 50, 0, 0, 0, 0));
         }
         CellsplitNative.destroyContainer(c);
+    }
+
+    @Test
+    void coincidentParticlesKeepTheFirstOne() {
+        double[] box = {0, 10, 0, 10, 0, 10};
+        double[][] particles = {{1, 1, 1}, {5, 5, 5}, {5, 5, 5}, {9, 9, 9}};
+        try (Run run = new Run(box, 2, 2, 2, particles)) {
+            // A later call's particle at a held position, and -0.0 against 0.0, go too.
+            run.add(new double[][] {{9, 9, 9}, {0, 3, 3}, {-0.0, 3, 3}}, 4);
+            run.extract(100, 1000, 1000, true, true);
+            assertEquals(4, run.siteCount());
+            double total = 0;
+            Map<String, Integer> seen = new HashMap<>();
+            for (int s = 0; s < 4; s++) {
+                Cell c = run.cell(s);
+                seen.merge(key(c.p()), 1, Integer::sum);
+                total += volume(c);
+            }
+            assertEquals(Map.of(key(particles[0]), 1, key(particles[1]), 1, key(particles[3]), 1, key(new double[] {0, 3, 3}), 1),
+                    seen);
+            assertEquals(1000, total, 1e-9);
+        }
+    }
+
+    @Test
+    void hugeBoxesGiveUnitNormals() {
+        // Edge cross products of such boxes overflow unless scaled first.
+        for (double scale : new double[] {1e77, 1e150, 1e200, 1e300}) {
+            double[] box = {-scale, scale, -scale, scale, -scale, scale};
+            double[][] unit = randomParticles(21, 30, new double[] {-1, 1, -1, 1, -1, 1});
+            double[][] particles = new double[unit.length][];
+            for (int i = 0; i < unit.length; i++)
+                particles[i] = new double[] {unit[i][0] * scale, unit[i][1] * scale, unit[i][2] * scale};
+            try (Run run = new Run(box, 2, 2, 2, particles)) {
+                run.extract(100, 5000, 5000, true, true);
+                // Past about 1e154 voro++'s own squared distances overflow and
+                // it computes fewer cells; those it does compute still count.
+                if (scale < 1e154) assertEquals(30, run.siteCount(), "scale " + scale);
+                else assertTrue(run.siteCount() >= 1, "scale " + scale);
+                for (int s = 0; s < run.siteCount(); s++)
+                    for (double[] pl : run.cell(s).planes()) {
+                        assertEquals(1.0, dot(pl, pl), 1e-12, "scale " + scale);
+                        for (double[] v : run.cell(s).verts())
+                            assertTrue(dot(pl, v) + pl[3] <= 1e-9 * scale, "vertex outside a face plane");
+                    }
+            }
+        }
     }
 
     @Test

@@ -567,7 +567,12 @@ class PerlinNoiseNativeTest {
     @Test
     void emptyWalksWriteNothing() {
         byte[] t = NoiseReference.randomTable(61);
-        double[][] steps = {{0, 0.5}, {0.5, 0}, {-0.5, 0.5}, {0.5, -0.5}, {Double.NaN, 0.5}, {0.5, Double.NaN}, {1e-12, 0.5}};
+        double inf = Double.POSITIVE_INFINITY;
+        // Also negative steps whose last sample lies past -2^31 (decided before
+        // any cell is walked), positive ones past 2^31, and infinities.
+        double[][] steps = {{0, 0.5}, {0.5, 0}, {-0.5, 0.5}, {0.5, -0.5}, {Double.NaN, 0.5}, {0.5, Double.NaN}, {1e-12, 0.5},
+                            {-1e9, 0.5}, {0.5, -1e9}, {1e9, 0.5}, {-inf, 0.5}, {0.5, -inf}, {inf, 0.5}, {0.5, inf}};
+        long start = System.nanoTime();
         try (NativeMemory perm = NoiseReference.tableMemory(t); Maps m = new Maps(6, 6, 1)) {
             float[] before = m.all(m.v);
             for (boolean grad : new boolean[] {false, true})
@@ -578,9 +583,38 @@ class PerlinNoiseNativeTest {
                     PerlinNoiseNative.noise2dFill(m.v.address(), 1, 1, 7, false, dbl, 0, 0, 0, perm.address(), 0.25, 0.75, 1, -1, 1, 1);
                     PerlinNoiseNative.noise2dFill(m.v.address(), 0, 6, 7, false, dbl, 0, 0, 0, perm.address(), 0.25, 0.75, 1, 1, 1, 1);
                     PerlinNoiseNative.noise2dFill(m.v.address(), 6, -2, 7, false, dbl, 0, 0, 0, perm.address(), 0.25, 0.75, 1, 1, 1, 1);
+                    // The 3D fills, on each axis.
+                    for (int axis = 0; axis < 3; axis++)
+                        for (double bad : new double[] {-1e9, -inf, inf}) {
+                            double[] st = {0.5, 0.5, 0.5};
+                            st[axis] = bad;
+                            PerlinNoiseNative.noise3dFill(m.v.address(), 2, 2, 2, 2, false, dbl, 0, 0, 0, perm.address(), 0.25, 0.5, 0.75,
+                                    st[0], st[1], st[2], 1, 1);
+                            PerlinNoiseNative.noise3dGradFill(m.v.address(), m.dx.address(), m.dy.address(), m.v.address() + 16, 2, 2, 2, 2,
+                                    false, dbl, 0, 0, 0, perm.address(), 0.25, 0.5, 0.75, st[0], st[1], st[2], 1, 1);
+                        }
                     assertArrayEquals(before, m.all(m.v));
                     assertArrayEquals(before, m.all(m.dx));
                     assertArrayEquals(before, m.all(m.dy));
+                }
+        }
+        long millis = (System.nanoTime() - start) / 1_000_000;
+        assertTrue(millis < 2000, "empty fills took " + millis + " ms");
+    }
+
+    @Test
+    void largeStepsStayInTheNoiseRange() {
+        // Float fills whose samples lie 1e4 and more cells apart: every
+        // sample's coordinate stays in its cell, so the values stay in range.
+        byte[] t = NoiseReference.randomTable(62);
+        try (NativeMemory perm = NoiseReference.tableMemory(t); Maps m = new Maps(64, 16, 0)) {
+            for (double stepX : new double[] {1e4, 1e6, 3e7})
+                for (boolean grad : new boolean[] {false, true}) {
+                    m.fill(grad, false, false, 0, 0, 0, perm.address(), 0.3, -2.6, stepX, 0.37, 0, 1);
+                    for (float v : m.all(m.v)) assertTrue(Math.abs(v) <= 1.5f, "stepX " + stepX + ": " + v);
+                    PerlinNoiseNative.noise3dFill(m.v.address(), 8, 8, 16, 16, false, false, 0, 0, 0, perm.address(), 0.3, 0.6,
+                            -2.6, stepX, 0.37, 1e4, 0, 1);
+                    for (int i = 0; i < 8 * 8 * 16; i++) assertTrue(Math.abs(m.v.getFloat(4L * i)) <= 1.5f, "3D stepX " + stepX);
                 }
         }
     }

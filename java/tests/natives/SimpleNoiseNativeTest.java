@@ -352,13 +352,49 @@ class SimpleNoiseNativeTest {
     }
 
     @Test
+    void largeStepsGiveTheSingleSampleValues() {
+        // Origins 0.5 and integer steps put every sample at the middle of its
+        // cell, exactly in float and double: each equals a fill of that one
+        // sample. The carried remainder once drifted whole cells off here.
+        byte[] t = NoiseReference.randomTable(120);
+        try (NativeMemory perm = NoiseReference.tableMemory(t); NativeMemory all = floats(64, SENTINEL);
+             NativeMemory one = floats(1, SENTINEL)) {
+            for (boolean dbl : new boolean[] {false, true})
+                for (double step : new double[] {1000, 3e4, 3e7}) {
+                    if (!dbl && step > 1e5) continue;  // float coordinates are not exact that far out
+                    long start = System.nanoTime();
+                    SimpleNoiseNative.noise1dFill(all.address(), 64, 0, false, dbl, perm.address(), 0.5, step, 0, 1);
+                    long millis = (System.nanoTime() - start) / 1_000_000;
+                    assertTrue(millis < 500, "step " + step + " took " + millis + " ms");
+                    for (int k = 0; k < 64; k++) {
+                        SimpleNoiseNative.noise1dFill(one.address(), 1, 0, false, dbl, perm.address(), 0.5 + k * step, 1, 0, 1);
+                        assertEquals(one.getFloat(0), all.getFloat(4L * k), (dbl ? "double" : "float") + " step " + step + " sample " + k);
+                    }
+                }
+            // Where float coordinates are coarse they still stay in their cells.
+            try (NativeMemory m = floats(64 * 64, SENTINEL)) {
+                for (double step : new double[] {1e6, 3e7}) {
+                    SimpleNoiseNative.noise1dFill(m.address(), 64, 0, false, false, perm.address(), 0.5, step, 0, 1);
+                    for (int k = 0; k < 64; k++) assertTrue(Math.abs(m.getFloat(4L * k)) <= 1f, "step " + step + ": " + m.getFloat(4L * k));
+                    SimpleNoiseNative.noise2dFill(m.address(), 64, 64, 64, false, false, perm.address(), 0.5, -3.25, step, 1e4, 0, 1);
+                    SimpleNoiseNative.noise3dFill(m.address(), 16, 16, 16, 16, true, false, perm.address(), 0.5, 7.5, -1e3, 1e4, step, 3e3, 0, 1);
+                    for (float v : all(m)) assertTrue(Math.abs(v) <= 2f, "step " + step + ": " + v);
+                }
+            }
+        }
+    }
+
+    @Test
     void emptyFillsWriteNothingAndFaultInputsWriteEverything() {
         byte[] t = NoiseReference.randomTable(118);
         try (NativeMemory perm = NoiseReference.tableMemory(t); Outputs out = new Outputs()) {
             float[] before = all(out.m[0]);
             for (int kind = 0; kind < KINDS.length; kind++)
                 for (boolean dbl : new boolean[] {false, true})
-                    for (double bad : new double[] {0, -0.5, Double.NaN, 1e-12})
+                    // Also a negative step whose last sample lies past -2^31,
+                    // a positive one past 2^31, and infinities.
+                    for (double bad : new double[] {0, -0.5, Double.NaN, 1e-12, -3e9, 3e9, Double.NEGATIVE_INFINITY,
+                                                    Double.POSITIVE_INFINITY})
                         for (int axis = 0; axis < 3; axis++) {
                             double[] s = {0.3, 0.3, 0.3};
                             s[axis] = bad;

@@ -98,6 +98,47 @@ class VoxelOperationsSurface3dTest {
     }
 
     @Test
+    void manyOctavesTakeTimeBySamplesNotBySpan() {
+        // At 30 octaves the last octave's samples lie about 1e8 cells apart:
+        // the fill must not visit the cells between them.
+        for (int octaves : new int[] {24, 30}) {
+            Surface s = new Surface();
+            s.octaves = octaves;
+            s.lacunarity = 2f;
+            s.originX = s.originY = s.originZ = 0;
+            try (NativeMemory perm = table(17); Grid g = new Grid(8, 8, 8); NativeMemory volume = volumeFor(g);
+                 NativeMemory expected = volumeFor(g)) {
+                long start = System.nanoTime();
+                s.fill(volume, perm, g);
+                long millis = (System.nanoTime() - start) / 1_000_000;
+                assertTrue(millis < 1000, octaves + " octaves took " + millis + " ms");
+                s.reference(expected, perm, 8, 8, 8);
+                for (long i = 0; i < 8 * 8 * 8; i++)
+                    assertEquals(Float.floatToRawIntBits(expected.getFloat(4 * i)), Float.floatToRawIntBits(volume.getFloat(4 * i)));
+            }
+        }
+    }
+
+    @Test
+    void octavesWithoutSamplesWriteNothing() {
+        // A scale that is not positive, an infinite one, and octaves whose
+        // frequencies overflow: the octave sum is refused as a whole.
+        for (int c = 0; c < 4; c++) {
+            Surface s = new Surface();
+            if (c == 0) s.scaleY = -0.21f;
+            if (c == 1) s.scaleZ = 0f;
+            if (c == 2) s.scaleX = Float.POSITIVE_INFINITY;
+            if (c == 3) { s.octaves = 200; s.lacunarity = 2f; }
+            try (NativeMemory perm = table(3); Grid g = new Grid(4, 5, 3); NativeMemory volume = volumeFor(g)) {
+                volume.fill((byte) 0x3C);
+                assertEquals(0, s.fill(volume, perm, g), "case " + c);
+                g.assertUntouched();
+                for (long i = 0; i < volume.size(); i++) assertEquals(0x3C, volume.getByte(i), "case " + c);
+            }
+        }
+    }
+
+    @Test
     void bandNormalsFollowFiniteDifferencesOfTheVolume() {
         Surface s = new Surface();
         s.octaves = 2;

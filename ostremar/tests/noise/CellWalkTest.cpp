@@ -42,6 +42,41 @@ template <class T> std::vector<CellSpan<T>> literalWalk(double origin, T step, s
     return spans;
 }
 
+// Whether every sample of the span has its local coordinate, as the fills
+// form it, within [0, 1].
+template <class T> bool localsInCell(const CellSpan<T>& s, T step) {
+    const T low = T(s.first) * step + s.origin, high = T(s.last - 1) * step + s.origin;
+    return low >= T(0) && high <= T(1);
+}
+
+// The walk against the literal one: the same spans as long as the literal
+// walk keeps its samples inside their cells (once its carried remainder has
+// drifted a sample out, the walk corrects it and the two part), and every
+// span of the walk inside its cell. Past empty cells the walk finds a
+// sample's cell from its coordinate and forms the remainder afresh, so a
+// sample whose rounded coordinate lies exactly on a lattice line may go to
+// the other of the two cells (1 in the lower, 0 in the upper) than the
+// literal remainder gave; there the two part too.
+template <class T>
+void expectLiteralWhileInRange(const std::vector<CellSpan<T>>& walk, const std::vector<CellSpan<T>>& literal, T step) {
+    // A span's end is decided with the next one's start: both must be in range.
+    std::size_t inRange = 0;
+    while (inRange < literal.size() && localsInCell(literal[inRange], step)) ++inRange;
+    if (inRange < literal.size()) inRange = inRange > 0 ? inRange - 1 : 0;
+    for (std::size_t i = 0; i < inRange; ++i) {
+        ASSERT_LT(i, walk.size());
+        const T walkLocal = T(walk[i].first) * step + walk[i].origin;
+        const T literalLocal = T(literal[i].first) * step + literal[i].origin;
+        if (walk[i].first == literal[i].first &&
+            ((walk[i].cell + 1 == literal[i].cell && walkLocal == T(1) && literalLocal == T(0)) ||
+             (walk[i].cell == literal[i].cell + 1 && walkLocal == T(0) && literalLocal == T(1))))
+            break;
+        ASSERT_EQ(literal[i].cell, walk[i].cell);
+        ASSERT_EQ(literal[i].last, walk[i].last);
+    }
+    for (const CellSpan<T>& s : walk) ASSERT_TRUE(localsInCell(s, step)) << s.cell << " " << s.first << " " << s.last;
+}
+
 template <class T> void expectCoversOnce(const std::vector<CellSpan<T>>& spans, std::int32_t count) {
     std::int32_t next = 0;
     for (std::size_t i = 0; i < spans.size(); ++i) {
@@ -111,6 +146,28 @@ TEST(CellWalk, RoundingFaultsStillCoverEverySample) {
     EXPECT_LT(t, 1 + 1e-6);
 }
 
+TEST(CellWalk, LargeStepsJumpEmptyCellsAndKeepSamplesInTheirCells) {
+    // Up to about 10^8 cells between samples: one span per sample, each
+    // inside its cell (the float remainder alone drifts whole cells here).
+    for (double origin : {0.5, -3.3, 1234.0625, -2e8})
+        for (double step : {1.5, 1000.0, 1e4, 1e6, 3e7}) {
+            const std::int32_t count = 64;
+            auto d = walkAll<double>(origin, step, count);
+            expectCoversOnce(d, count);
+            EXPECT_EQ(d.size(), 64u) << origin << " " << step;
+            for (const auto& s : d) EXPECT_TRUE(localsInCell(s, step)) << origin << " " << step << " " << s.cell;
+            auto f = walkAll<float>(origin, float(step), count);
+            expectCoversOnce(f, count);
+            for (const auto& s : f) EXPECT_TRUE(localsInCell(s, float(step))) << origin << " " << step << " " << s.cell;
+            if (HasFailure()) return;
+        }
+    // Many samples a cell with a drifting float remainder: runs still end
+    // inside their cells.
+    auto f = walkAll<float>(-607.19446295603393, 0.0071571628f, 3000000);
+    expectCoversOnce(f, 3000000);
+    for (const auto& s : f) ASSERT_TRUE(localsInCell(s, 0.0071571628f)) << s.cell;
+}
+
 TEST(CellWalk, EmptyWalksWriteNothingAndEnd) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case { double origin, step; std::int32_t count; };
@@ -118,6 +175,9 @@ TEST(CellWalk, EmptyWalksWriteNothingAndEnd) {
         {0.25, 0.0, 5}, {0.25, -0.5, 5}, {0.25, -0.5, 1}, {3.0, -1.0, 1}, {0.25, nan, 5}, {0.25, 0.1, 0},
         {0.25, 0.1, -3}, {0.0, 1e-12, 4}, {0.5, 1e-10, 1}, {0.25, std::numeric_limits<double>::infinity(), 3},
         {0.25, 1e17, 3}, {0.25, 1.0, std::numeric_limits<std::int32_t>::min()},
+        // Last samples outside the 32-bit cell range, an origin outside it,
+        // and negative infinity.
+        {0.25, 1.5e9, 3}, {-2.5e9, 1.0, 3}, {3e9, 1.0, 1}, {0.25, -std::numeric_limits<double>::infinity(), 1},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(walkAll<double>(c.origin, c.step, c.count).empty()) << c.origin << " " << c.step << " " << c.count;
@@ -125,7 +185,7 @@ TEST(CellWalk, EmptyWalksWriteNothingAndEnd) {
     }
 }
 
-TEST(CellWalk, RandomAxesCoverOnceAndMatchTheLiteralWalk) {
+TEST(CellWalk, RandomAxesCoverOnceAndMatchTheLiteralWalkWhileItIsInRange) {
     std::mt19937_64 rng(1234);
     std::uniform_real_distribution<double> originDist(-70000.0, 70000.0), logStep(-7.0, 5.0);
     std::uniform_int_distribution<int> countDist(1, 3000);
@@ -138,20 +198,10 @@ TEST(CellWalk, RandomAxesCoverOnceAndMatchTheLiteralWalk) {
         if (double(count) * step > 1e6) count = std::max(1, int(1e6 / step));
         auto d = walkAll<double>(origin, step, count);
         expectCoversOnce(d, count);
-        auto ld = literalWalk<double>(origin, step, count);
-        ASSERT_LE(ld.size(), d.size());
-        for (std::size_t i = 0; i < ld.size(); ++i) {
-            ASSERT_EQ(ld[i].cell, d[i].cell);
-            ASSERT_EQ(ld[i].last, d[i].last);
-        }
+        expectLiteralWhileInRange(d, literalWalk<double>(origin, step, count), step);
         auto f = walkAll<float>(origin, float(step), count);
         expectCoversOnce(f, count);
-        auto lf = literalWalk<float>(origin, float(step), count);
-        ASSERT_LE(lf.size(), f.size());
-        for (std::size_t i = 0; i < lf.size(); ++i) {
-            ASSERT_EQ(lf[i].cell, f[i].cell);
-            ASSERT_EQ(lf[i].last, f[i].last);
-        }
+        expectLiteralWhileInRange(f, literalWalk<float>(origin, float(step), count), float(step));
         if (HasFatalFailure()) return;
     }
 }

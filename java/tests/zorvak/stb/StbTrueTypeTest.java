@@ -304,6 +304,30 @@ class StbTrueTypeTest {
     }
 
     @Test
+    void unusableSizesWriteNothing() {
+        // Non-finite sizes, and sizes whose glyph boxes leave 32-bit pixel
+        // arithmetic (positive: pixel height, negative: em size).
+        float[] sizes = {Float.NaN, Float.POSITIVE_INFINITY, Float.NEGATIVE_INFINITY, 1e11f, -1e11f, 1e9f, Float.MAX_VALUE};
+        for (float size : sizes)
+            for (int oversample : new int[] {1, 2}) {
+                try (Bake b = new Bake("Ag@W", size, 256, 256, oversample)) {
+                    for (int i = 0; i < 256 * 256; i++) assertEquals(0x77, b.pixels.getUnsignedByte(i), size + " x" + oversample);
+                    for (int i = 0; i < RECORD * b.count; i++) assertEquals(0x5A, b.records.getUnsignedByte(i));
+                }
+            }
+        // A large size that stays within the arithmetic is baked as before:
+        // the glyphs find no place, the advances are finite.
+        try (Bake b = new Bake("Ag@W", 1e6f, 256, 256, 2)) {
+            for (int i = 0; i < 4; i++) {
+                Glyph g = b.glyph(i);
+                assertFalse(g.placed());
+                assertTrue(Float.isFinite(g.xadvance()) && g.xadvance() > 1e5f);
+            }
+            for (int i = 0; i < 256 * 256; i++) assertEquals(0, b.pixels.getByte(i));
+        }
+    }
+
+    @Test
     void atlasMatchesStbTrueTypeDirectRendering() {
         // Hello, then a character above ASCII, one the font lacks (glyph 0)
         // and a negative size.

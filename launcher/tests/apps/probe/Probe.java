@@ -43,3 +43,25 @@ public final class Probe {
     public void instance(String[] args) {
     }
 }
+
+/** An entry class whose static initializer throws. */
+final class BrokenInit {
+    static {
+        if (!Boolean.getBoolean("never.set")) {
+            throw new IllegalStateException("broken static initializer");
+        }
+    }
+
+    public static void main(String[] args) {
+    }
+}
+
+/** The superclass of Derived; the whole-run tests remove it from a copy of the jar. */
+class Base {
+}
+
+/** An entry class whose superclass can go missing. */
+final class Derived extends Base {
+    public static void main(String[] args) {
+    }
+}
