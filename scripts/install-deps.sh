@@ -9,6 +9,7 @@ packages=(
     voro++-dev voro++
     libstb-dev
     libsleef-dev
+    libbullet-dev
     openjdk-17-jdk-headless
     junit5
     libgtest-dev libgmock-dev libbenchmark-dev

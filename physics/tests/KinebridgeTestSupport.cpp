@@ -3,7 +3,7 @@
 // reference counts, stream access, and views of the stand-in's objects that
 // the binding's natives do not give. Built beside the tests, never shipped.
 #include "sdk/PxPhysicsAPI.h"
-#include "sdk/internal/Objects.h"
+#include "sdk/internal/Physics.h"
 
 #include <jni.h>
 

@@ -2,6 +2,7 @@
 // foundation and allocation through its allocator.
 #pragma once
 
+#include "../PxCore.h"
 #include "../PxFoundation.h"
 
 #include <new>
@@ -29,6 +30,15 @@ template <class T>
 void destroy(T* object) {
     object->~T();
     deallocate(object);
+}
+
+inline bool finite(float v) { return v - v == 0.0f; }
+inline bool finite(const PxVec3& v) { return finite(v.x) && finite(v.y) && finite(v.z); }
+inline bool finite(const PxQuat& q) { return finite(q.x) && finite(q.y) && finite(q.z) && finite(q.w); }
+// A pose is valid when finite and its quaternion is not zero; a finite
+// quaternion of any other length is kept as given.
+inline bool validPose(const PxTransform& t) {
+    return finite(t.p) && finite(t.q) && (t.q.x != 0 || t.q.y != 0 || t.q.z != 0 || t.q.w != 0);
 }
 
 }  // namespace physx::sdk
