@@ -83,6 +83,16 @@ inline physx::PxFilterData filterData(jint w0, jint w1, jint w2, jint w3) {
     return physx::PxFilterData{physx::PxU32(w0), physx::PxU32(w1), physx::PxU32(w2), physx::PxU32(w3)};
 }
 
+// A pose with its position, or its rotation (unnormalised), replaced.
+inline physx::PxTransform withPosition(physx::PxTransform t, jfloat x, jfloat y, jfloat z) {
+    t.p = physx::PxVec3{x, y, z};
+    return t;
+}
+inline physx::PxTransform withRotation(physx::PxTransform t, jfloat qx, jfloat qy, jfloat qz, jfloat qw) {
+    t.q = physx::PxQuat{qx, qy, qz, qw};
+    return t;
+}
+
 // A new Java int array holding a table; null (with Java's OutOfMemoryError
 // pending) when the array cannot be made.
 template <std::size_t N>

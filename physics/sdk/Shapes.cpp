@@ -95,10 +95,23 @@ Shape::Shape(const PxGeometry& geometry, PxMaterial* const* materials, PxU16 cou
       mGeometry(geometry),
       mContactOffset(contactOffset) {
     retainMaterials(materials, count);
+    if (PxRefCountedMesh* mesh = meshOf(mGeometry)) mesh->acquireReference();
     rebuildBullet();
 }
 
-Shape::~Shape() { dropMaterials(); }
+Shape::~Shape() {
+    dropMaterials();
+    if (PxRefCountedMesh* mesh = meshOf(mGeometry)) mesh->release();
+}
+
+PxRefCountedMesh* Shape::meshOf(const PxGeometryHolder& g) {
+    switch (g.getType()) {
+    case PxGeometryType::eCONVEXMESH: return g.as<PxConvexMeshGeometry>().convexMesh;
+    case PxGeometryType::eTRIANGLEMESH: return g.as<PxTriangleMeshGeometry>().triangleMesh;
+    case PxGeometryType::eHEIGHTFIELD: return g.as<PxHeightFieldGeometry>().heightField;
+    default: return nullptr;
+    }
+}
 
 void Shape::release() {
     Physics* p = physics();
@@ -140,7 +153,10 @@ void Shape::setGeometry(const PxGeometry& geometry) {
         return;
     }
     if (!validGeometry(geometry, "PxShape::setGeometry")) return;
+    PxRefCountedMesh* oldMesh = meshOf(mGeometry);
     mGeometry.storeAny(geometry);
+    if (PxRefCountedMesh* mesh = meshOf(mGeometry)) mesh->acquireReference();
+    if (oldMesh) oldMesh->release();
     std::unique_ptr<btCollisionShape> old = std::move(mBullet);
     rebuildBullet();
     // The compound lets go of the old Bullet shape before it is freed.

@@ -197,6 +197,13 @@ PROBE(jlong, createRigidStatic)(JNIEnv*, jclass, jlong physics) {
     return addressOf(at<PxPhysics>(physics)->createRigidStatic(PxTransform{{0, 0, 0, 1}, {0, 0, 0}}));
 }
 PROBE(void, releaseActor)(JNIEnv*, jclass, jlong actor) { at<PxActor>(actor)->release(); }
+PROBE(void, shapeQueryFilterData)(JNIEnv*, jclass, jlong shape, jlong out) {
+    *at<PxFilterData>(out) = at<PxShape>(shape)->getQueryFilterData();
+}
+PROBE(jint, shapeReferenceCount)(JNIEnv*, jclass, jlong shape) {
+    return static_cast<jint>(at<PxShape>(shape)->getReferenceCount());
+}
+
 PROBE(void, releasePhysics)(JNIEnv*, jclass, jlong physics) { at<PxPhysics>(physics)->release(); }
 
 // --- The callback bridge, driven the way the SDK would drive it.

@@ -7,6 +7,7 @@
 #include "Bullet.h"
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -102,12 +103,15 @@ private:
     template <class T>
     bool typed(PxGeometryType::Enum type, T& out) const {
         if (getGeometryType() != type) return false;
-        out = mGeometry.as<T>();
+        // The whole record, padding included, and nothing past it.
+        std::memcpy(static_cast<void*>(&out), &mGeometry.as<T>(), sizeof(T));
         return true;
     }
     void rebuildBullet();
     bool writable(const char* caller) const;
     void retainMaterials(PxMaterial* const* materials, PxU16 count);
+    // The mesh of a mesh geometry, if any, for its references.
+    static PxRefCountedMesh* meshOf(const PxGeometryHolder& geometry);
     void dropMaterials();
 
     std::atomic<PxU32> mReferences{1};
