@@ -102,6 +102,13 @@ inline jintArray intArray(JNIEnv* env, const jint (&table)[N]) {
     return array;
 }
 
+// The address of a record built in the call's argument list; it lives until
+// the end of the call's full expression.
+template <class T>
+inline const T* pointerTo(const T& record) {
+    return &record;
+}
+
 // A one-element array holding the object at an address, for the SDK calls
 // that take an array and a count; it lives until the end of the call's
 // full expression.
