@@ -176,7 +176,8 @@ public:
     virtual void setWakeCounter(float counter) = 0;
     virtual float getWakeCounter() const = 0;
     virtual bool isSleeping() const = 0;
-    // Outside a scene the wake counter becomes the default reset value 0.4.
+    // Outside a scene the wake counter becomes the default reset value,
+    // 20 × 0.02 in float.
     virtual void wakeUp() = 0;
     // Wake counter 0, velocities and accumulated forces cleared.
     virtual void putToSleep() = 0;

@@ -75,7 +75,7 @@ TEST_F(RigidBodyTest, ForcesAccumulatePerModeMassNormalised) {
     expectVec(body->getLinearVelocity(), 0, 0, 0);
     EXPECT_EQ(body->getWakeCounter(), 0.0f);
     body->wakeUp();
-    EXPECT_EQ(body->getWakeCounter(), 0.4f);
+    EXPECT_EQ(body->getWakeCounter(), 20.0f * 0.02f);  // no scene: the default reset value
     EXPECT_TRUE(reports.codes.empty());
 }
 

@@ -169,8 +169,9 @@ public:
     void setSolverIterationCounts(PxU32 minPositionIterations, PxU32 minVelocityIterations) override;
     void getSolverIterationCounts(PxU32& minPositionIterations, PxU32& minVelocityIterations) const override;
 
-    // The wake counter that waking sets outside a scene.
-    static constexpr float kWakeCounterReset = 0.4f;
+    // The wake counter that waking sets outside a scene: twenty steps of
+    // 0.02 s, formed in float (0x3ECCCCCC, one unit below 0.4f).
+    static constexpr float kWakeCounterReset = 20.0f * 0.02f;
 
     // Inspection.
     const btRigidBody& body() const { return mBody; }
@@ -202,7 +203,7 @@ private:
     float mSleepThreshold;
     float mStabilizationThreshold;
     float mContactReportThreshold = 3.4028235e38f;
-    float mWakeCounter = kWakeCounterReset;
+    float mWakeCounter = 0.4f;
     PxRigidDynamicLockFlags mLockFlags;
     PxU32 mPositionIterations = 4;
     PxU32 mVelocityIterations = 1;
