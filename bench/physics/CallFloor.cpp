@@ -1,6 +1,13 @@
-// The JNI call floor of the physics binding: a JVM started in this process runs
-// a JIT-compiled Java loop over KinebridgeNative.getGeometryType, a one-line
-// forward; the benchmark reports the loop's own time per call.
+// The JNI call floor of the physics binding: a JVM started in this process
+// runs JIT-compiled Java loops over single natives and reports nanoseconds per
+// call. The floor is an empty native registered by this program (no library
+// code at all), beside the one-line forward getGeometryType; the body natives
+// getMass, setLinearVelocity, getGlobalPose, setGlobalPose1 and addForce are
+// measured against both. Aim: the getters and setters within 1.1× of the
+// floor, the rest within 1.5×.
+//
+// Run from the build directory: ./build/bench/bench_kinebridge_call_floor
+// (the "ns_per_call" counter is the figure).
 #include <benchmark/benchmark.h>
 #include <jni.h>
 
@@ -9,12 +16,13 @@
 
 namespace {
 
+extern "C" JNIEXPORT jlong JNICALL emptyNative(JNIEnv*, jclass, jlong handle) { return handle; }
+
 struct Jvm {
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
     jclass cls = nullptr;
-    jmethodID loop = nullptr;
-    jlong geometry = 0;
+    jmethodID run = nullptr;
 
     Jvm() {
         JavaVMOption options[2];
@@ -27,12 +35,15 @@ struct Jvm {
         if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) fail("cannot start the JVM");
         cls = env->FindClass("bench/CallFloor");
         if (cls == nullptr) fail("bench.CallFloor not found");
-        loop = env->GetStaticMethodID(cls, "loop", "(JI)J");
-        jmethodID create = env->GetStaticMethodID(cls, "createGeometry", "()J");
-        geometry = env->CallStaticLongMethod(cls, create);
+        JNINativeMethod empty{const_cast<char*>("empty"), const_cast<char*>("(J)J"),
+                              reinterpret_cast<void*>(&emptyNative)};
+        if (env->RegisterNatives(cls, &empty, 1) != JNI_OK) fail("cannot register the empty native");
+        run = env->GetStaticMethodID(cls, "run", "(II)J");
+        env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "createWorld", "()V"));
         check();
-        // Warm up until the loop is compiled.
-        for (int i = 0; i < 5; ++i) env->CallStaticLongMethod(cls, loop, geometry, 2000000);
+        // Warm up every loop until it is compiled.
+        for (int kind = 0; kind < 7; ++kind)
+            for (int i = 0; i < 5; ++i) env->CallStaticLongMethod(cls, run, kind, 2000000);
         check();
     }
 
@@ -54,12 +65,12 @@ Jvm& jvm() {
     return instance;
 }
 
-void BM_GetGeometryTypeFromJava(benchmark::State& state) {
+void callLoop(benchmark::State& state, int kind) {
     Jvm& j = jvm();
     const int calls = static_cast<int>(state.range(0));
     double total = 0;
     for (auto _ : state) {
-        jlong ns = j.env->CallStaticLongMethod(j.cls, j.loop, j.geometry, calls);
+        jlong ns = j.env->CallStaticLongMethod(j.cls, j.run, kind, calls);
         j.check();
         state.SetIterationTime(static_cast<double>(ns) * 1e-9);
         total += static_cast<double>(ns);
@@ -68,6 +79,16 @@ void BM_GetGeometryTypeFromJava(benchmark::State& state) {
     state.counters["ns_per_call"] = total / (static_cast<double>(state.iterations()) * calls);
 }
 
-BENCHMARK(BM_GetGeometryTypeFromJava)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond);
+#define CALL_LOOP(name, kind)                                                                   \
+    void name(benchmark::State& state) { callLoop(state, kind); }                               \
+    BENCHMARK(name)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)
+
+CALL_LOOP(BM_GetGeometryTypeFromJava, 0);
+CALL_LOOP(BM_EmptyNativeFromJava, 1);
+CALL_LOOP(BM_GetMassFromJava, 2);
+CALL_LOOP(BM_SetLinearVelocityFromJava, 3);
+CALL_LOOP(BM_GetGlobalPoseFromJava, 4);
+CALL_LOOP(BM_SetGlobalPose1FromJava, 5);
+CALL_LOOP(BM_AddForceFromJava, 6);
 
 }  // namespace

@@ -72,7 +72,7 @@ void RigidActorImpl<Interface>::setGlobalPose(const PxTransform& pose, bool) {
     }
     // Outside a scene there is nothing to wake.
     mPose = pose;
-    placeObject();
+    mBulletPoseStale = true;
 }
 
 template <class Interface>
@@ -131,14 +131,15 @@ void RigidActorImpl<Interface>::rebuildCompound() {
         PxTransform local{core::normalized(s->getLocalPose().q), s->getLocalPose().p};
         mCompound.addChildShape(toBt(core::compose(toMassFrame, local)), s->bulletShape());
     }
-    placeObject();
+    mBulletPoseStale = true;
 }
 
 template <class Interface>
-void RigidActorImpl<Interface>::placeObject() {
-    if (mObject == nullptr) return;
-    PxTransform pose{core::normalized(mPose.q), mPose.p};
-    btTransform t = toBt(core::compose(pose, {core::normalized(mCMass.q), mCMass.p}));
+void RigidActorImpl<Interface>::syncBulletPose() const {
+    if (!mBulletPoseStale || mObject == nullptr) return;
+    mBulletPoseStale = false;
+    btTransform t = toBt(mPose);
+    if (!mCMassIsIdentity) t = t * mCMassBullet;
     mObject->setWorldTransform(t);
     mObject->setInterpolationWorldTransform(t);
 }
@@ -151,7 +152,6 @@ RigidStatic::RigidStatic(const PxTransform& pose) : RigidActorImpl(PxConcreteTyp
     mStatic.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     mStatic.setUserPointer(static_cast<PxRigidStatic*>(this));
     mObject = &mStatic;
-    placeObject();
 }
 
 void RigidStatic::release() {
@@ -166,7 +166,6 @@ RigidDynamic::RigidDynamic(const PxTransform& pose, const PxTolerancesScale& sca
       mStabilizationThreshold(1e-5f * scale.speed * scale.speed) {
     mBody.setUserPointer(static_cast<PxRigidDynamic*>(this));
     mObject = &mBody;
-    placeObject();
 }
 
 void RigidDynamic::release() {
@@ -197,6 +196,9 @@ void RigidDynamic::setCMassLocalPose(const PxTransform& pose) {
         return;
     }
     mCMass = pose;
+    mCMassBullet = toBt(pose);
+    mCMassIsIdentity = pose.p.x == 0 && pose.p.y == 0 && pose.p.z == 0 && pose.q.x == 0 && pose.q.y == 0 &&
+                       pose.q.z == 0 && pose.q.w > 0;
     rebuildCompound();
 }
 

@@ -68,23 +68,34 @@ public:
 
     void shapeChanged(Shape& shape) override;
 
+    // Bullet's copy of the pose is formed when Bullet needs it (the step, or
+    // an inspection), so that setting a pose costs no conversion.
+    void syncBulletPose() const;
+
     // Inspection.
     const btCompoundShape& compound() const { return mCompound; }
-    const btCollisionObject& bulletObject() const { return *mObject; }
+    const btCollisionObject& bulletObject() const {
+        syncBulletPose();
+        return *mObject;
+    }
 
 protected:
     // Whether this actor may hold the shape; reports why not.
     virtual bool acceptsShape(const Shape& shape) const;
-    // Refills the compound from the shapes, each at its child transform, and
-    // places the Bullet object at pose × cMassLocalPose.
+    // Refills the compound from the shapes, each at its child transform; the
+    // Bullet object then sits at pose × cMassLocalPose.
     void rebuildCompound();
-    void placeObject();
 
     PxTransform mPose;
     PxTransform mCMass{{0, 0, 0, 1}, {0, 0, 0}};
+    // Bullet's copy of the centre-of-mass pose, kept beside ours so that
+    // placing the Bullet object costs one pose conversion.
+    btTransform mCMassBullet = btTransform::getIdentity();
+    bool mCMassIsIdentity = true;
     std::vector<Shape*> mShapes;
     btCompoundShape mCompound{false};
     btCollisionObject* mObject = nullptr;
+    mutable bool mBulletPoseStale = true;
 };
 
 class RigidStatic final : public RigidActorImpl<PxRigidStatic> {
@@ -174,7 +185,10 @@ public:
     static constexpr float kWakeCounterReset = 20.0f * 0.02f;
 
     // Inspection.
-    const btRigidBody& body() const { return mBody; }
+    const btRigidBody& body() const {
+        syncBulletPose();
+        return mBody;
+    }
     const Accumulators& accumulators() const { return mForces; }
 
 protected:

@@ -6,6 +6,8 @@
 
 #include "../PxCore.h"
 
+#include <cmath>
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
 #pragma GCC diagnostic ignored "-Wextra"
@@ -23,13 +25,18 @@ inline btQuaternion toBt(const PxQuat& q) { return btQuaternion(q.x, q.y, q.z, q
 inline PxVec3 fromBt(const btVector3& v) { return PxVec3{v.x(), v.y(), v.z()}; }
 
 // Bullet keeps unit quaternions: its copy of a pose is normalised, ours is
-// kept as given.
-inline btTransform toBt(const PxTransform& t) {
-    btQuaternion q = toBt(t.q);
-    btScalar length = q.length();
-    if (length > 0) q /= length;
-    return btTransform(q, toBt(t.p));
+// kept as given. The length is formed in double so that a tiny or huge finite
+// quaternion neither underflows nor overflows; a zero one (refused before it
+// gets here) would give the identity.
+inline btQuaternion unitBt(const PxQuat& q) {
+    double length = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+    if (!(length > 0.0) || !std::isfinite(length)) return btQuaternion(0, 0, 0, 1);
+    const double inverse = 1.0 / length;
+    auto unit = [inverse](float c) { return static_cast<btScalar>(c * inverse); };
+    return btQuaternion(unit(q.x), unit(q.y), unit(q.z), unit(q.w));
 }
+
+inline btTransform toBt(const PxTransform& t) { return btTransform(unitBt(t.q), toBt(t.p)); }
 
 // Routes Bullet's allocations through the live foundation's allocator (the
 // C heap when there is none). Each block remembers the allocator it came
