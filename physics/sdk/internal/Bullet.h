@@ -8,11 +8,8 @@
 
 #include <cmath>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wall"
-#pragma GCC diagnostic ignored "-Wextra"
+// Bullet's headers come in as system headers (see physics/CMakeLists.txt).
 #include <btBulletDynamicsCommon.h>
-#pragma GCC diagnostic pop
 
 namespace physx::sdk {
 
