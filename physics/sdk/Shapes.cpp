@@ -11,6 +11,11 @@ namespace {
 
 bool positive(float v) { return finite(v) && v > 0.0f; }
 bool positive(const PxVec3& v) { return positive(v.x) && positive(v.y) && positive(v.z); }
+// A mesh scale needs positive factors and a rotation that can be normalised.
+bool validScale(const PxMeshScale& s) {
+    const PxQuat& q = s.rotation;
+    return positive(s.scale) && finite(q) && (q.x != 0 || q.y != 0 || q.z != 0 || q.w != 0);
+}
 
 // Bullet keeps a box's margin inside its extents; a margin above a quarter of
 // the smallest half extent would round the box away.
@@ -58,12 +63,12 @@ bool Shape::validGeometry(const PxGeometry& geometry, const char* caller) {
     case PxGeometryType::eBOX: ok = positive(static_cast<const PxBoxGeometry&>(geometry).halfExtents); break;
     case PxGeometryType::eCONVEXMESH: {
         const auto& m = static_cast<const PxConvexMeshGeometry&>(geometry);
-        ok = m.convexMesh != nullptr && positive(m.scale.scale) && finite(m.scale.rotation);
+        ok = m.convexMesh != nullptr && validScale(m.scale);
         break;
     }
     case PxGeometryType::eTRIANGLEMESH: {
         const auto& m = static_cast<const PxTriangleMeshGeometry&>(geometry);
-        ok = m.triangleMesh != nullptr && positive(m.scale.scale) && finite(m.scale.rotation);
+        ok = m.triangleMesh != nullptr && validScale(m.scale);
         break;
     }
     case PxGeometryType::eHEIGHTFIELD: {

@@ -213,6 +213,14 @@ class PxnRigidActorTest {
         long triMesh = SdkProbe.createStandInMesh(5);
         long tri = KinebridgeNative.createGeometryTriangleMesh1(triMesh, 1, (byte) 0);
         long noMesh = KinebridgeNative.createGeometryConvexMesh1(0, 1, (byte) 0);
+        long hullMesh = SdkProbe.createStandInMesh(4);
+        long zeroRotation;
+        long flatHull;
+        try (NativeMemory scale = NativeMemory.allocate(28)) {
+            scale.putFloats(0, new float[] {0, 0, 0, 0, 1, 1, 1});
+            zeroRotation = KinebridgeNative.createGeometryConvexMesh0(hullMesh, scale.address(), (byte) 0);
+        }
+        flatHull = KinebridgeNative.createGeometryConvexMesh1(hullMesh, 0, (byte) 0);
         Object[][] cases = {
             {"no material", sphere, 0L, SIM_QUERY_VIS},
             {"zero radius", zero, material, SIM_QUERY_VIS},
@@ -221,6 +229,8 @@ class PxnRigidActorTest {
             {"plane on a dynamic", plane, material, SIM},
             {"triangle mesh on a dynamic", tri, material, SIM},
             {"convex geometry without its mesh", noMesh, material, SIM},
+            {"mesh scale with the zero rotation", zeroRotation, material, SIM},
+            {"mesh scale of zero", flatHull, material, SIM},
         };
         for (Object[] c : cases) {
             int before = w.reports();
@@ -240,8 +250,10 @@ class PxnRigidActorTest {
         assertNotEquals(0L, PxnRigidActor.createExclusiveShape0(ground, plane, material, SIM));
         assertNotEquals(0L, PxnRigidActor.createExclusiveShape0(ground, tri, material, SIM));
         PxnRigidActor.release(ground);
-        for (long g : new long[] {sphere, zero, nan, plane, tri, noMesh}) KinebridgeNative.deleteGeometry(g);
+        for (long g : new long[] {sphere, zero, nan, plane, tri, noMesh, zeroRotation, flatHull})
+            KinebridgeNative.deleteGeometry(g);
         SdkProbe.deleteStandInMesh(triMesh);
+        SdkProbe.deleteStandInMesh(hullMesh);
     }
 
     @Test
