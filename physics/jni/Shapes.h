@@ -25,6 +25,8 @@
 #include "Convert.h"
 
 #include <cstddef>
+#include <new>
+#include <type_traits>
 
 #define PXN_NAME_(Class, method) Java_zorvak_physics_physx_##Class##_##method
 #define PXN_NAME_EXPANDED(Class, method) PXN_NAME_(Class, method)
@@ -45,10 +47,14 @@
         return kb::toJava<JType>(kb::ptr<Type>(handle_)->call);                                                 \
     }
 
+// The record is constructed in place at the out address: the SDK's result
+// lands there directly, with no temporary to copy (and no store-forwarding
+// stall on the copy). Records are trivially copyable, so this is a plain write.
 #define PXN_OUT(method, Record, Type, call, ...)                                                                   \
     extern "C" JNIEXPORT void JNICALL PXN_NAME(method)(JNIEnv*, jclass, jlong handle_, __VA_OPT__(__VA_ARGS__, ) \
                                                        jlong out_) {                                              \
-        *kb::ptr<Record>(out_) = kb::ptr<Type>(handle_)->call;                                                    \
+        static_assert(std::is_trivially_copyable_v<Record>);                                                      \
+        ::new (static_cast<void*>(kb::ptr<Record>(out_))) Record(kb::ptr<Type>(handle_)->call);                   \
     }
 
 #define PXN_RELEASE(Type) PXN_FORWARD(release, Type, release())

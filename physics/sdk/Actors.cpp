@@ -70,8 +70,13 @@ void RigidActorImpl<Interface>::setGlobalPose(const PxTransform& pose, bool) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidActor::setGlobalPose: the pose is not finite or its quaternion is zero");
         return;
     }
-    // Outside a scene there is nothing to wake.
-    mPose = pose;
+    // Outside a scene there is nothing to wake. Copied as the caller laid it
+    // out (rotation, then position), so that no read straddles two of the
+    // caller's stores.
+    mPose.q = pose.q;
+    mPose.p.x = pose.p.x;
+    mPose.p.y = pose.p.y;
+    mPose.p.z = pose.p.z;
     mBulletPoseStale = true;
 }
 

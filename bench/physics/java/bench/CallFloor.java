@@ -17,8 +17,17 @@ public final class CallFloor {
 
     private CallFloor() {}
 
-    /** An empty native that the benchmark program registers itself: the JNI floor with no library code. */
+    /**
+     * Empty natives that the benchmark program registers itself: the JNI floor
+     * with no library code, one of each measured native's signature.
+     */
     static native long empty(long handle);
+    static native float emptyGetMass(long body);
+    static native void emptySetLinearVelocity(long body, float x, float y, float z, boolean autowake);
+    static native void emptyGetGlobalPose(long actor, long out);
+    static native void emptySetGlobalPose1(long actor, float px, float py, float pz, float qx, float qy, float qz,
+                                           float qw, boolean autowake);
+    static native void emptyAddForce(long body, float x, float y, float z, int mode, boolean autowake);
 
     static long allocator, errors, foundation, physics, body, geometry, pose;
 
@@ -40,7 +49,10 @@ public final class CallFloor {
 
     public static long loop(long g, int count) { return run(0, count); }
 
-    /** Loop kinds: 0 getGeometryType, 1 empty, 2 getMass, 3 setLinearVelocity, 4 getGlobalPose, 5 setGlobalPose1, 6 addForce. */
+    /**
+     * Loop kinds: 0 getGeometryType, 1 empty, 2 getMass, 3 setLinearVelocity, 4 getGlobalPose,
+     * 5 setGlobalPose1, 6 addForce; 7 to 11 the empty natives of the signatures of 2 to 6.
+     */
     public static long run(int kind, int count) {
         long start = System.nanoTime();
         long sum = 0;
@@ -52,6 +64,11 @@ public final class CallFloor {
             case 4 -> { for (int i = 0; i < count; i++) PxnRigidActor.getGlobalPose(body, pose); }
             case 5 -> { for (int i = 0; i < count; i++) PxnRigidActor.setGlobalPose1(body, i, 0, 0, 0, 0, 0, 1, false); }
             case 6 -> { for (int i = 0; i < count; i++) PxnRigidBody.addForce(body, 0, 1e-6f, 0, 3, false); }
+            case 7 -> { for (int i = 0; i < count; i++) sum += (long) emptyGetMass(body); }
+            case 8 -> { for (int i = 0; i < count; i++) emptySetLinearVelocity(body, i, 1, 2, false); }
+            case 9 -> { for (int i = 0; i < count; i++) emptyGetGlobalPose(body, pose); }
+            case 10 -> { for (int i = 0; i < count; i++) emptySetGlobalPose1(body, i, 0, 0, 0, 0, 0, 1, false); }
+            case 11 -> { for (int i = 0; i < count; i++) emptyAddForce(body, 0, 1e-6f, 0, 3, false); }
             default -> throw new IllegalArgumentException("kind " + kind);
         }
         long elapsed = System.nanoTime() - start;
