@@ -10,8 +10,8 @@
 // Run from the build directory: ./build/bench/bench_kinebridge_call_floor
 // (the "ns_per_call" counter is the figure). Pin it to one core and take the
 // median of repetitions; the machine is shared, so compare within one run:
-//   taskset -c 7 ./build/bench/bench_kinebridge_call_floor --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only=true
+//   taskset -c 7 ./build/bench/bench_kinebridge_call_floor
+//       --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // Measured once (ns per call, medians of 5): getGeometryType 5.31, empty 5.94;
 // getMass 6.29 against its empty twin 6.41, setLinearVelocity 7.05 / 5.80,
 // getGlobalPose 6.34 / 6.42, setGlobalPose1 7.35 / 6.37, addForce 7.71 / 6.13.
