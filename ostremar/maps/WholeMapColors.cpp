@@ -82,11 +82,10 @@ inline std::int64_t boxFloor(float x) {
     return float(t) > x ? t - 1 : t;
 }
 
-// A frequency the box filter can walk: positive, with a finite period.
-inline bool filterable(float freq) {
-    const float size = 1.0f / freq;
-    return freq > 0.0f && std::isfinite(size + size);
-}
+// A frequency the box filter can walk: positive, with a finite square length.
+// The period may still overflow: the walk adds it only after passing the
+// first even crossing, which for a square that long lies beyond 2^100.
+inline bool filterable(float freq) { return freq > 0.0f && std::isfinite(1.0f / freq); }
 
 // The first even-integer phase crossing after position 0 and the odd one
 // before it, along one axis.
