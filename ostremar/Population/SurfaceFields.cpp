@@ -9,8 +9,10 @@
 
 #include "noise/PerlinNoise.h"
 
+#include <algorithm>
 #include <emmintrin.h>
 #include <smmintrin.h>
+#include <utility>
 
 namespace Ostrem {
 
@@ -208,24 +210,38 @@ void surfacePlane(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& 
     }
 }
 
+// Rows whose y * b comes from a table shared by every column of a call; taller
+// columns form the product per element above it.
+constexpr int kPlaneRows = 512;
+
+template <bool Accumulate> inline void putQuad(float* p, __m128d low, __m128d high) {
+    __m128 values = _mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high));
+    if constexpr (Accumulate) values = _mm_add_ps(values, _mm_loadu_ps(p));
+    _mm_storeu_ps(p, values);
+}
+
 template <bool Accumulate>
 void fillPlane(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, double a, double b, double c,
                double d) {
+    if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0) return;
+    alignas(16) double yb[kPlaneRows];
+    const int rows = std::min(sizeY, kPlaneRows) & ~3;
+    for (int y = 0; y < rows; ++y) yb[y] = double(y) * b;
     const __m128d vb = _mm_set1_pd(b), vd = _mm_set1_pd(d), four = _mm_set1_pd(4.0);
     for (int x = 0; x < sizeX; ++x)
         for (int z = 0; z < sizeZ; ++z) {
             float* column = out + cellIndex(x, 0, z, sizeZ, columnStride);
             const double t = double(z) * c + double(x) * a;
             const __m128d vt = _mm_set1_pd(t);
-            __m128d y01 = _mm_setr_pd(0.0, 1.0), y23 = _mm_setr_pd(2.0, 3.0);
+            // (y * b + (z * c + x * a)) + d
             int y = 0;
+            for (; y < rows; y += 4)
+                putQuad<Accumulate>(column + y, _mm_add_pd(_mm_add_pd(_mm_load_pd(yb + y), vt), vd),
+                                    _mm_add_pd(_mm_add_pd(_mm_load_pd(yb + y + 2), vt), vd));
+            __m128d y01 = _mm_setr_pd(y, y + 1.0), y23 = _mm_setr_pd(y + 2.0, y + 3.0);
             for (; y + 4 <= sizeY; y += 4) {
-                // (y * b + (z * c + x * a)) + d
-                const __m128 lo = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(y01, vb), vt), vd));
-                const __m128 hi = _mm_cvtpd_ps(_mm_add_pd(_mm_add_pd(_mm_mul_pd(y23, vb), vt), vd));
-                __m128 values = _mm_movelh_ps(lo, hi);
-                if constexpr (Accumulate) values = _mm_add_ps(values, _mm_loadu_ps(column + y));
-                _mm_storeu_ps(column + y, values);
+                putQuad<Accumulate>(column + y, _mm_add_pd(_mm_add_pd(_mm_mul_pd(y01, vb), vt), vd),
+                                    _mm_add_pd(_mm_add_pd(_mm_mul_pd(y23, vb), vt), vd));
                 y01 = _mm_add_pd(y01, four);
                 y23 = _mm_add_pd(y23, four);
             }
@@ -263,21 +279,114 @@ void fillPlaneDistance(float* out, int sizeX, int sizeY, int sizeZ, int columnSt
 
 namespace {
 
-inline std::uint64_t laneSum64(__m128i v) {  // two 64-bit lanes
-    return std::uint64_t(_mm_cvtsi128_si64(v)) + std::uint64_t(_mm_extract_epi64(v, 1));
-}
-inline std::uint64_t laneSum32(__m128i v) {  // four unsigned 32-bit lanes
-    const __m128i zero = _mm_setzero_si128();
-    return laneSum64(_mm_add_epi64(_mm_unpacklo_epi32(v, zero), _mm_unpackhi_epi32(v, zero)));
-}
-
-// Mass and y moment of one column, eight densities a step. Columns of at most
-// kShortColumn cells keep both sums in 32-bit lanes (a lane gathers at most
-// 64 products below 2^24); taller ones widen every product to 64 bits.
+// Columns of 8 to kShortColumn cells run biased: each density d is read as
+// the signed d - 32768 (its top bit flipped), so one signed multiply-add of
+// eight 16-bit lanes gives four pair sums, by ones for the mass and by y for
+// the y moment. The bias comes back at the end as an exact count. Taller and
+// shorter columns take the 64-bit path below it.
 constexpr int kShortColumn = 256;
+constexpr int kMaxSteps = kShortColumn / 8;
 
-template <bool Short>
-inline void columnSums(const std::uint16_t* d, int height, std::uint64_t& mass, std::uint64_t& moment) {
+inline std::int64_t laneSumSigned(__m128i v) {  // four signed 32-bit lanes
+    const __m128i s = _mm_add_epi64(_mm_cvtepi32_epi64(v), _mm_cvtepi32_epi64(_mm_unpackhi_epi64(v, v)));
+    return _mm_cvtsi128_si64(s) + _mm_extract_epi64(s, 1);
+}
+
+struct BiasedWeights {
+    // y of every lane, eight per step; the last row is the tail step, the
+    // column's last eight cells with the lanes of earlier steps set to 0.
+    alignas(16) std::int16_t y[kMaxSteps + 1][8];
+    alignas(16) std::int16_t tailOnes[8];
+};
+
+// Columns z0 .. z0 + n - 1 of one slice. `running` gathers the pair sums of
+// every column so far, and `prefix` adds `running` once per column, so at the
+// end Σ j * s_j = n * mass - prefix over the columns j of the run.
+struct BiasedRun {
+    std::int64_t mass, momentY, momentZ;
+};
+
+template <int FixedSteps, bool Tail>
+BiasedRun biasedRun(const std::int16_t* column, std::ptrdiff_t stride, int n, int height, int runtimeSteps,
+                    const BiasedWeights& w) {
+    const int steps = FixedSteps > 0 ? FixedSteps : runtimeSteps;
+    const __m128i bias = _mm_set1_epi16(std::int16_t(0x8000)), ones = _mm_set1_epi16(1);
+    const __m128i tailOnes = _mm_load_si128(reinterpret_cast<const __m128i*>(w.tailOnes));
+    __m128i running = _mm_setzero_si128(), prefix = running, moment = running;
+    auto add = [&](const std::int16_t* cells, __m128i massWeights, const std::int16_t* yWeights) {
+        const __m128i v = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(cells)), bias);
+        running = _mm_add_epi32(running, _mm_madd_epi16(v, massWeights));
+        moment = _mm_add_epi32(moment, _mm_madd_epi16(v, _mm_load_si128(reinterpret_cast<const __m128i*>(yWeights))));
+    };
+    for (int j = 0; j < n; ++j, column += stride) {
+        if constexpr (FixedSteps > 0)
+            [&]<int... K>(std::integer_sequence<int, K...>) {
+                (add(column + 8 * K, ones, w.y[K]), ...);
+            }(std::make_integer_sequence<int, FixedSteps>{});
+        else
+            for (int k = 0; k < steps; ++k) add(column + 8 * k, ones, w.y[k]);
+        if constexpr (Tail) add(column + height - 8, tailOnes, w.y[steps]);
+        prefix = _mm_add_epi32(prefix, running);
+    }
+    const std::int64_t mass = laneSumSigned(running);
+    return {mass, laneSumSigned(moment), std::int64_t(n) * mass - laneSumSigned(prefix)};
+}
+
+template <int FixedSteps, bool Tail> void biasedSums(const DensityGrid& grid, std::uint64_t sums[4]) {
+    const int height = grid.height, depth = grid.depth, steps = height / 8;
+    const std::int64_t k = steps + (Tail ? 1 : 0);
+    BiasedWeights w{};
+    for (int s = 0; s < steps; ++s)
+        for (int l = 0; l < 8; ++l) w.y[s][l] = std::int16_t(8 * s + l);
+    for (int l = 0; l < 8; ++l) {
+        const int y = height - 8 + l;
+        const bool fresh = y >= 8 * steps;
+        w.y[steps][l] = std::int16_t(fresh ? y : 0);
+        w.tailOnes[l] = fresh ? 1 : 0;
+    }
+    // Runs short enough that no 32-bit lane can overflow: a pair sum lies
+    // within +-65536, so `running` within +-65536 k n and `prefix` within
+    // +-65536 k n (n + 1) / 2; a lane of the y moment gathers at most
+    // 32768 (8 k^2 + 5 k) per column.
+    int run = 1;
+    while ((run + 1) * (run + 2) * k < 65536 && (run + 1) * (8 * k * k + 5 * k) < 65536) ++run;
+
+    const std::uint64_t columnBias = 32768u * std::uint64_t(height);
+    const std::uint64_t yBias = 32768u * (std::uint64_t(height) * std::uint64_t(height - 1) / 2);
+    std::uint64_t total = 0, sumX = 0, sumY = 0, sumZ = 0;
+    for (int x = 0; x < grid.width; ++x) {
+        std::int64_t mass = 0, momentY = 0, momentZ = 0;
+        for (int z0 = 0; z0 < depth; z0 += run) {
+            const int n = std::min(run, depth - z0);
+            const BiasedRun r = biasedRun<FixedSteps, Tail>(
+                grid.pDensities + cellIndex(x, 0, z0, depth, grid.densitiesStride), grid.densitiesStride, n, height,
+                steps, w);
+            mass += r.mass;
+            momentY += r.momentY;
+            momentZ += r.momentZ + std::int64_t(z0) * r.mass;
+        }
+        // Back to unsigned densities: every cell of the slice carried -32768.
+        const std::uint64_t slice = std::uint64_t(mass) + std::uint64_t(depth) * columnBias;
+        total += slice;
+        sumX += slice * std::uint64_t(x);
+        sumY += std::uint64_t(momentY) + std::uint64_t(depth) * yBias;
+        sumZ += std::uint64_t(momentZ) + columnBias * (std::uint64_t(depth) * std::uint64_t(depth - 1) / 2);
+    }
+    sums[0] = total, sums[1] = sumX, sums[2] = sumY, sums[3] = sumZ;
+}
+
+template <bool Tail> void biasedSums(const DensityGrid& grid, std::uint64_t sums[4]) {
+    switch (grid.height / 8) {
+    case 1: return biasedSums<1, Tail>(grid, sums);
+    case 2: return biasedSums<2, Tail>(grid, sums);
+    case 3: return biasedSums<3, Tail>(grid, sums);
+    case 4: return biasedSums<4, Tail>(grid, sums);
+    default: return biasedSums<0, Tail>(grid, sums);
+    }
+}
+
+// Mass and y moment of one column in 64-bit lanes, eight densities a step.
+inline void wideColumnSums(const std::uint16_t* d, int height, std::uint64_t& mass, std::uint64_t& moment) {
     const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi32(8);
     __m128i yLow = _mm_setr_epi32(0, 1, 2, 3), yHigh = _mm_setr_epi32(4, 5, 6, 7);
     __m128i massLanes = zero, momentLanes = zero;
@@ -286,33 +395,27 @@ inline void columnSums(const std::uint16_t* d, int height, std::uint64_t& mass, 
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + y));
         const __m128i low = _mm_cvtepu16_epi32(v), high = _mm_unpackhi_epi16(v, zero);
         const __m128i pairs = _mm_add_epi32(low, high);  // at most 2 * 65535 per lane
-        if constexpr (Short) {
-            massLanes = _mm_add_epi32(massLanes, pairs);
-            momentLanes = _mm_add_epi32(momentLanes,
-                                        _mm_add_epi32(_mm_mullo_epi32(low, yLow), _mm_mullo_epi32(high, yHigh)));
-        } else {
-            massLanes = _mm_add_epi64(massLanes, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
-                                                               _mm_unpackhi_epi32(pairs, zero)));
-            // y * d in 64 bits: even lanes, then odd lanes shifted down.
-            const __m128i products =
-                _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(low, yLow),
-                                            _mm_mul_epu32(_mm_srli_epi64(low, 32), _mm_srli_epi64(yLow, 32))),
-                              _mm_add_epi64(_mm_mul_epu32(high, yHigh),
-                                            _mm_mul_epu32(_mm_srli_epi64(high, 32), _mm_srli_epi64(yHigh, 32))));
-            momentLanes = _mm_add_epi64(momentLanes, products);
-        }
+        massLanes = _mm_add_epi64(massLanes, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
+                                                           _mm_unpackhi_epi32(pairs, zero)));
+        // y * d in 64 bits: even lanes, then odd lanes shifted down.
+        const __m128i products =
+            _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(low, yLow),
+                                        _mm_mul_epu32(_mm_srli_epi64(low, 32), _mm_srli_epi64(yLow, 32))),
+                          _mm_add_epi64(_mm_mul_epu32(high, yHigh),
+                                        _mm_mul_epu32(_mm_srli_epi64(high, 32), _mm_srli_epi64(yHigh, 32))));
+        momentLanes = _mm_add_epi64(momentLanes, products);
         yLow = _mm_add_epi32(yLow, eight);
         yHigh = _mm_add_epi32(yHigh, eight);
     }
-    mass = Short ? laneSum32(massLanes) : laneSum64(massLanes);
-    moment = Short ? laneSum32(momentLanes) : laneSum64(momentLanes);
+    mass = std::uint64_t(_mm_cvtsi128_si64(massLanes)) + std::uint64_t(_mm_extract_epi64(massLanes, 1));
+    moment = std::uint64_t(_mm_cvtsi128_si64(momentLanes)) + std::uint64_t(_mm_extract_epi64(momentLanes, 1));
     for (; y < height; ++y) {
         mass += d[y];
         moment += std::uint64_t(y) * d[y];
     }
 }
 
-template <bool Short> void centerOfMassSums(const DensityGrid& grid, std::uint64_t sums[4]) {
+void wideSums(const DensityGrid& grid, std::uint64_t sums[4]) {
     std::uint64_t total = 0, sumX = 0, sumY = 0, sumZ = 0;
     for (int x = 0; x < grid.width; ++x)
         for (int z = 0; z < grid.depth; ++z) {
@@ -320,7 +423,7 @@ template <bool Short> void centerOfMassSums(const DensityGrid& grid, std::uint64
                 reinterpret_cast<const std::uint16_t*>(grid.pDensities + cellIndex(x, 0, z, grid.depth,
                                                                                    grid.densitiesStride));
             std::uint64_t column, columnY;
-            columnSums<Short>(d, grid.height, column, columnY);
+            wideColumnSums(d, grid.height, column, columnY);
             total += column;
             sumY += columnY;
             sumX += column * std::uint64_t(x);
@@ -334,10 +437,12 @@ template <bool Short> void centerOfMassSums(const DensityGrid& grid, std::uint64
 std::int32_t computeCenterOfMass(const DensityGrid& grid, float out[4]) {
     // 64-bit sums: a solid 32^3 grid already passes 2^32.
     std::uint64_t sums[4];
-    if (grid.height <= kShortColumn)
-        centerOfMassSums<true>(grid, sums);
+    if (grid.width <= 0 || grid.depth <= 0 || grid.height < 8 || grid.height > kShortColumn)
+        wideSums(grid, sums);
+    else if (grid.height % 8 != 0)
+        biasedSums<true>(grid, sums);
     else
-        centerOfMassSums<false>(grid, sums);
+        biasedSums<false>(grid, sums);
     const std::uint64_t total = sums[0];
     const double k = 1.0 / double(total);
     out[0] = float(double(sums[1]) * k);

@@ -377,4 +377,65 @@ class VoxelOperationsSurfaceFieldsTest {
             }
         }
     }
+
+    /** The four sums in Java longs over the grid's own densities (gaps skipped), checked against the native. */
+    static void assertCentreOfMass(Grid g, String what) {
+        long total = 0, sx = 0, sy = 0, sz = 0;
+        for (int x = 0; x < g.width; x++)
+            for (int z = 0; z < g.depth; z++)
+                for (int y = 0; y < g.height; y++) {
+                    long d = g.densities.getShort(2 * g.index(x, y, z, g.densitiesStride)) & 0xFFFF;
+                    total += d;
+                    sx += x * d;
+                    sy += y * d;
+                    sz += z * d;
+                }
+        int[] ret = new int[1];
+        float[] c = centerOfMass(g, ret);
+        double k = 1.0 / total;
+        float[] want = {(float) (sx * k), (float) (sy * k), (float) (sz * k), (float) total};
+        for (int i = 0; i < 4; i++)
+            assertEquals(Float.floatToRawIntBits(want[i]), Float.floatToRawIntBits(c[i]), what + " output " + i);
+        assertEquals((int) total, ret[0], what);
+    }
+
+    /**
+     * Column heights on both sides of every eight-cell step and of 256, grids
+     * deep enough that the columns are summed in several runs, at the extreme
+     * densities 0 and 65535 (and 32768, 32767, random), with junk in stride
+     * gaps; grids with an extent of 0 or less are empty.
+     */
+    @Test
+    void centreOfMassAcrossHeightsAndExtremeDensities() {
+        int[][] shapes = {  // width, height, depth, densities stride
+            {3, 8, 5, 8}, {2, 9, 4, 11}, {2, 15, 3, 15}, {3, 16, 6, 19}, {2, 24, 2, 24}, {2, 31, 3, 33},
+            {1, 32, 130, 32}, {2, 32, 140, 37}, {2, 33, 120, 33}, {2, 40, 5, 44}, {2, 255, 20, 255},
+            {2, 256, 20, 260}, {2, 257, 3, 257}, {64, 32, 32, 32}};
+        Random rng = new Random(61);
+        for (int[] s : shapes)
+            for (int pattern = 0; pattern < 5; pattern++)
+                try (Grid g = new Grid(s[0], s[1], s[2], s[3], s[1], s[1], s[1], false)) {
+                    for (int x = 0; x < s[0]; x++)
+                        for (int z = 0; z < s[2]; z++)
+                            for (int y = 0; y < s[1]; y++) {
+                                int d = switch (pattern) {
+                                    case 0 -> 65535;
+                                    case 1 -> x + y + z == 1 ? 7 : 0;
+                                    case 2 -> 32768;
+                                    case 3 -> 32767;
+                                    default -> rng.nextBoolean() ? 65535 : rng.nextInt(65536);
+                                };
+                                g.densities.putShort(2 * g.index(x, y, z, s[3]), d);
+                            }
+                    assertCentreOfMass(g, java.util.Arrays.toString(s) + " pattern " + pattern);
+                }
+        for (int[] s : new int[][] {{3, 32, 0}, {0, 32, 3}, {-2, 16, 4}, {4, 16, -1}, {3, 0, 3}, {2, -8, 2}})
+            try (Grid g = new Grid(s[0], s[1], s[2])) {
+                int[] ret = new int[1];
+                float[] c = centerOfMass(g, ret);
+                assertTrue(Float.isNaN(c[0]) && Float.isNaN(c[1]) && Float.isNaN(c[2]), java.util.Arrays.toString(s));
+                assertEquals(0f, c[3]);
+                assertEquals(0, ret[0]);
+            }
+    }
 }
