@@ -275,7 +275,8 @@ class VoxelOperationsSurfaceFieldsTest {
 
     @Test
     void fillPlaneDistanceBitExactWithStrides() {
-        int[][] sizes = {{2, 3, 2, 4}, {5, 7, 3, 9}, {3, 16, 4, 16}, {1, 1, 1, 1}};
+        // sizeX, sizeY, sizeZ, columnStride; the tallest columns run past the rows kept in a table
+        int[][] sizes = {{2, 3, 2, 4}, {5, 7, 3, 9}, {3, 16, 4, 16}, {1, 1, 1, 1}, {2, 523, 2, 530}, {1, 512, 2, 512}};
         for (int[] s : sizes) {
             int sx = s[0], sy = s[1], sz = s[2], stride = s[3];
             try (NativeMemory out = NativeMemory.allocate(4L * ((sx * sz - 1) * stride + sy)).fill((byte) 0x77)) {
