@@ -220,6 +220,21 @@ template <bool Accumulate> inline void putQuad(float* p, __m128d low, __m128d hi
     _mm_storeu_ps(p, values);
 }
 
+// Rows y0 .. sizeY - 1 of one column, with the product y * b per element.
+template <bool Accumulate>
+void fillPlaneRows(float* column, int y0, int sizeY, double b, double t, double d) {
+    const __m128d vb = _mm_set1_pd(b), vt = _mm_set1_pd(t), vd = _mm_set1_pd(d), four = _mm_set1_pd(4.0);
+    __m128d y01 = _mm_setr_pd(y0, y0 + 1.0), y23 = _mm_setr_pd(y0 + 2.0, y0 + 3.0);
+    int y = y0;
+    for (; y + 4 <= sizeY; y += 4) {
+        putQuad<Accumulate>(column + y, _mm_add_pd(_mm_add_pd(_mm_mul_pd(y01, vb), vt), vd),
+                            _mm_add_pd(_mm_add_pd(_mm_mul_pd(y23, vb), vt), vd));
+        y01 = _mm_add_pd(y01, four);
+        y23 = _mm_add_pd(y23, four);
+    }
+    for (; y < sizeY; ++y) put<Accumulate>(column + y, float((double(y) * b + t) + d));
+}
+
 template <bool Accumulate>
 void fillPlane(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, double a, double b, double c,
                double d) {
@@ -227,26 +242,20 @@ void fillPlane(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, do
     alignas(16) double yb[kPlaneRows];
     const int rows = std::min(sizeY, kPlaneRows) & ~3;
     for (int y = 0; y < rows; ++y) yb[y] = double(y) * b;
-    const __m128d vb = _mm_set1_pd(b), vd = _mm_set1_pd(d), four = _mm_set1_pd(4.0);
-    for (int x = 0; x < sizeX; ++x)
+    const __m128d vd = _mm_set1_pd(d);
+    for (int x = 0; x < sizeX; ++x) {
+        const double xa = double(x) * a;
         for (int z = 0; z < sizeZ; ++z) {
             float* column = out + cellIndex(x, 0, z, sizeZ, columnStride);
-            const double t = double(z) * c + double(x) * a;
+            const double t = double(z) * c + xa;
             const __m128d vt = _mm_set1_pd(t);
             // (y * b + (z * c + x * a)) + d
-            int y = 0;
-            for (; y < rows; y += 4)
+            for (int y = 0; y < rows; y += 4)
                 putQuad<Accumulate>(column + y, _mm_add_pd(_mm_add_pd(_mm_load_pd(yb + y), vt), vd),
                                     _mm_add_pd(_mm_add_pd(_mm_load_pd(yb + y + 2), vt), vd));
-            __m128d y01 = _mm_setr_pd(y, y + 1.0), y23 = _mm_setr_pd(y + 2.0, y + 3.0);
-            for (; y + 4 <= sizeY; y += 4) {
-                putQuad<Accumulate>(column + y, _mm_add_pd(_mm_add_pd(_mm_mul_pd(y01, vb), vt), vd),
-                                    _mm_add_pd(_mm_add_pd(_mm_mul_pd(y23, vb), vt), vd));
-                y01 = _mm_add_pd(y01, four);
-                y23 = _mm_add_pd(y23, four);
-            }
-            for (; y < sizeY; ++y) put<Accumulate>(column + y, float((double(y) * b + t) + d));
+            if (rows < sizeY) fillPlaneRows<Accumulate>(column, rows, sizeY, b, t, d);
         }
+    }
 }
 
 } // namespace
