@@ -38,8 +38,20 @@ inline void cornerHashes(const std::uint8_t* perm, const LatticeCell& cell, unsi
     }
 }
 
+// Two noise points at once, one per lane of doubles; every lane runs the
+// scalar arithmetic, so a point's result does not depend on its neighbour.
+struct Pair {
+    __m128d v;
+    explicit Pair(__m128d v) : v(v) {}
+    explicit Pair(double a) : v(_mm_set1_pd(a)) {}
+    Pair(double a, double b) : v(_mm_setr_pd(a, b)) {}
+    friend Pair operator+(Pair a, Pair b) { return Pair(_mm_add_pd(a.v, b.v)); }
+    friend Pair operator-(Pair a, Pair b) { return Pair(_mm_sub_pd(a.v, b.v)); }
+    friend Pair operator*(Pair a, Pair b) { return Pair(_mm_mul_pd(a.v, b.v)); }
+};
+
 struct NoiseSample {
-    double n, d1, d2, d3;  // value and partial derivatives along the noise's three coordinates
+    Pair n, d1, d2, d3;  // value and partial derivatives along the noise's three coordinates
 };
 
 // Value noise: corner values P[h] * 2/255 - 1, trilinear blend with fades.
@@ -52,82 +64,67 @@ struct ValueCorners {
         for (int c = 0; c < 8; ++c) v[c] = double(perm[h[c] & 255u]) * 0.00784313725490196 - 1.0;
     }
 
-    NoiseSample evaluate(double f1, double f2, double f3) const {
-        const double wx = fade(f1), wy = fade(f2), wz = fade(f3);
-        const double dwx = fadeDerivative(f1), dwy = fadeDerivative(f2), dwz = fadeDerivative(f3);
-        const double x00 = v[0] + wx * (v[1] - v[0]), x10 = v[2] + wx * (v[3] - v[2]);
-        const double x01 = v[4] + wx * (v[5] - v[4]), x11 = v[6] + wx * (v[7] - v[6]);
-        const double y0 = x00 + wy * (x10 - x00), y1 = x01 + wy * (x11 - x01);
-        const double dx00 = dwx * (v[1] - v[0]), dx10 = dwx * (v[3] - v[2]);
-        const double dx01 = dwx * (v[5] - v[4]), dx11 = dwx * (v[7] - v[6]);
-        const double dy0 = dx00 + wy * (dx10 - dx00), dy1 = dx01 + wy * (dx11 - dx01);
-        const double e0 = dwy * (x10 - x00), e1 = dwy * (x11 - x01);
+    [[gnu::always_inline]] NoiseSample evaluate(Pair f1, Pair f2, Pair f3) const {
+        const Pair wx = fade(f1), wy = fade(f2), wz = fade(f3);
+        const Pair dwx = fadeDerivative(f1), dwy = fadeDerivative(f2), dwz = fadeDerivative(f3);
+        const Pair c0(v[0]), c1(v[1]), c2(v[2]), c3(v[3]), c4(v[4]), c5(v[5]), c6(v[6]), c7(v[7]);
+        const Pair x00 = c0 + wx * (c1 - c0), x10 = c2 + wx * (c3 - c2);
+        const Pair x01 = c4 + wx * (c5 - c4), x11 = c6 + wx * (c7 - c6);
+        const Pair y0 = x00 + wy * (x10 - x00), y1 = x01 + wy * (x11 - x01);
+        const Pair dx00 = dwx * (c1 - c0), dx10 = dwx * (c3 - c2);
+        const Pair dx01 = dwx * (c5 - c4), dx11 = dwx * (c7 - c6);
+        const Pair dy0 = dx00 + wy * (dx10 - dx00), dy1 = dx01 + wy * (dx11 - dx01);
+        const Pair e0 = dwy * (x10 - x00), e1 = dwy * (x11 - x01);
         return {y0 + wz * (y1 - y0), dy0 + wz * (dy1 - dy0), e0 + wz * (e1 - e0), dwz * (y1 - y0)};
     }
 };
 
 // Perlin noise: corner gradients from the table's second half (indices of 12
 // or more remapped), widened to double; blend of the corner dot products.
-// Two lanes of doubles hold the corner pairs k and k + 1 (lane = dk): `low`
-// the corners at j, `high` those at j + 1, each at i (0) and i + 1 (1), so
-// the blends along x and y are lane-wise and only the one along z is across
-// lanes.
 struct PerlinCorners {
-    struct Pairs {
-        __m128d x0, y0, z0, x1, y1, z1;  // gradient components, corners at i and at i + 1
-    };
-    Pairs low, high;
+    double g[8][3];  // corner c = di + 2 dj + 4 dk
 
     void fetch(const std::uint8_t* perm, const LatticeCell& cell) {
         unsigned h[8];
         cornerHashes(perm, cell, h);
-        const Float4* g[8];
-        for (int c = 0; c < 8; ++c) g[c] = &perlinGradient3d(perm, h[c]);
-        // Corner c = di + 2 dj + 4 dk.
-        auto pack = [&](Pairs& p, int c) {
-            auto lanes = [&](int a, int b, int axis) { return _mm_setr_pd(double((*g[a])[axis]), double((*g[b])[axis])); };
-            p.x0 = lanes(c, c + 4, 0), p.y0 = lanes(c, c + 4, 1), p.z0 = lanes(c, c + 4, 2);
-            p.x1 = lanes(c + 1, c + 5, 0), p.y1 = lanes(c + 1, c + 5, 1), p.z1 = lanes(c + 1, c + 5, 2);
-        };
-        pack(low, 0);
-        pack(high, 2);
+        for (int c = 0; c < 8; ++c) {
+            const Float4& gradient = perlinGradient3d(perm, h[c]);
+            for (int axis = 0; axis < 3; ++axis) g[c][axis] = double(gradient[axis]);
+        }
     }
 
-    NoiseSample evaluate(double f1, double f2, double f3) const {
-        const __m128d u = _mm_set1_pd(fade(f1)), du = _mm_set1_pd(fadeDerivative(f1));
-        const __m128d v = _mm_set1_pd(fade(f2)), dv = _mm_set1_pd(fadeDerivative(f2));
-        const __m128d w = _mm_set1_pd(fade(f3));
-        const double dw = fadeDerivative(f3);
-        const __m128d p1 = _mm_set1_pd(f1), p1m = _mm_set1_pd(f1 - 1.0), p3 = _mm_setr_pd(f3, f3 - 1.0);
-        // Along x: the blended dot product, its x derivative and the blended
-        // y and z gradient components.
+    [[gnu::always_inline]] NoiseSample evaluate(Pair f1, Pair f2, Pair f3) const {
+        const Pair u = fade(f1), du = fadeDerivative(f1), v = fade(f2), dv = fadeDerivative(f2);
+        const Pair w = fade(f3), dw = fadeDerivative(f3);
+        const Pair one(1.0), f1m = f1 - one, f2m = f2 - one, f3m = f3 - one;
+        // Along x between corners c and c + 1: the blended dot product, its x
+        // derivative and the blended y and z gradient components.
         struct AlongX {
-            __m128d value, dx, gy, gz;
+            Pair value, dx, gy, gz;
         };
-        auto blendX = [&](const Pairs& p, __m128d p2) {
-            const __m128d a = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x0, p1), _mm_mul_pd(p.y0, p2)), _mm_mul_pd(p.z0, p3));
-            const __m128d b = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x1, p1m), _mm_mul_pd(p.y1, p2)), _mm_mul_pd(p.z1, p3));
-            const __m128d step = _mm_sub_pd(b, a);
-            auto along = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(u, _mm_sub_pd(e1, e0))); };
-            return AlongX{_mm_add_pd(a, _mm_mul_pd(u, step)), _mm_add_pd(along(p.x0, p.x1), _mm_mul_pd(du, step)),
-                          along(p.y0, p.y1), along(p.z0, p.z1)};
+        auto blendX = [&](int c, Pair p2, Pair p3) __attribute__((always_inline)) {
+            const Pair x0(g[c][0]), y0(g[c][1]), z0(g[c][2]), x1(g[c + 1][0]), y1(g[c + 1][1]), z1(g[c + 1][2]);
+            const Pair a = x0 * f1 + y0 * p2 + z0 * p3, b = x1 * f1m + y1 * p2 + z1 * p3;
+            const Pair step = b - a;
+            auto along = [&](Pair e0, Pair e1) { return e0 + u * (e1 - e0); };
+            return AlongX{a + u * step, along(x0, x1) + du * step, along(y0, y1), along(z0, z1)};
         };
-        const AlongX lo = blendX(low, _mm_set1_pd(f2)), hi = blendX(high, _mm_set1_pd(f2 - 1.0));
-        // Along y, lane dk.
-        auto alongY = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(v, _mm_sub_pd(e1, e0))); };
-        const __m128d stepY = _mm_sub_pd(hi.value, lo.value);
-        const __m128d Y = _mm_add_pd(lo.value, _mm_mul_pd(v, stepY));
-        const __m128d DX = alongY(lo.dx, hi.dx);
-        const __m128d DY = _mm_add_pd(alongY(lo.gy, hi.gy), _mm_mul_pd(dv, stepY));
-        const __m128d GZ = alongY(lo.gz, hi.gz);
-        // Along z, across the lanes: (value, d1) and (d2, z part of d3).
-        const __m128d first0 = _mm_unpacklo_pd(Y, DX), first1 = _mm_unpackhi_pd(Y, DX);
-        const __m128d second0 = _mm_unpacklo_pd(DY, GZ), second1 = _mm_unpackhi_pd(DY, GZ);
-        const __m128d stepZ = _mm_sub_pd(first1, first0);
-        const __m128d first = _mm_add_pd(first0, _mm_mul_pd(w, stepZ));
-        const __m128d second = _mm_add_pd(second0, _mm_mul_pd(w, _mm_sub_pd(second1, second0)));
-        return {_mm_cvtsd_f64(first), _mm_cvtsd_f64(_mm_unpackhi_pd(first, first)), _mm_cvtsd_f64(second),
-                _mm_cvtsd_f64(_mm_unpackhi_pd(second, second)) + dw * _mm_cvtsd_f64(stepZ)};
+        // Along y, on the faces k (dk = 0) and k + 1.
+        struct AlongY {
+            Pair value, dx, dy, gz;
+        };
+        auto blendY = [&](int dk) __attribute__((always_inline)) {
+            const Pair p3 = dk == 0 ? f3 : f3m;
+            const AlongX lo = blendX(4 * dk, f2, p3), hi = blendX(4 * dk + 2, f2m, p3);
+            auto along = [&](Pair e0, Pair e1) { return e0 + v * (e1 - e0); };
+            const Pair step = hi.value - lo.value;
+            return AlongY{lo.value + v * step, along(lo.dx, hi.dx), along(lo.gy, hi.gy) + dv * step,
+                          along(lo.gz, hi.gz)};
+        };
+        const AlongY k0 = blendY(0), k1 = blendY(1);
+        auto along = [&](Pair e0, Pair e1) { return e0 + w * (e1 - e0); };
+        const Pair step = k1.value - k0.value;
+        return {k0.value + w * step, along(k0.dx, k1.dx), along(k0.dy, k1.dy), along(k0.gz, k1.gz) + dw * step};
     }
 };
 
@@ -138,30 +135,66 @@ template <bool Accumulate> inline void put(float* p, float v) {
         *p = v;
 }
 
+// Two floats of a pair of doubles, stored or added.
+template <bool Accumulate> inline void putPair(float* p, __m128d v) {
+    __m128 f = _mm_cvtpd_ps(v);
+    if constexpr (Accumulate)
+        f = _mm_add_ps(f, _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(f));
+}
+
 // One walk over the list; the corners are fetched again only when the
 // lattice cell changes (lists gathered in x, z, y order mostly stay in one).
+// Two consecutive indices in the same lattice cell are evaluated together.
 template <class Corners, bool Accumulate>
 void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count,
                   const std::uint8_t* perm, const SurfaceNoiseFrame& frame) {
-    const double scaleX = frame.stepX * frame.amplitude, scaleY = frame.stepY * frame.amplitude,
-                 scaleZ = frame.stepZ * frame.amplitude;
-    Corners corners;
-    LatticeCell current{};
-    for (int m = 0; m < count; ++m) {
+    if (count <= 0) return;
+    const Pair amplitude(frame.amplitude), offset(frame.offset);
+    const Pair scaleX(frame.stepX * frame.amplitude), scaleY(frame.stepY * frame.amplitude),
+        scaleZ(frame.stepZ * frame.amplitude);
+    struct Point {
+        LatticeCell cell;
+        double f1, f2, f3;  // local coordinates in the cell
+    };
+    auto locate = [&](int m) {
         const SurfaceCell c = decodeSurfaceIndex(surfaceIndices[m]);
         const double p1 = frame.x0 + double(c.x) * frame.stepX;
         const double p2 = frame.z0 + double(c.z) * frame.stepZ;
         const double p3 = frame.y0 + double(c.y) * frame.stepY;
         const LatticeCell cell{latticeFloor(p1), latticeFloor(p2), latticeFloor(p3)};
-        if (m == 0 || !(cell == current)) {
-            corners.fetch(perm, cell);
-            current = cell;
+        return Point{cell, p1 - double(cell.i), p2 - double(cell.j), p3 - double(cell.k)};
+    };
+    Corners corners;
+    Point here = locate(0);
+    corners.fetch(perm, here.cell);
+    LatticeCell current = here.cell;
+    for (int m = 0; m < count;) {
+        if (!(here.cell == current)) {
+            corners.fetch(perm, here.cell);
+            current = here.cell;
         }
-        const NoiseSample s = corners.evaluate(p1 - double(cell.i), p2 - double(cell.j), p3 - double(cell.k));
-        put<Accumulate>(out.values + m, float(s.n * frame.amplitude + frame.offset));
-        put<Accumulate>(out.dx + m, float(s.d1 * scaleX));
-        put<Accumulate>(out.dy + m, float(s.d3 * scaleY));
-        put<Accumulate>(out.dz + m, float(s.d2 * scaleZ));
+        const Point next = m + 1 < count ? locate(m + 1) : here;
+        const bool both = m + 1 < count && next.cell == current;
+        const Point& second = both ? next : here;
+        const NoiseSample s = corners.evaluate(Pair(here.f1, second.f1), Pair(here.f2, second.f2),
+                                               Pair(here.f3, second.f3));
+        const Pair values = s.n * amplitude + offset, dx = s.d1 * scaleX, dy = s.d3 * scaleY, dz = s.d2 * scaleZ;
+        if (both) {
+            putPair<Accumulate>(out.values + m, values.v);
+            putPair<Accumulate>(out.dx + m, dx.v);
+            putPair<Accumulate>(out.dy + m, dy.v);
+            putPair<Accumulate>(out.dz + m, dz.v);
+            m += 2;
+            if (m < count) here = locate(m);
+        } else {
+            put<Accumulate>(out.values + m, float(_mm_cvtsd_f64(values.v)));
+            put<Accumulate>(out.dx + m, float(_mm_cvtsd_f64(dx.v)));
+            put<Accumulate>(out.dy + m, float(_mm_cvtsd_f64(dy.v)));
+            put<Accumulate>(out.dz + m, float(_mm_cvtsd_f64(dz.v)));
+            m += 1;
+            here = next;
+        }
     }
 }
 
@@ -174,13 +207,6 @@ void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& 
         surfaceNoise<Corners, false>(surfaceIndices, out, count, perm, frame);
 }
 
-// Two floats of a pair of doubles, stored or added.
-template <bool Accumulate> inline void putPair(float* p, __m128d v) {
-    __m128 f = _mm_cvtpd_ps(v);
-    if constexpr (Accumulate)
-        f = _mm_add_ps(f, _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(f));
-}
 
 template <bool Accumulate>
 void surfacePlane(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, double a, double b,

@@ -195,40 +195,48 @@ class VoxelOperationsSurfaceFieldsTest {
 
     /**
      * Alternating lattice cells refetch their corners every time: the list
-     * A, B, A, ... gives bit for bit what one-index calls give. Accumulating
-     * adds each result in float to what was there.
+     * A, B, A, ... gives bit for bit what one-index calls give, and so does a
+     * list whose cells share lattice cells in runs of every length (a column
+     * crossing lattice planes, a cell repeated, odd and even counts).
+     * Accumulating adds each result in float to what was there.
      */
     @Test
     void cornerCacheAndAccumulate() {
         byte[] table = NoiseReference.randomTable(21);
         Frame f = new Frame(0.1, 0.2, 0.3, 0.45, 0.3, 0.4, 0.5, 2);
-        int[][] cells = new int[40][];
-        for (int i = 0; i < cells.length; i++)
-            cells[i] = i % 2 == 0 ? new int[] {1 + i % 3, 2, 3} : new int[] {7, 5 + i % 4, 9};
+        int[][] alternating = new int[40][];
+        for (int i = 0; i < alternating.length; i++)
+            alternating[i] = i % 2 == 0 ? new int[] {1 + i % 3, 2, 3} : new int[] {7, 5 + i % 4, 9};
+        int[][] runs = new int[37][];
+        for (int i = 0; i < 32; i++) runs[i] = new int[] {2, i, 5};  // lattice k changes every 3 or 4 cells
+        for (int i = 32; i < runs.length; i++) runs[i] = i < 35 ? new int[] {4, 7, 1} : new int[] {4, 8, 1};
         Random rng = new Random(8);
-        try (NativeMemory perm = NoiseReference.tableMemory(table); Fields list = new Fields(cellsOf(cells))) {
-            for (boolean perlin : BOTH) {
-                float[][] together = list.noise(perlin, list.count, false, perm.address(), f).read();
-                for (int i = 0; i < cells.length; i++)
-                    try (Fields one = new Fields(cellsOf(new int[][] {cells[i]}))) {
-                        float[][] alone = one.noise(perlin, 1, false, perm.address(), f).read();
-                        for (int k = 0; k < 4; k++)
-                            assertEquals(Float.floatToRawIntBits(alone[k][0]), Float.floatToRawIntBits(together[k][i]),
-                                         "output " + k + " of index " + i);
-                    }
-                float[][] before = new float[4][list.count];
-                for (int k = 0; k < 4; k++)
-                    for (int i = 0; i < list.count; i++) {
-                        before[k][i] = (float) rng.nextGaussian() * 100;
-                        list.outputs()[k].putFloat(4L * i, before[k][i]);
-                    }
-                float[][] summed = list.noise(perlin, list.count, true, perm.address(), f).read();
-                for (int k = 0; k < 4; k++)
-                    for (int i = 0; i < list.count; i++)
-                        assertEquals(Float.floatToRawIntBits(before[k][i] + together[k][i]),
-                                     Float.floatToRawIntBits(summed[k][i]), "accumulated output " + k);
+        for (int[][] cells : new int[][][] {alternating, runs, java.util.Arrays.copyOf(runs, 36)})
+            try (NativeMemory perm = NoiseReference.tableMemory(table); Fields list = new Fields(cellsOf(cells))) {
+                for (boolean perlin : BOTH) {
+                    float[][] together = list.noise(perlin, list.count, false, perm.address(), f).read();
+                    for (int i = 0; i < cells.length; i++)
+                        try (Fields one = new Fields(cellsOf(new int[][] {cells[i]}))) {
+                            float[][] alone = one.noise(perlin, 1, false, perm.address(), f).read();
+                            for (int k = 0; k < 4; k++)
+                                assertEquals(Float.floatToRawIntBits(alone[k][0]),
+                                             Float.floatToRawIntBits(together[k][i]),
+                                             "output " + k + " of index " + i + " of " + cells.length);
+                        }
+                    float[][] before = new float[4][list.count];
+                    for (int k = 0; k < 4; k++)
+                        for (int i = 0; i < list.count; i++) {
+                            before[k][i] = (float) rng.nextGaussian() * 100;
+                            list.outputs()[k].putFloat(4L * i, before[k][i]);
+                        }
+                    float[][] summed = list.noise(perlin, list.count, true, perm.address(), f).read();
+                    for (int k = 0; k < 4; k++)
+                        for (int i = 0; i < list.count; i++)
+                            assertEquals(Float.floatToRawIntBits(before[k][i] + together[k][i]),
+                                         Float.floatToRawIntBits(summed[k][i]), "accumulated output " + k);
+                    for (NativeMemory m : list.outputs()) m.checkGuards();
+                }
             }
-        }
     }
 
     // ---- plane fields
