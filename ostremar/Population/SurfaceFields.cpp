@@ -77,33 +77,54 @@ struct ValueCorners {
         const Pair e0 = dwy * (x10 - x00), e1 = dwy * (x11 - x01);
         return {y0 + wz * (y1 - y0), dy0 + wz * (dy1 - dy0), e0 + wz * (e1 - e0), dwz * (y1 - y0)};
     }
+
+    [[gnu::always_inline]] NoiseSample evaluateOne(double f1, double f2, double f3) const {
+        return evaluate(Pair(f1), Pair(f2), Pair(f3));
+    }
 };
 
 // Perlin noise: corner gradients from the table's second half (indices of 12
 // or more remapped), widened to double; blend of the corner dot products.
+// The corners are kept as pairs k and k + 1 (lane = dk): `low` the corners at
+// j, `high` those at j + 1, each at i (0) and i + 1 (1). A point evaluated
+// alone runs its blends along x and y lane-wise on these pairs and only the
+// one along z across lanes; two points evaluated together take a point per
+// lane and read every corner component as a broadcast. Both run the same
+// operations per point, so they agree bit for bit.
 struct PerlinCorners {
-    double g[8][3];  // corner c = di + 2 dj + 4 dk
+    struct Pairs {
+        __m128d x0, y0, z0, x1, y1, z1;  // gradient components, corners at i and at i + 1
+    };
+    Pairs low, high;
 
     void fetch(const std::uint8_t* perm, const LatticeCell& cell) {
         unsigned h[8];
         cornerHashes(perm, cell, h);
-        for (int c = 0; c < 8; ++c) {
-            const Float4& gradient = perlinGradient3d(perm, h[c]);
-            for (int axis = 0; axis < 3; ++axis) g[c][axis] = double(gradient[axis]);
-        }
+        const Float4* g[8];
+        for (int c = 0; c < 8; ++c) g[c] = &perlinGradient3d(perm, h[c]);
+        // Corner c = di + 2 dj + 4 dk.
+        auto pack = [&](Pairs& p, int c) {
+            auto lanes = [&](int a, int b, int axis) { return _mm_setr_pd(double((*g[a])[axis]), double((*g[b])[axis])); };
+            p.x0 = lanes(c, c + 4, 0), p.y0 = lanes(c, c + 4, 1), p.z0 = lanes(c, c + 4, 2);
+            p.x1 = lanes(c + 1, c + 5, 0), p.y1 = lanes(c + 1, c + 5, 1), p.z1 = lanes(c + 1, c + 5, 2);
+        };
+        pack(low, 0);
+        pack(high, 2);
     }
 
     [[gnu::always_inline]] NoiseSample evaluate(Pair f1, Pair f2, Pair f3) const {
         const Pair u = fade(f1), du = fadeDerivative(f1), v = fade(f2), dv = fadeDerivative(f2);
         const Pair w = fade(f3), dw = fadeDerivative(f3);
         const Pair one(1.0), f1m = f1 - one, f2m = f2 - one, f3m = f3 - one;
-        // Along x between corners c and c + 1: the blended dot product, its x
-        // derivative and the blended y and z gradient components.
+        // Along x between the corners at i and i + 1: the blended dot product,
+        // its x derivative and the blended y and z gradient components.
         struct AlongX {
             Pair value, dx, gy, gz;
         };
-        auto blendX = [&](int c, Pair p2, Pair p3) __attribute__((always_inline)) {
-            const Pair x0(g[c][0]), y0(g[c][1]), z0(g[c][2]), x1(g[c + 1][0]), y1(g[c + 1][1]), z1(g[c + 1][2]);
+        auto blendX = [&](const Pairs& p, int dk, Pair p2, Pair p3) __attribute__((always_inline)) {
+            auto lane = [dk](const __m128d& pair) { return Pair(_mm_loaddup_pd(reinterpret_cast<const double*>(&pair) + dk)); };
+            const Pair x0 = lane(p.x0), y0 = lane(p.y0), z0 = lane(p.z0), x1 = lane(p.x1), y1 = lane(p.y1),
+                       z1 = lane(p.z1);
             const Pair a = x0 * f1 + y0 * p2 + z0 * p3, b = x1 * f1m + y1 * p2 + z1 * p3;
             const Pair step = b - a;
             auto along = [&](Pair e0, Pair e1) { return e0 + u * (e1 - e0); };
@@ -115,7 +136,7 @@ struct PerlinCorners {
         };
         auto blendY = [&](int dk) __attribute__((always_inline)) {
             const Pair p3 = dk == 0 ? f3 : f3m;
-            const AlongX lo = blendX(4 * dk, f2, p3), hi = blendX(4 * dk + 2, f2m, p3);
+            const AlongX lo = blendX(low, dk, f2, p3), hi = blendX(high, dk, f2m, p3);
             auto along = [&](Pair e0, Pair e1) { return e0 + v * (e1 - e0); };
             const Pair step = hi.value - lo.value;
             return AlongY{lo.value + v * step, along(lo.dx, hi.dx), along(lo.gy, hi.gy) + dv * step,
@@ -125,6 +146,42 @@ struct PerlinCorners {
         auto along = [&](Pair e0, Pair e1) { return e0 + w * (e1 - e0); };
         const Pair step = k1.value - k0.value;
         return {k0.value + w * step, along(k0.dx, k1.dx), along(k0.dy, k1.dy), along(k0.gz, k1.gz) + dw * step};
+    }
+
+    // One point, in the first lane of each result.
+    [[gnu::always_inline]] NoiseSample evaluateOne(double f1, double f2, double f3) const {
+        const __m128d u = _mm_set1_pd(fade(f1)), du = _mm_set1_pd(fadeDerivative(f1));
+        const __m128d v = _mm_set1_pd(fade(f2)), dv = _mm_set1_pd(fadeDerivative(f2));
+        const __m128d w = _mm_set1_pd(fade(f3));
+        const double dw = fadeDerivative(f3);
+        const __m128d p1 = _mm_set1_pd(f1), p1m = _mm_set1_pd(f1 - 1.0), p3 = _mm_setr_pd(f3, f3 - 1.0);
+        struct AlongX {
+            __m128d value, dx, gy, gz;
+        };
+        auto blendX = [&](const Pairs& p, __m128d p2) {
+            const __m128d a = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x0, p1), _mm_mul_pd(p.y0, p2)), _mm_mul_pd(p.z0, p3));
+            const __m128d b = _mm_add_pd(_mm_add_pd(_mm_mul_pd(p.x1, p1m), _mm_mul_pd(p.y1, p2)), _mm_mul_pd(p.z1, p3));
+            const __m128d step = _mm_sub_pd(b, a);
+            auto along = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(u, _mm_sub_pd(e1, e0))); };
+            return AlongX{_mm_add_pd(a, _mm_mul_pd(u, step)), _mm_add_pd(along(p.x0, p.x1), _mm_mul_pd(du, step)),
+                          along(p.y0, p.y1), along(p.z0, p.z1)};
+        };
+        const AlongX lo = blendX(low, _mm_set1_pd(f2)), hi = blendX(high, _mm_set1_pd(f2 - 1.0));
+        // Along y, lane dk.
+        auto alongY = [&](__m128d e0, __m128d e1) { return _mm_add_pd(e0, _mm_mul_pd(v, _mm_sub_pd(e1, e0))); };
+        const __m128d stepY = _mm_sub_pd(hi.value, lo.value);
+        const __m128d Y = _mm_add_pd(lo.value, _mm_mul_pd(v, stepY));
+        const __m128d DX = alongY(lo.dx, hi.dx);
+        const __m128d DY = _mm_add_pd(alongY(lo.gy, hi.gy), _mm_mul_pd(dv, stepY));
+        const __m128d GZ = alongY(lo.gz, hi.gz);
+        // Along z, across the lanes: (value, d1) and (d2, z part of d3).
+        const __m128d first0 = _mm_unpacklo_pd(Y, DX), first1 = _mm_unpackhi_pd(Y, DX);
+        const __m128d second0 = _mm_unpacklo_pd(DY, GZ), second1 = _mm_unpackhi_pd(DY, GZ);
+        const __m128d stepZ = _mm_sub_pd(first1, first0);
+        const __m128d first = _mm_add_pd(first0, _mm_mul_pd(w, stepZ));
+        const __m128d second = _mm_add_pd(second0, _mm_mul_pd(w, _mm_sub_pd(second1, second0)));
+        return {Pair(first), Pair(_mm_unpackhi_pd(first, first)), Pair(second),
+                Pair(_mm_set_sd(_mm_cvtsd_f64(_mm_unpackhi_pd(second, second)) + dw * _mm_cvtsd_f64(stepZ)))};
     }
 };
 
@@ -176,9 +233,9 @@ void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& 
         }
         const Point next = m + 1 < count ? locate(m + 1) : here;
         const bool both = m + 1 < count && next.cell == current;
-        const Point& second = both ? next : here;
-        const NoiseSample s = corners.evaluate(Pair(here.f1, second.f1), Pair(here.f2, second.f2),
-                                               Pair(here.f3, second.f3));
+        const NoiseSample s = both ? corners.evaluate(Pair(here.f1, next.f1), Pair(here.f2, next.f2),
+                                                      Pair(here.f3, next.f3))
+                                   : corners.evaluateOne(here.f1, here.f2, here.f3);
         const Pair values = s.n * amplitude + offset, dx = s.d1 * scaleX, dy = s.d3 * scaleY, dz = s.d2 * scaleZ;
         if (both) {
             putPair<Accumulate>(out.values + m, values.v);
