@@ -393,7 +393,7 @@ struct BiasedWeights {
 
 // Columns z0 .. z0 + n - 1 of one slice. `running` gathers the pair sums of
 // every column so far, and `prefix` adds `running` once per column, so at the
-// end Σ j * s_j = n * mass - prefix over the columns j of the run.
+// end the sum of j * s_j over the columns j of the run is n * mass - prefix.
 struct BiasedRun {
     std::int64_t mass, momentY, momentZ;
 };
