@@ -73,12 +73,12 @@ bool updateMass(PxRigidBody& body, const float* values, PxU32 count, bool perSha
     PxQuat axes;
     core::principalAxes(inertia, moments, axes);
 
-    // All or nothing: a mass, centre or moment that leaves float (or a moment
-    // that underflows to 0, which would read as infinite inertia) is refused
-    // before anything is applied.
+    // All or nothing: a mass, centre or moment that leaves float (or a mass
+    // or moment so small that it, or its inverse, does) is refused before
+    // anything is applied.
     const float mass = static_cast<float>(total.mass);
     const PxVec3 at{float(point[0]), float(point[1]), float(point[2])};
-    auto positive = [](float v) { return sdk::finite(v) && v > 0.0f; };
+    auto positive = [](float v) { return sdk::finite(v) && v > 0.0f && sdk::finite(1.0f / v); };
     if (!positive(mass) || !sdk::finite(at) || !positive(moments.x) || !positive(moments.y) || !positive(moments.z)) {
         PX_REPORT(eINVALID_PARAMETER, "%s: the mass properties (mass %g) do not fit in float", caller, total.mass);
         return false;
