@@ -5,6 +5,7 @@
 #include "internal/Aggregates.h"
 #include "internal/Materials.h"
 #include "internal/Physics.h"
+#include "internal/Scenes.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ namespace {
 // Tells the listeners and the registries that an actor ends; actors are not
 // reference counted, so the user's release frees the memory at once.
 void endActor(PxActor& actor, ActorState& state) {
+    if (state.scene) static_cast<Scene*>(state.scene)->actorReleased(actor);
     if (state.aggregate) static_cast<Aggregate*>(state.aggregate)->forgetActor(actor);
     if (Physics* p = physics()) {
         p->notifyDeletion(actor, actor.userData, PxDeletionEventFlag::eUSER_RELEASE);
@@ -413,7 +415,22 @@ void RigidDynamic::setContactReportThreshold(float threshold) {
     mContactReportThreshold = threshold;
 }
 
+bool RigidDynamic::isSleeping() const {
+    if (mActor.scene) return mBody.getActivationState() == ISLAND_SLEEPING;
+    return mWakeCounter <= 0.0f;
+}
+
+void RigidDynamic::wakeUp() {
+    if (mActor.scene == nullptr) {
+        mWakeCounter = kWakeCounterReset;
+        return;
+    }
+    mWakeCounter = static_cast<Scene*>(mActor.scene)->getWakeCounterResetValue();
+    mBody.forceActivationState(ACTIVE_TAG);
+}
+
 void RigidDynamic::putToSleep() {
+    if (mActor.scene) mBody.forceActivationState(ISLAND_SLEEPING);
     mWakeCounter = 0.0f;
     mBody.setLinearVelocity(btVector3(0, 0, 0));
     mBody.setAngularVelocity(btVector3(0, 0, 0));

@@ -49,8 +49,12 @@ protected:
 };
 
 // The interface comes first, so that the object's address is the interface's.
+class Scene;
+
 template <class Interface>
 class RigidActorImpl : public ActorImpl<Interface>, public ShapeHost {
+    friend class Scene;
+
 public:
     RigidActorImpl(PxType type, const PxTransform& pose);
     ~RigidActorImpl() override;
@@ -93,7 +97,8 @@ protected:
     btTransform mCMassBullet = btTransform::getIdentity();
     bool mCMassIsIdentity = true;
     std::vector<Shape*> mShapes;
-    btCompoundShape mCompound{false};
+    // With its child tree: Bullet collides two compounds only through their trees.
+    btCompoundShape mCompound{true};
     btCollisionObject* mObject = nullptr;
     mutable bool mBulletPoseStale = true;
 };
@@ -121,6 +126,8 @@ struct Accumulators {
 };
 
 class RigidDynamic final : public RigidActorImpl<PxRigidDynamic> {
+    friend class Scene;
+
 public:
     RigidDynamic(const PxTransform& pose, const PxTolerancesScale& scale);
     void release() override;
@@ -167,8 +174,10 @@ public:
     float getSleepThreshold() const override { return mSleepThreshold; }
     void setWakeCounter(float counter) override;
     float getWakeCounter() const override { return mWakeCounter; }
-    bool isSleeping() const override { return mWakeCounter <= 0.0f; }
-    void wakeUp() override { mWakeCounter = kWakeCounterReset; }
+    // In a scene a body sleeps with its island; outside one, at wake counter 0.
+    bool isSleeping() const override;
+    // In a scene the counter becomes the scene's reset value.
+    void wakeUp() override;
     void putToSleep() override;
     void setStabilizationThreshold(float threshold) override;
     float getStabilizationThreshold() const override { return mStabilizationThreshold; }
