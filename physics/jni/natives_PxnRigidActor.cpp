@@ -15,14 +15,16 @@ PXN_FORWARD(setGlobalPose0, PxRigidActor, setGlobalPose(kb::ref<PxTransform>(pos
             jboolean autowake)
 PXN_FORWARD(setGlobalPose1, PxRigidActor, setGlobalPose(PXN_POSE, kb::isTrue(autowake)), PXN_POSE_ARGS,
             jboolean autowake)
-PXN_FORWARD(setGlobalPosePosition, PxRigidActor,
-            setGlobalPose(kb::withPosition(kb::ptr<PxRigidActor>(handle_)->getGlobalPose(), x, y, z),
-                          kb::isTrue(autowake)),
-            jfloat x, jfloat y, jfloat z, jboolean autowake)
-PXN_FORWARD(setGlobalPoseOrientationQuat, PxRigidActor,
-            setGlobalPose(kb::withRotation(kb::ptr<PxRigidActor>(handle_)->getGlobalPose(), qx, qy, qz, qw),
-                          kb::isTrue(autowake)),
-            jfloat qx, jfloat qy, jfloat qz, jfloat qw, jboolean autowake)
+// Read the global pose, replace one half (unnormalised), write it back.
+PXN_STATIC_VOID(setGlobalPosePosition,
+                kb::ref<PxRigidActor>(actor).setGlobalPose(
+                    kb::withPosition(kb::ref<PxRigidActor>(actor).getGlobalPose(), x, y, z), kb::isTrue(autowake)),
+                jlong actor, jfloat x, jfloat y, jfloat z, jboolean autowake)
+PXN_STATIC_VOID(setGlobalPoseOrientationQuat,
+                kb::ref<PxRigidActor>(actor).setGlobalPose(
+                    kb::withRotation(kb::ref<PxRigidActor>(actor).getGlobalPose(), qx, qy, qz, qw),
+                    kb::isTrue(autowake)),
+                jlong actor, jfloat qx, jfloat qy, jfloat qz, jfloat qw, jboolean autowake)
 PXN_RETURN(attachShape, jboolean, PxRigidActor, attachShape(kb::ref<PxShape>(shape)), jlong shape)
 PXN_FORWARD(detachShape, PxRigidActor, detachShape(kb::ref<PxShape>(shape), kb::isTrue(wakeOnLostTouch)), jlong shape,
             jboolean wakeOnLostTouch)

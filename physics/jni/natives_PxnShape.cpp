@@ -31,11 +31,14 @@ PXN_RETURN(getActor, jlong, PxShape, getActor())
 PXN_OUT(getLocalPose, PxTransform, PxShape, getLocalPose())
 PXN_FORWARD(setLocalPose0, PxShape, setLocalPose(kb::ref<PxTransform>(pose)), jlong pose)
 PXN_FORWARD(setLocalPose1, PxShape, setLocalPose(PXN_POSE), PXN_POSE_ARGS)
-PXN_FORWARD(setLocalPosePosition, PxShape, setLocalPose(kb::withPosition(kb::ptr<PxShape>(handle_)->getLocalPose(), x, y, z)),
-            jfloat x, jfloat y, jfloat z)
-PXN_FORWARD(setLocalPoseOrientationQuat, PxShape,
-            setLocalPose(kb::withRotation(kb::ptr<PxShape>(handle_)->getLocalPose(), qx, qy, qz, qw)), jfloat qx,
-            jfloat qy, jfloat qz, jfloat qw)
+// Read the local pose, replace one half, write it back.
+PXN_STATIC_VOID(setLocalPosePosition,
+                kb::ref<PxShape>(shape).setLocalPose(kb::withPosition(kb::ref<PxShape>(shape).getLocalPose(), x, y, z)),
+                jlong shape, jfloat x, jfloat y, jfloat z)
+PXN_STATIC_VOID(setLocalPoseOrientationQuat,
+                kb::ref<PxShape>(shape).setLocalPose(
+                    kb::withRotation(kb::ref<PxShape>(shape).getLocalPose(), qx, qy, qz, qw)),
+                jlong shape, jfloat qx, jfloat qy, jfloat qz, jfloat qw)
 
 PXN_OUT(getSimulationFilterData, PxFilterData, PxShape, getSimulationFilterData())
 PXN_FORWARD(setSimulationFilterData0, PxShape, setSimulationFilterData(kb::ref<PxFilterData>(data)), jlong data)

@@ -50,7 +50,7 @@ RigidActorImpl<Interface>::~RigidActorImpl() {
     shapes.swap(mShapes);
     for (Shape* s : shapes) {
         s->detached();
-        s->release();
+        s->dropReference();
     }
 }
 
@@ -117,7 +117,7 @@ void RigidActorImpl<Interface>::detachShape(PxShape& shape, bool) {
     rebuildCompound();
     Shape& s = static_cast<Shape&>(shape);
     s.detached();
-    s.release();
+    s.dropReference();
 }
 
 template <class Interface>
@@ -475,13 +475,16 @@ Material::Material(float staticFriction, float dynamicFriction, float restitutio
       mRestitution(restitution) {}
 
 void Material::release() {
-    Physics* p = physics();
     if (!mUserReleased) {
         mUserReleased = true;
-        if (p) p->notifyDeletion(*this, userData, PxDeletionEventFlag::eUSER_RELEASE);
+        if (Physics* p = physics()) p->notifyDeletion(*this, userData, PxDeletionEventFlag::eUSER_RELEASE);
     }
+    dropReference();
+}
+
+void Material::dropReference() {
     if (mReferences.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (p) {
+    if (Physics* p = physics()) {
         p->notifyDeletion(*this, userData, PxDeletionEventFlag::eMEMORY_RELEASE);
         p->forgetMaterial(*this);
     }

@@ -1,6 +1,7 @@
 // Shapes: geometry, pose, filter data, materials, offsets and flags, and the
 // Bullet collision shape of the geometry.
 #include "core/CollisionCore.h"
+#include "internal/Materials.h"
 #include "internal/Physics.h"
 #include "internal/Shapes.h"
 
@@ -119,13 +120,16 @@ PxRefCountedMesh* Shape::meshOf(const PxGeometryHolder& g) {
 }
 
 void Shape::release() {
-    Physics* p = physics();
     if (!mUserReleased) {
         mUserReleased = true;
-        if (p) p->notifyDeletion(*this, userData, PxDeletionEventFlag::eUSER_RELEASE);
+        if (Physics* p = physics()) p->notifyDeletion(*this, userData, PxDeletionEventFlag::eUSER_RELEASE);
     }
+    dropReference();
+}
+
+void Shape::dropReference() {
     if (mReferences.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-    if (p) {
+    if (Physics* p = physics()) {
         p->notifyDeletion(*this, userData, PxDeletionEventFlag::eMEMORY_RELEASE);
         p->forgetShape(*this);
     }
@@ -184,7 +188,7 @@ void Shape::retainMaterials(PxMaterial* const* materials, PxU16 count) {
 }
 
 void Shape::dropMaterials() {
-    for (PxMaterial* m : mMaterials) m->release();
+    for (PxMaterial* m : mMaterials) static_cast<Material*>(m)->dropReference();
     mMaterials.clear();
 }
 
@@ -202,7 +206,7 @@ void Shape::setMaterials(PxMaterial* const* materials, PxU16 count) {
     std::vector<PxMaterial*> old;
     old.swap(mMaterials);
     retainMaterials(materials, count);
-    for (PxMaterial* m : old) m->release();
+    for (PxMaterial* m : old) static_cast<Material*>(m)->dropReference();
 }
 
 PxU32 Shape::getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex) const {

@@ -12,7 +12,11 @@ namespace physx::sdk {
 class Material final : public PxMaterial {
 public:
     Material(float staticFriction, float dynamicFriction, float restitution);
+    // The user's release: heard once by the deletion listeners, then one
+    // reference dropped.
     void release() override;
+    // A reference that the SDK itself held (a shape's) is dropped.
+    void dropReference();
     const char* getConcreteTypeName() const override { return "PxMaterial"; }
     PxU32 getReferenceCount() const override { return mReferences.load(std::memory_order_relaxed); }
     void acquireReference() override { mReferences.fetch_add(1, std::memory_order_relaxed); }

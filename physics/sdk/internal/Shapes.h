@@ -31,7 +31,11 @@ public:
           float contactOffset);
     ~Shape() override;
 
+    // The user's release: heard once by the deletion listeners, then one
+    // reference dropped.
     void release() override;
+    // A reference that the SDK itself held (an actor's) is dropped.
+    void dropReference();
     const char* getConcreteTypeName() const override { return "PxShape"; }
     PxU32 getReferenceCount() const override { return mReferences.load(std::memory_order_relaxed); }
     void acquireReference() override { mReferences.fetch_add(1, std::memory_order_relaxed); }
