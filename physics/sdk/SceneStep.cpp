@@ -459,8 +459,13 @@ void Scene::sleepPass(float dt) {
             if (d->mWakeCounter > 0.0f) d->mWakeCounter = std::max(0.0f, d->mWakeCounter - dt);
         } else {
             float energy = energyPerMass(*d, b);
-            if (d->mStabilizationThreshold > 0.0f && b.getUserIndex2() != 0 &&
-                energy < kStabilizationScale * d->mStabilizationThreshold) {
+            // Stabilisation halves the velocities of a touching body that is
+            // settling below its stabilisation threshold; one that gains
+            // energy (a slow start down a slope) is left alone.
+            bool settling = energy <= e.lastEnergy;
+            e.lastEnergy = energy;
+            if (d->mStabilizationThreshold > 0.0f && b.getUserIndex2() != 0 && settling &&
+                energy < d->mStabilizationThreshold) {
                 b.setLinearVelocity(b.getLinearVelocity() * 0.5f);
                 b.setAngularVelocity(b.getAngularVelocity() * 0.5f);
                 energy *= 0.25f;

@@ -142,3 +142,25 @@ TEST_F(Scenes, ShaderRunsOncePerNewPair) {
     b->release();
     g->release();
 }
+
+// Without stabilisation Bullet's stack keeps jittering; the figures go to the README.
+TEST_F(Scenes, StackWithoutStabilisation) {
+    make(desc());
+    PxRigidStatic* g = ground();
+    std::vector<PxRigidDynamic*> boxes;
+    for (int i = 0; i < 10; ++i) {
+        boxes.push_back(body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f + i, 0)));
+        boxes.back()->setStabilizationThreshold(0.0f);
+    }
+    steps(600);
+    int asleep = 0;
+    float drift = 0;
+    for (PxRigidDynamic* b : boxes) {
+        asleep += b->isSleeping();
+        drift = std::max(drift, std::hypot(b->getGlobalPose().p.x, b->getGlobalPose().p.z));
+    }
+    EXPECT_LT(asleep, 10) << "a threshold of 0 turns stabilisation off";
+    std::printf("no stabilisation: %d asleep, drift %.4f, top %.5f\n", asleep, drift, boxes.back()->getGlobalPose().p.y);
+    for (PxRigidDynamic* b : boxes) b->release();
+    g->release();
+}

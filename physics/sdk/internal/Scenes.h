@@ -157,6 +157,7 @@ private:
         RigidDynamic* dynamic;  // null for a static
         bool asleep = false;
         bool frozen = false;
+        float lastEnergy = 0.0f;
     };
     struct StepTask final : PxBaseTask {
         Scene* scene = nullptr;
