@@ -6,6 +6,7 @@
 #include "internal/Scenes.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace physx {
@@ -40,13 +41,14 @@ void PxSceneDesc::setToDefault(const PxTolerancesScale& scale) {
     solverBatchSize = 128;
     nbContactDataBlocks = 0;
     maxNbContactDataBlocks = 1 << 16;
-    maxBiasCoefficient = 3.4028235e38f;
+    maxBiasCoefficient = std::bit_cast<float>(0x7F7FFFFFu);
     contactReportStreamBufferSize = 8192;
     ccdMaxPasses = 1;
-    // Twenty steps of 0.02 s, formed in float.
-    wakeCounterResetValue = 20.0f * 0.02f;
-    // 2^126, the largest power of two a float's square stays finite below.
-    sanityBounds = PxBounds3{{-8.507059e37f, -8.507059e37f, -8.507059e37f}, {8.507059e37f, 8.507059e37f, 8.507059e37f}};
+    // Twenty steps of 0.02 s, formed in float: one unit below 0.4f.
+    wakeCounterResetValue = std::bit_cast<float>(0x3ECCCCCCu);
+    // One unit below 2^126, so that a bound squared stays finite.
+    const float bound = std::bit_cast<float>(0x7E7FFFFFu);
+    sanityBounds = PxBounds3{{-bound, -bound, -bound}, {bound, bound, bound}};
     gpuDynamicsConfig = PxgDynamicsMemoryConfig{32u << 20, 24u << 20, 16u << 20, 512u << 10,
                                                 80u << 10, 1u << 20,  64u << 20, 256u << 10};
     gpuMaxNumPartitions = 8;

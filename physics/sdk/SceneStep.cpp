@@ -49,6 +49,8 @@ Scene::Scene(const PxSceneDesc& desc) : mDesc(desc) {
     mConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
     mDispatcher = makeDispatcher(*this, *mConfiguration);
     mBroadphase = std::make_unique<btDbvtBroadphase>();
+    // New pairs are found by the step, on its thread, not by addActor.
+    mBroadphase->m_deferedcollide = true;
     mOverlapFilter = makeOverlapFilter(*this);
     mPairEvents = makePairEvents(*this);
     mBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(mOverlapFilter.get());

@@ -27,13 +27,15 @@ final class PhysicsScenes implements AutoCloseable {
     private final List<Long> actors = new ArrayList<>();
     private final List<Long> materials = new ArrayList<>();
 
-    PhysicsScenes(int workers, float gravity) {
+    PhysicsScenes(int workers, float gravity) { this(workers, gravity, PhysXUtil.getBulletLikeSimulationFilterShader()); }
+
+    PhysicsScenes(int workers, float gravity, long shader) {
         dispatcher = KinebridgeNative.createDefaultCpuDispatcher(workers, 0);
         PxnSceneDesc.setToDefault(desc.address(), 1f, 10f);
         int[] at = PxnSceneDesc.getOffsets();
         desc.putFloat(at[0] + 4, gravity);
         desc.putLong(at[16], dispatcher);
-        desc.putLong(at[6], PhysXUtil.getBulletLikeSimulationFilterShader());
+        desc.putLong(at[6], shader);
         scene = PxnPhysics.createScene(w.physics, desc.address());
         assertNotEquals(0L, scene);
     }

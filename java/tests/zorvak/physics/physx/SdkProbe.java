@@ -93,4 +93,9 @@ final class SdkProbe {
     static native long createRigidDynamic(long physics);
     static native long createRigidStatic(long physics);
     static native void releaseActor(long actor);
+
+    static native long recordingFilterShader();
+    static native int shaderCalls();
+    static native String lastShaderThread();
+    static native void resetShaderRecord();
 }
