@@ -238,12 +238,22 @@ void RigidDynamic::setLinearVelocity(const PxVec3& velocity, bool) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setLinearVelocity: the velocity is not finite");
         return;
     }
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        mPendingLinearVelocity = velocity;
+        mPendingLinear = true;
+        return;
+    }
     mBody.setLinearVelocity(toBt(velocity));
 }
 
 void RigidDynamic::setAngularVelocity(const PxVec3& velocity, bool) {
     if (!finite(velocity)) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setAngularVelocity: the velocity is not finite");
+        return;
+    }
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        mPendingAngularVelocity = velocity;
+        mPendingAngular = true;
         return;
     }
     mBody.setAngularVelocity(toBt(velocity));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace physx::sdk {
 namespace {
@@ -122,6 +123,7 @@ void Scene::simulate(float dt, PxBaseTask* completion, void* scratch, PxU32 scra
     preStep(dt);
     mCompletion = completion;
     mPhase = Phase::kAdvancing;
+    mInStep.store(true, std::memory_order_release);
     launch(true);
 }
 
@@ -131,6 +133,7 @@ void Scene::collide(float dt, PxBaseTask* completion, void* scratch, PxU32 scrat
     preStep(dt);
     mCompletion = completion;
     mPhase = Phase::kColliding;
+    mInStep.store(true, std::memory_order_release);
     launch(false);
 }
 
@@ -261,6 +264,7 @@ bool Scene::fetchResults(bool block, PxU32* errorState) {
 
 bool Scene::finishFetch(PxU32* errorState) {
     ++mTimestamp;
+    mInStep.store(false, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(mStepMutex);
         mPhase = Phase::kIdle;
@@ -334,6 +338,8 @@ void Scene::preStep(float dt) {
             b.forceActivationState(ACTIVE_TAG);
             e.asleep = false;
         }
+        e.hasStepTarget = d->kinematic() && d->mHasTarget;
+        if (e.hasStepTarget) e.stepTarget = d->mTarget;
         if (d->kinematic()) {
             if (d->mHasTarget) {
                 // The velocities that carry the body to its target in one step,
@@ -390,13 +396,19 @@ void Scene::postStep() {
         }
         bool kin = d->kinematic();
         ++(kin ? kinematics : dynamics);
-        if (e.frozen) continue;
         btRigidBody& b = d->mBody;
+        // Velocities written during the step win over the step's.
+        if (d->mPendingLinear) b.setLinearVelocity(toBt(d->mPendingLinearVelocity));
+        if (d->mPendingAngular) b.setAngularVelocity(toBt(d->mPendingAngularVelocity));
+        d->mPendingLinear = d->mPendingAngular = false;
+        if (e.frozen) continue;
         if (kin) {
-            if (d->mHasTarget) {
-                // Targets are reached exactly, then consumed.
-                d->mPose = d->mTarget;
-                d->mHasTarget = false;
+            if (e.hasStepTarget) {
+                // Targets are reached exactly, then consumed; one set during
+                // the step is kept for the next.
+                d->mPose = e.stepTarget;
+                e.hasStepTarget = false;
+                if (std::memcmp(&d->mTarget, &d->mPose, sizeof(PxTransform)) == 0) d->mHasTarget = false;
                 d->mBulletPoseStale = true;
                 d->syncBulletPose();
                 ++activeKinematic;

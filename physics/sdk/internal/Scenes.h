@@ -12,6 +12,7 @@
 #include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
 #include <BulletDynamics/Featherstone/btMultiBodyDynamicsWorld.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -131,6 +132,9 @@ public:
     void lockWrite(const char*, PxU32) override { mLock.lock(); }
     void unlockWrite() override { mLock.unlock(); }
 
+    // Between simulate (or collide) and the fetch that ends the step.
+    bool inStep() const { return mInStep.load(std::memory_order_acquire); }
+
     // An actor of this scene is being released: waits for a running step,
     // then takes it out.
     void actorReleased(PxActor& actor);
@@ -158,6 +162,9 @@ private:
         bool asleep = false;
         bool frozen = false;
         float lastEnergy = 0.0f;
+        // The kinematic target this step moves to.
+        PxTransform stepTarget{{0, 0, 0, 1}, {0, 0, 0}};
+        bool hasStepTarget = false;
     };
     struct StepTask final : PxBaseTask {
         Scene* scene = nullptr;
@@ -223,6 +230,7 @@ private:
     StepTask mTask;
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
 
+    std::atomic<bool> mInStep{false};
     std::shared_mutex mLock;
 };
 
