@@ -164,3 +164,26 @@ TEST_F(Scenes, StackWithoutStabilisation) {
     for (PxRigidDynamic* b : boxes) b->release();
     g->release();
 }
+
+// A body running away to the float range is frozen by our bounds check
+// before Bullet's own would print "Overflow in AABB" to stdout.
+TEST_F(Scenes, SanityBoundsFreezeBeforeBulletsOverflow) {
+    make(desc());
+    PxRigidDynamic* b = body(PxSphereGeometry(0.5f), at(0, 0, 0));
+    b->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+    b->setLinearVelocity({3e38f, 0, 0}, true);
+    testing::internal::CaptureStdout();
+    PxU32 errors = 0, reportsBefore = static_cast<PxU32>(reports.codes.size());
+    // Unchecked, x would pass the largest float after about 68 steps.
+    for (int i = 0; i < 120; ++i) {
+        scene->simulate(1.0f / 60.0f, nullptr, nullptr, 0, true);
+        PxU32 error = 0;
+        scene->fetchResults(true, &error);
+        errors += error;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(errors, 1u) << "frozen once, reported once";
+    EXPECT_EQ(reports.codes.size(), reportsBefore + 1);
+    EXPECT_TRUE(std::isfinite(b->getGlobalPose().p.x));
+    b->release();
+}
