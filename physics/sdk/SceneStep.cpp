@@ -440,9 +440,9 @@ void Scene::postStep() {
     mStatistics.nbAggregates = static_cast<PxU32>(mAggregates.size());
     mStatistics.nbSleepingIslandBodies = sleeping;
     for (const Entry& e : mEntries) {
-        std::vector<PxShape*> shapes(e.actor->getNbShapes());
-        e.actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()), 0);
-        for (PxShape* s : shapes) ++mStatistics.nbShapes[s->getGeometryType()];
+        const std::vector<Shape*>& shapes =
+            e.dynamic ? e.dynamic->mShapes : static_cast<const RigidStatic*>(e.actor)->mShapes;
+        for (const Shape* s : shapes) ++mStatistics.nbShapes[s->getGeometryType()];
     }
     mStatistics.nbDiscreteContactPairsTotal = static_cast<PxU32>(mDispatcher->getNumManifolds());
     mStatistics.nbNewPairs = mNewPairs;
