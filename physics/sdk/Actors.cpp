@@ -505,6 +505,8 @@ void Material::setFrictionCombineMode(PxCombineMode::Enum mode) { mFrictionCombi
 void Material::setRestitutionCombineMode(PxCombineMode::Enum mode) { mRestitutionCombine = mode; }
 
 void Aggregate::release() {
+    // Its actors stay in the scene, as actors of their own.
+    if (mScene) static_cast<Scene*>(mScene)->aggregateReleased(*this);
     for (PxActor* actor : mActors)
         if (ActorState* s = actorState(*actor)) s->aggregate = nullptr;
     mActors.clear();
@@ -530,8 +532,14 @@ bool Aggregate::addActor(PxActor& actor) {
         PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the aggregate is full (%u actors)", mMaxSize);
         return false;
     }
+    if (s->scene != nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the actor is in a scene already");
+        return false;
+    }
     mActors.push_back(&actor);
     s->aggregate = this;
+    // An aggregate in a scene brings its new member along.
+    if (mScene) static_cast<Scene*>(mScene)->memberAdded(actor);
     return true;
 }
 
@@ -543,6 +551,7 @@ bool Aggregate::removeActor(PxActor& actor) {
     }
     mActors.erase(it);
     if (ActorState* s = actorState(actor)) s->aggregate = nullptr;
+    if (mScene) static_cast<Scene*>(mScene)->memberRemoved(actor);
     return true;
 }
 

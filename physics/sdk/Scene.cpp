@@ -309,6 +309,21 @@ void Scene::removeAggregate(PxAggregate& aggregate, bool) {
     a.setScene(nullptr);
 }
 
+void Scene::memberAdded(PxActor& actor) {
+    waitIdleStep();
+    insert(actor);
+}
+
+void Scene::memberRemoved(PxActor& actor) {
+    waitIdleStep();
+    if (find(actor)) erase(actor);
+}
+
+void Scene::aggregateReleased(PxAggregate& aggregate) {
+    waitIdleStep();
+    mAggregates.erase(std::remove(mAggregates.begin(), mAggregates.end(), &aggregate), mAggregates.end());
+}
+
 void Scene::actorReleased(PxActor& actor) {
     waitIdleStep();
     {

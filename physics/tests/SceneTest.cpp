@@ -139,6 +139,10 @@ TEST_F(Scenes, ShaderRunsOncePerNewPair) {
     steps(30);
     EXPECT_EQ(gShaderCalls, 1);
     EXPECT_LT(b->getGlobalPose().p.y, 0.0f) << "a suppressed pair falls through";
+    auto* scenePairs = static_cast<sdk::Scene*>(scene);
+    EXPECT_EQ(scenePairs->pairCount(), 1u);
+    scene->removeActor(*b, false);
+    EXPECT_EQ(scenePairs->pairCount(), 0u) << "a removed actor's decisions go with its pairs";
     b->release();
     g->release();
 }

@@ -135,6 +135,11 @@ public:
     // Between simulate (or collide) and the fetch that ends the step.
     bool inStep() const { return mInStep.load(std::memory_order_acquire); }
 
+    // A member joins or leaves an aggregate of this scene, and the scene.
+    void memberAdded(PxActor& actor);
+    void memberRemoved(PxActor& actor);
+    void aggregateReleased(PxAggregate& aggregate);
+
     // An actor of this scene is being released: waits for a running step,
     // then takes it out.
     void actorReleased(PxActor& actor);

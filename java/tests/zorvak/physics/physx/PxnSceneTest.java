@@ -97,7 +97,17 @@ class PxnSceneTest {
             assertEquals(1, PxnScene.getNbAggregates(s.scene));
             assertEquals(2, PxnScene.getNbActors(s.scene, DYNAMICS));
             assertEquals(s.scene, PxnActor.getScene(loose));
+            long joiner = PxnPhysics.createRigidDynamic1(s.w.physics, 0, 0, 0, 0, 0, 0, 1);
+            assertTrue(PxnAggregate.addActor(agg, joiner));  // joins the scene with its aggregate
+            assertEquals(s.scene, PxnActor.getScene(joiner));
+            assertTrue(PxnAggregate.removeActor(agg, joiner));
+            assertEquals(0L, PxnActor.getScene(joiner));
+            PxnRigidActor.release(joiner);
             PxnScene.removeAggregate(s.scene, agg, true);
+            assertEquals(0, PxnScene.getNbAggregates(s.scene));
+            long other = PxnPhysics.createAggregate(s.w.physics, 2, true);
+            PxnScene.addAggregate(s.scene, other);
+            PxnAggregate.release(other);  // leaves the scene's list
             assertEquals(0, PxnScene.getNbAggregates(s.scene));
             assertEquals(0L, PxnActor.getScene(loose));
             PxnAggregate.release(agg);
