@@ -319,6 +319,14 @@ void Scene::memberRemoved(PxActor& actor) {
     if (find(actor)) erase(actor);
 }
 
+void Scene::shapesChanged(PxActor& actor) {
+    Entry* e = find(actor);
+    if (e == nullptr) return;
+    waitIdleStep();
+    takeFromWorld(*e);
+    putInWorld(*e);
+}
+
 void Scene::aggregateReleased(PxAggregate& aggregate) {
     waitIdleStep();
     mAggregates.erase(std::remove(mAggregates.begin(), mAggregates.end(), &aggregate), mAggregates.end());

@@ -139,6 +139,8 @@ public:
     void memberAdded(PxActor& actor);
     void memberRemoved(PxActor& actor);
     void aggregateReleased(PxAggregate& aggregate);
+    // An actor of this scene has new shapes or shape poses.
+    void shapesChanged(PxActor& actor);
 
     // An actor of this scene is being released: waits for a running step,
     // then takes it out.
