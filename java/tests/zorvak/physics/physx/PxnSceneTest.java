@@ -293,4 +293,33 @@ class PxnSceneTest {
             assertTrue(written.get());
         }
     }
+
+    @Test
+    void theShaderSeesKinematicAndTriggerAttributesAndTheScenesData() {
+        SdkProbe.resetShaderRecord();
+        try (PhysicsScenes s = new PhysicsScenes(0, 0, SdkProbe.recordingFilterShader());
+             NativeMemory data = NativeMemory.allocate(8)) {
+            data.putInts(0, new int[] {7, 8});
+            PxnScene.setFilterShaderData(s.scene, data.address(), 8);
+            long m = s.material(0.5f, 0.5f, 0);
+            long kinematic = PxnPhysics.createRigidDynamic1(s.w.physics, 0, 0, 0, 0, 0, 0, 1);
+            PxnRigidBody.setRigidBodyFlag(kinematic, (byte) 0x01, true);
+            s.withShape(kinematic, KinebridgeNative.createGeometryBox(0.5f, 0.5f, 0.5f), m);
+            long body = PxnPhysics.createRigidDynamic1(s.w.physics, 0.5f, 0, 0, 0, 0, 0, 1);
+            long sphere = KinebridgeNative.createGeometrySphere(0.5f);
+            long trigger = PxnRigidActor.createExclusiveShape0(body, sphere, m,
+                                                               (byte) 0x04);
+            assertNotEquals(0L, trigger);
+            KinebridgeNative.deleteGeometry(sphere);
+            PxnShape.setSimulationFilterData1(trigger, 1, -1, PhysicsScenes.WORD2, 0);
+            PxnScene.addActor(s.scene, body);
+            s.steps(1);
+            assertEquals(1, SdkProbe.shaderCalls());
+            assertEquals(0x11, SdkProbe.shaderAttributes(0), "a dynamic, kinematic");
+            assertEquals(0x21, SdkProbe.shaderAttributes(1), "a dynamic, trigger");
+            assertEquals(PxnScene.getFilterShaderData(s.scene), SdkProbe.shaderBlock());
+            assertEquals(8, SdkProbe.shaderBlockSize());
+            PxnRigidActor.release(body);
+        }
+    }
 }
