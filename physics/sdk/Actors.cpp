@@ -445,11 +445,21 @@ void RigidDynamic::wakeUp() {
         mWakeCounter = kWakeCounterReset;
         return;
     }
-    mWakeCounter = static_cast<Scene*>(mActor.scene)->getWakeCounterResetValue();
-    mBody.forceActivationState(ACTIVE_TAG);
+    auto* scene = static_cast<Scene*>(mActor.scene);
+    mWakeCounter = scene->getWakeCounterResetValue();
+    // During a step the next step wakes the body: only it touches Bullet.
+    if (!scene->inStep()) mBody.forceActivationState(ACTIVE_TAG);
 }
 
 void RigidDynamic::putToSleep() {
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        // Applied at fetch, like any write during a step.
+        mWakeCounter = 0.0f;
+        mPendingLinearVelocity = mPendingAngularVelocity = PxVec3{0, 0, 0};
+        mPendingLinear = mPendingAngular = true;
+        mForces = Accumulators{};
+        return;
+    }
     if (mActor.scene) mBody.forceActivationState(ISLAND_SLEEPING);
     mWakeCounter = 0.0f;
     mBody.setLinearVelocity(btVector3(0, 0, 0));

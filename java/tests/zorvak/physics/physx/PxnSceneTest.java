@@ -322,4 +322,40 @@ class PxnSceneTest {
             PxnRigidActor.release(body);
         }
     }
+
+    @Test
+    void statisticsShiftAndShapeReset() {
+        SdkProbe.resetShaderRecord();
+        try (PhysicsScenes s = new PhysicsScenes(0, -10, SdkProbe.recordingFilterShader());
+             NativeMemory stats = NativeMemory.allocate(68).fill((byte) 0x77);
+             NativeMemory shapes = NativeMemory.allocate(8)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            s.ground(m);
+            long b = s.box(0.5f, m, 0, 0.5f, 0);
+            long k = s.box(0.5f, m, 4, 0.5f, 0);
+            PxnRigidBody.setRigidBodyFlag(k, (byte) 0x01, true);
+            s.steps(1);
+            PxnScene.getSimulationStatistics(s.scene, stats.address());
+            // active dynamic, active kinematic, static, dynamic, kinematic, aggregates
+            assertArrayEquals(new int[] {1, 0, 1, 1, 1, 0}, stats.getInts(0, 6));
+            assertEquals(1, stats.getInt(24 + 4 * 1), "one plane");
+            assertEquals(2, stats.getInt(24 + 4 * 3), "two boxes");
+
+            float[] pb = s.pose(b), pk = s.pose(k);
+            PxnScene.shiftOrigin(s.scene, 1, 0, -2);
+            assertArrayEquals(new float[] {pb[4] - 1, pb[5], pb[6] + 2}, java.util.Arrays.copyOfRange(s.pose(b), 4, 7));
+            assertArrayEquals(new float[] {pk[4] - 1, pk[5], pk[6] + 2}, java.util.Arrays.copyOfRange(s.pose(k), 4, 7));
+
+            int calls = SdkProbe.shaderCalls();
+            assertEquals(1, PxnRigidActor.getShapes(b, shapes.address(), 1, 0));
+            PxnScene.resetFiltering1(s.scene, b, shapes.address(), 1);
+            s.steps(1);
+            assertEquals(calls + 1, SdkProbe.shaderCalls(), "the box's pair with the ground decided again");
+            int before = s.w.reports();
+            PxnScene.resetFiltering1(s.scene, k, shapes.address(), 1);  // not a shape of k
+            assertEquals(before + 1, s.w.reports());
+            PxnScene.flushSimulation(s.scene, false);
+            assertEquals(before + 1, s.w.reports());
+        }
+    }
 }
