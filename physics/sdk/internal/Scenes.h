@@ -192,7 +192,8 @@ private:
     void waitIdleStep();
     bool finishFetch(PxU32* errorState);
     void insert(PxActor& actor);
-    void erase(PxActor& actor);
+    // With wakeTouching, the bodies touching the actor wake.
+    void erase(PxActor& actor, bool wakeTouching = false);
     void applyPending();
     Entry* find(const PxActor& actor);
     void putInWorld(Entry& e);
@@ -236,6 +237,7 @@ private:
     PxU32 mErrorState = 0;
     StepTask mTask;
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
+    std::vector<PxActor*> mWakeOnRemove;
 
     std::atomic<bool> mInStep{false};
     std::shared_mutex mLock;

@@ -214,4 +214,21 @@ class SceneStepTest {
             assertEquals(12f, s.y(k));
         }
     }
+
+    @ParameterizedTest
+    @ValueSource(booleans = {true, false})
+    void removingASupportWakesWhatRestsOnItWhenAsked(boolean wake) {
+        try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            s.ground(m);
+            long support = s.box(0.5f, m, 0, 0.5f, 0);
+            long top = s.box(0.5f, m, 0, 1.5f, 0);
+            s.steps(180);
+            assertTrue(PxnRigidDynamic.isSleeping(top));
+            PxnScene.removeActor(s.scene, support, wake);
+            s.steps(30);
+            assertEquals(wake, s.y(top) < 1.2f, "falls once woken");
+            PxnScene.addActor(s.scene, support);
+        }
+    }
 }
