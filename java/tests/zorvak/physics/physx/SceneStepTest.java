@@ -245,4 +245,20 @@ class SceneStepTest {
             PxnScene.addActor(s.scene, support);
         }
     }
+
+    @Test
+    void aMovedStaticCollidesWhereItIsAndATeleportedSleeperWakes() {
+        try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            long g = s.ground(m);
+            long box = s.box(0.5f, m, 0, 0.5f, 0);
+            s.steps(120);
+            assertTrue(PxnRigidDynamic.isSleeping(box));
+            float[] q = PhysicsScenes.PLANE_UP;
+            PxnRigidActor.setGlobalPose1(g, 0, -2, 0, q[0], q[1], q[2], q[3], true);
+            PxnRigidActor.setGlobalPose1(box, 0, 0.5f, 0, 0, 0, 0, 1, true);  // wakes it
+            s.steps(120);
+            assertEquals(-1.5f, s.y(box), 2e-3f, "rests on the moved ground");
+        }
+    }
 }
