@@ -3,6 +3,7 @@
 
 #include "core/CollisionCore.h"
 #include "internal/Aggregates.h"
+#include "internal/Joints.h"
 #include "internal/Materials.h"
 #include "internal/Physics.h"
 
@@ -13,7 +14,10 @@ namespace {
 
 // Tells the listeners and the registries that an actor ends; actors are not
 // reference counted, so the user's release frees the memory at once.
-void endActor(PxActor& actor, ActorState& state) {
+void endActor(PxRigidActor& actor, ActorState& state) {
+    std::vector<PxConstraint*> constraints;
+    constraints.swap(state.constraints);
+    for (PxConstraint* c : constraints) static_cast<Constraint*>(c)->actorGone(actor);
     if (state.aggregate) static_cast<Aggregate*>(state.aggregate)->forgetActor(actor);
     if (Physics* p = physics()) {
         p->notifyDeletion(actor, actor.userData, PxDeletionEventFlag::eUSER_RELEASE);
@@ -149,6 +153,11 @@ void RigidActorImpl<Interface>::syncBulletPose() const {
     mObject->setInterpolationWorldTransform(t);
 }
 
+template <class Interface>
+PxU32 RigidActorImpl<Interface>::getConstraints(PxConstraint** buffer, PxU32 bufferSize, PxU32 startIndex) const {
+    return copyEntries(this->mActor.constraints, buffer, bufferSize, startIndex);
+}
+
 template class RigidActorImpl<PxRigidStatic>;
 template class RigidActorImpl<PxRigidDynamic>;
 
@@ -205,6 +214,7 @@ void RigidDynamic::setCMassLocalPose(const PxTransform& pose) {
     mCMassIsIdentity = pose.p.x == 0 && pose.p.y == 0 && pose.p.z == 0 && pose.q.x == 0 && pose.q.y == 0 &&
                        pose.q.z == 0 && pose.q.w > 0;
     rebuildCompound();
+    for (PxConstraint* c : mActor.constraints) static_cast<Constraint*>(c)->comShifted(*this);
 }
 
 void RigidDynamic::setMass(float mass) {

@@ -18,26 +18,9 @@ protected:
     virtual ~PxScene() {}
 };
 
-// A constraint: 16 bytes.
-class PxConstraint : public PxBase {
-protected:
-    using PxBase::PxBase;
-};
-
-// A joint of the extension library: user data at 16.
-class PxJoint : public PxBase {
-public:
-    void* userData;
-
-protected:
-    explicit PxJoint(PxType type) : PxBase(type), userData(nullptr) {}
-};
-
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(PxScene, userData) == 8);
-static_assert(sizeof(PxConstraint) == 16);
-static_assert(offsetof(PxJoint, userData) == 16);
 #pragma GCC diagnostic pop
 
 }  // namespace physx

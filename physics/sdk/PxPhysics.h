@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PxActor.h"
+#include "PxConstraint.h"
 #include "PxLayouts.h"
 #include "PxMaterial.h"
 #include "PxShape.h"
@@ -15,8 +16,6 @@ class PxFoundation;
 class PxPvd;
 class PxSceneDesc;
 class PxInputStream;
-class PxConstraintConnector;
-class PxConstraintShaderTable;
 class PxPruningStructure;
 
 // Builds SDK objects directly from cooked data.

@@ -2,10 +2,12 @@
 #pragma once
 
 #include "PxActor.h"
+#include "PxConstraint.h"
 #include "PxCore.h"
 #include "PxExtensions.h"
 #include "PxFoundation.h"
 #include "PxGeometry.h"
+#include "PxJoint.h"
 #include "PxLayouts.h"
 #include "PxMaterial.h"
 #include "PxPhysics.h"
