@@ -6,6 +6,7 @@
 #include "sdk/internal/Actors.h"
 #include "sdk/internal/Joints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -71,10 +72,18 @@ struct JointTest : sdktest::World {
         c->attach(*world);
         world->constraints.push_back(c);
     }
+    // Out of the world's list, then released.
+    void drop(PxJoint* j) {
+        auto& list = world->constraints;
+        list.erase(std::remove(list.begin(), list.end(), j->getConstraint()), list.end());
+        j->release();
+    }
     // One step; our poses follow Bullet's, and each constraint's break record
     // is kept.
     void step(int n = 1) {
         for (int i = 0; i < n; ++i) {
+            // Bullet's copy of each pose is formed before the step, as a scene does.
+            for (PxRigidDynamic* b : bodies) static_cast<sdk::RigidDynamic*>(b)->rigidBody();
             world->stepSimulation(kDt, 0, kDt);
             for (PxRigidDynamic* b : bodies)
                 b->setGlobalPose(fromBtPose(static_cast<sdk::RigidDynamic*>(b)->rigidBody().getWorldTransform()), false);
@@ -124,7 +133,7 @@ TEST_F(JointTest, FixedJointHoldsABoxAndReportsItsWeight) {
     EXPECT_NEAR(f.y, -2.0f * kG, 0.01f * 2.0f * kG);
     EXPECT_NEAR(std::hypot(f.x, f.z), 0.0f, 0.01f);
     EXPECT_TRUE(breaks.empty());
-    j->release();
+    drop(j);
 }
 
 TEST_F(JointTest, ABreakForceBelowTheWeightBreaksInTheFirstStep) {
@@ -148,8 +157,8 @@ TEST_F(JointTest, ABreakForceBelowTheWeightBreaksInTheFirstStep) {
     add(k);
     step();
     EXPECT_EQ(breaks.size(), 2u);
-    j->release();
-    k->release();
+    drop(j);
+    drop(k);
 }
 
 TEST_F(JointTest, RevolutePendulumKeepsItsAxisAndPivot) {
@@ -168,7 +177,7 @@ TEST_F(JointTest, RevolutePendulumKeepsItsAxisAndPivot) {
     EXPECT_LT(axisError, 1e-3f);
     EXPECT_LT(pivotDrift, 0.02f);
     EXPECT_LT(lowest, 1.6f) << "the rod swings down";
-    j->release();
+    drop(j);
 }
 
 TEST_F(JointTest, PrismaticJointKeepsItsBodyOnTheLine) {
@@ -188,7 +197,7 @@ TEST_F(JointTest, PrismaticJointKeepsItsBodyOnTheLine) {
     }
     EXPECT_LT(off, 1e-3f);
     EXPECT_LT(position(b).y, 0.5f) << "the body slides down the line";
-    j->release();
+    drop(j);
 }
 
 TEST_F(JointTest, ZeroInverseMassScaleLeavesThatSideUnmoved) {
@@ -210,7 +219,7 @@ TEST_F(JointTest, ZeroInverseMassScaleLeavesThatSideUnmoved) {
         } else {
             EXPECT_LT(position(a).y, -0.5f) << "unscaled, the heavy end drags the other down";
         }
-        j->release();
+        drop(j);
     }
 }
 
@@ -326,7 +335,7 @@ TEST_F(JointTest, RefusalsReportOnceAndMakeNothing) {
     EXPECT_EQ(y, nullptr);
     EXPECT_EQ(a->getNbConstraints(), 0u);
     EXPECT_EQ(b->getNbConstraints(), 1u);
-    j->release();
+    drop(j);
     a->release();
     b->release();
 }
@@ -350,7 +359,7 @@ TEST_F(JointTest, RelativeTransformAndVelocitiesAtKnownPoses) {
     EXPECT_NEAR(v.x, 2, 1e-5f);
     EXPECT_NEAR(v.y, -1, 1e-5f);
     EXPECT_NEAR(w.z, 1, 1e-5f);
-    j->release();
+    drop(j);
     a->release();
     b->release();
 }
