@@ -6,6 +6,7 @@
 #include "internal/Joints.h"
 #include "internal/Materials.h"
 #include "internal/Physics.h"
+#include "internal/Scenes.h"
 
 #include <algorithm>
 
@@ -15,9 +16,11 @@ namespace {
 // Tells the listeners and the registries that an actor ends; actors are not
 // reference counted, so the user's release frees the memory at once.
 void endActor(PxRigidActor& actor, ActorState& state) {
+    // Its constraints let go of it before its body leaves Bullet's world.
     std::vector<PxConstraint*> constraints;
     constraints.swap(state.constraints);
     for (PxConstraint* c : constraints) static_cast<Constraint*>(c)->actorGone(actor);
+    if (state.scene) static_cast<Scene*>(state.scene)->actorReleased(actor);
     if (state.aggregate) static_cast<Aggregate*>(state.aggregate)->forgetActor(actor);
     if (Physics* p = physics()) {
         p->notifyDeletion(actor, actor.userData, PxDeletionEventFlag::eUSER_RELEASE);
@@ -246,12 +249,22 @@ void RigidDynamic::setLinearVelocity(const PxVec3& velocity, bool) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setLinearVelocity: the velocity is not finite");
         return;
     }
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        mPendingLinearVelocity = velocity;
+        mPendingLinear = true;
+        return;
+    }
     mBody.setLinearVelocity(toBt(velocity));
 }
 
 void RigidDynamic::setAngularVelocity(const PxVec3& velocity, bool) {
     if (!finite(velocity)) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setAngularVelocity: the velocity is not finite");
+        return;
+    }
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        mPendingAngularVelocity = velocity;
+        mPendingAngular = true;
         return;
     }
     mBody.setAngularVelocity(toBt(velocity));
@@ -423,7 +436,22 @@ void RigidDynamic::setContactReportThreshold(float threshold) {
     mContactReportThreshold = threshold;
 }
 
+bool RigidDynamic::isSleeping() const {
+    if (mActor.scene) return mBody.getActivationState() == ISLAND_SLEEPING;
+    return mWakeCounter <= 0.0f;
+}
+
+void RigidDynamic::wakeUp() {
+    if (mActor.scene == nullptr) {
+        mWakeCounter = kWakeCounterReset;
+        return;
+    }
+    mWakeCounter = static_cast<Scene*>(mActor.scene)->getWakeCounterResetValue();
+    mBody.forceActivationState(ACTIVE_TAG);
+}
+
 void RigidDynamic::putToSleep() {
+    if (mActor.scene) mBody.forceActivationState(ISLAND_SLEEPING);
     mWakeCounter = 0.0f;
     mBody.setLinearVelocity(btVector3(0, 0, 0));
     mBody.setAngularVelocity(btVector3(0, 0, 0));
@@ -488,6 +516,8 @@ void Material::setFrictionCombineMode(PxCombineMode::Enum mode) { mFrictionCombi
 void Material::setRestitutionCombineMode(PxCombineMode::Enum mode) { mRestitutionCombine = mode; }
 
 void Aggregate::release() {
+    // Its actors stay in the scene, as actors of their own.
+    if (mScene) static_cast<Scene*>(mScene)->aggregateReleased(*this);
     for (PxActor* actor : mActors)
         if (ActorState* s = actorState(*actor)) s->aggregate = nullptr;
     mActors.clear();
@@ -513,8 +543,14 @@ bool Aggregate::addActor(PxActor& actor) {
         PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the aggregate is full (%u actors)", mMaxSize);
         return false;
     }
+    if (s->scene != nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the actor is in a scene already");
+        return false;
+    }
     mActors.push_back(&actor);
     s->aggregate = this;
+    // An aggregate in a scene brings its new member along.
+    if (mScene) static_cast<Scene*>(mScene)->memberAdded(actor);
     return true;
 }
 
@@ -526,6 +562,7 @@ bool Aggregate::removeActor(PxActor& actor) {
     }
     mActors.erase(it);
     if (ActorState* s = actorState(actor)) s->aggregate = nullptr;
+    if (mScene) static_cast<Scene*>(mScene)->memberRemoved(actor);
     return true;
 }
 

@@ -5,7 +5,6 @@
 
 #include "PxActor.h"
 #include "PxConstraint.h"
-#include "PxLayouts.h"
 #include "PxMaterial.h"
 #include "PxShape.h"
 #include "PxSimulation.h"

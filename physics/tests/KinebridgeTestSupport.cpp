@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 
 using namespace physx;
@@ -379,3 +380,39 @@ PROBE(jint, pinReleased)(JNIEnv*, jclass, jlong pin) {
 }
 PROBE(jlong, pinShaders)(JNIEnv*, jclass) { return addressOf(&kPinShaders); }
 PROBE(jint, pinDataSize)(JNIEnv*, jclass) { return jint(sizeof(PinConnector::Data)); }
+
+namespace {
+
+// A shader that collides everything (pair flags the OR of both word2s) and
+// records each call with the name of the thread it ran on.
+std::mutex gShaderMutex;
+int gShaderCalls = 0;
+std::string gShaderThread;
+
+PxFilterFlags recordingShader(PxFilterObjectAttributes, PxFilterData d0, PxFilterObjectAttributes, PxFilterData d1,
+                              PxPairFlags& pairFlags, const void*, PxU32) {
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    ++gShaderCalls;
+    gShaderThread = name;
+    pairFlags = PxPairFlags(static_cast<PxU16>((d0.word2 | d1.word2) & 0xFFFF));
+    return PxFilterFlags();
+}
+
+}  // namespace
+
+PROBE(jlong, recordingFilterShader)(JNIEnv*, jclass) { return addressOf(reinterpret_cast<const void*>(&recordingShader)); }
+PROBE(jint, shaderCalls)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return gShaderCalls;
+}
+PROBE(jstring, lastShaderThread)(JNIEnv* env, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return env->NewStringUTF(gShaderThread.c_str());
+}
+PROBE(void, resetShaderRecord)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    gShaderCalls = 0;
+    gShaderThread.clear();
+}

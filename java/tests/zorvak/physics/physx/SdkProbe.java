@@ -100,4 +100,9 @@ final class SdkProbe {
     static native int pinReleased(long pin);
     static native long pinShaders();
     static native int pinDataSize();
+
+    static native long recordingFilterShader();
+    static native int shaderCalls();
+    static native String lastShaderThread();
+    static native void resetShaderRecord();
 }
