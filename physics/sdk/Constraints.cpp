@@ -3,6 +3,7 @@
 #include "internal/Actors.h"
 #include "internal/Joints.h"
 #include "internal/Physics.h"
+#include "internal/Scenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +45,17 @@ Constraint::Constraint(PxRigidActor* actor0, PxRigidActor* actor1, PxConstraintC
     mFixed.setMassProps(0.0f, btVector3(0, 0, 0));
     std::memset(mRows, 0, sizeof(mRows));
     enlist();
+    updateConstraintScene(*this);
 }
 
 Constraint::~Constraint() {
+    if (mScene) mScene->dropConstraint(*this);
     detach();
     delist();
 }
 
 void Constraint::release() {
+    if (mScene) mScene->dropConstraint(*this);
     detach();
     delist();
     mActors[0] = mActors[1] = nullptr;
@@ -111,19 +115,29 @@ void Constraint::getActors(PxRigidActor*& actor0, PxRigidActor*& actor1) const {
 
 void Constraint::setActors(PxRigidActor* actor0, PxRigidActor* actor1) {
     if (refusedPair(actor0, actor1, "PxConstraint::setActors")) return;
-    btDynamicsWorld* world = mWorld;
+    if (mScene) mScene->waitIdle();
     detach();
     delist();
     mActors[0] = actor0;
     mActors[1] = actor1;
     enlist();
     mDirty = true;
-    // The scene that held the constraint keeps it while it is still the
-    // constraint's scene; the scene's step looks again otherwise.
-    if (world) attach(*world);
+    updateConstraintScene(*this);
+}
+
+void updateConstraintScene(Constraint& c) {
+    Scene* target = static_cast<Scene*>(c.getScene());
+    Scene* now = c.listedScene();
+    if (now && now != target) now->dropConstraint(c);
+    if (target && target != now) target->takeConstraint(c);
+    if (target && target == now) {
+        target->waitIdle();
+        c.attach(target->world());
+    }
 }
 
 void Constraint::setFlags(PxConstraintFlags flags) {
+    if (mScene) mScene->waitIdle();
     bool collision = (flags.raw() ^ mFlags.raw()) & PxConstraintFlag::eCOLLISION_ENABLED;
     bool broken = (flags.raw() ^ mFlags.raw()) & PxConstraintFlag::eBROKEN;
     mFlags = flags;
@@ -182,12 +196,14 @@ void Constraint::setConstraintFunctions(PxConstraintConnector& connector, const 
 }
 
 void Constraint::setInvMassScale(PxU32 actor, float scale) {
+    if (mScene) mScene->waitIdle();
     bool wasOwn = ownRows();
     (actor == 0 ? mScale.linear0 : mScale.linear1) = scale;
     if (wasOwn != ownRows() && mWorld) rebuildBullet();
 }
 
 void Constraint::actorGone(PxRigidActor& actor) {
+    if (mScene) mScene->dropConstraint(*this);
     detach();
     delist();
     for (PxRigidActor*& a : mActors)

@@ -19,6 +19,11 @@
 namespace physx::sdk {
 
 class Constraint;
+class Scene;
+
+// Puts the constraint in the scene of its actors, taking it out of the one it
+// was in when that is no longer the one.
+void updateConstraintScene(Constraint& constraint);
 
 // Most rows a constraint's builder may write.
 constexpr PxU32 kMaxRows = 12;
@@ -62,6 +67,15 @@ public:
     // The scales of the joint that owns the constraint.
     void setInvMassScale(PxU32 actor, float scale);
     float invMassScale(PxU32 actor) const { return actor == 0 ? mScale.linear0 : mScale.linear1; }
+
+    // The scene that lists the constraint.
+    Scene* listedScene() const { return mScene; }
+    void setListedScene(Scene* scene) { mScene = scene; }
+    // The scene's origin moved.
+    void originShifted(const PxVec3& shift) {
+        mConnector->onOriginShift(shift);
+        mDirty = true;
+    }
 
     // An actor that ends leaves the constraint, which breaks without an event.
     void actorGone(PxRigidActor& actor);
@@ -129,6 +143,7 @@ private:
     btRigidBody mFixed{0.0f, nullptr, nullptr};
     std::unique_ptr<RowConstraint> mBullet;
     btDynamicsWorld* mWorld = nullptr;
+    Scene* mScene = nullptr;
 };
 
 // The data the row builder of every joint kind reads: the frames in body
