@@ -5,6 +5,7 @@
 #include "SdkWorld.h"
 #include "sdk/internal/Actors.h"
 #include "sdk/internal/Joints.h"
+#include "sdk/internal/Scenes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,6 +362,74 @@ TEST_F(JointTest, RelativeTransformAndVelocitiesAtKnownPoses) {
     EXPECT_NEAR(w.z, 1, 1e-5f);
     drop(j);
     a->release();
+    b->release();
+}
+
+}  // namespace
+
+namespace {
+
+// The same in a scene of ours: the break record waits at the scene after the
+// fetch, for the simulation event callback.
+struct SceneJointTest : sdktest::World {
+    void SetUp() override {
+        World::SetUp();
+        dispatcher = PxDefaultCpuDispatcherCreate(0, nullptr);
+        PxSceneDesc d;
+        d.setToDefault(physics->getTolerancesScale());
+        d.gravity = {0, -kG, 0};
+        d.cpuDispatcher = dispatcher;
+        d.filterShader = [](PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
+                            PxPairFlags&, const void*, PxU32) { return PxFilterFlags(PxFilterFlag::eSUPPRESS); };
+        scene = physics->createScene(d);
+        ASSERT_NE(scene, nullptr);
+    }
+    void TearDown() override {
+        scene->release();
+        dispatcher->release();
+        World::TearDown();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            scene->simulate(kDt, nullptr, nullptr, 0, true);
+            scene->fetchResults(true, nullptr);
+        }
+    }
+    const std::vector<PxConstraintInfo>& breaks() const { return static_cast<sdk::Scene*>(scene)->constraintBreaks(); }
+    PxDefaultCpuDispatcher* dispatcher = nullptr;
+    PxScene* scene = nullptr;
+};
+
+TEST_F(SceneJointTest, ABreakLeavesOneRecordAtTheNextFetch) {
+    PxRigidDynamic* b = physics->createRigidDynamic(at(0, 1, 0));
+    PxShape* s = shape(PxBoxGeometry(0.1f, 0.1f, 0.1f));
+    b->attachShape(*s);
+    s->release();
+    b->setMass(2);
+    scene->addActor(*b);
+    PxFixedJoint* j = PxFixedJointCreate(*physics, nullptr, at(0, 1, 0), b, at(0, 0, 0));
+    step(10);
+    EXPECT_TRUE(breaks().empty());
+    PxVec3 f, t;
+    j->getConstraint()->getForce(f, t);
+    EXPECT_NEAR(f.y, -2 * kG, 0.01f * 2 * kG);
+    j->setBreakForce(kG, 3.4e38f);
+    step();
+    ASSERT_EQ(breaks().size(), 1u);
+    EXPECT_EQ(breaks()[0].constraint, j->getConstraint());
+    EXPECT_EQ(breaks()[0].externalReference, static_cast<PxJoint*>(j));
+    EXPECT_EQ(breaks()[0].type, PxU32(PxConstraintExtIDs::eJOINT));
+    EXPECT_TRUE(j->getConstraintFlags().isSet(PxConstraintFlag::eBROKEN));
+    step();
+    EXPECT_TRUE(breaks().empty()) << "one record, for the step that broke it";
+    // Releasing a broken joint takes its record with it.
+    j->setConstraintFlag(PxConstraintFlag::eBROKEN, false);
+    step();
+    ASSERT_EQ(breaks().size(), 1u);
+    j->release();
+    EXPECT_TRUE(breaks().empty());
+    EXPECT_EQ(scene->getNbConstraints(), 0u);
+    scene->removeActor(*b, false);
     b->release();
 }
 
