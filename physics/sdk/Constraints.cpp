@@ -253,7 +253,7 @@ void Constraint::rebuildBullet() {
     btRigidBody* a = bulletBody(0);
     btRigidBody* b = bulletBody(1);
     // Bullet pairs each constraint with two bodies; the world, a static or a
-    // kinematic side is its fixed body (rows against a kinematic see it at rest).
+    // kinematic side is its fixed body.
     if (a == nullptr && b == nullptr) return;
     mBullet = std::make_unique<RowConstraint>(*this, a ? *a : mFixed, b ? *b : mFixed);
     mBullet->setJointFeedback(&mFeedback);
@@ -276,6 +276,19 @@ PxU32 Constraint::buildRows(float) {
     PxU32 n = mShaders.solverPrep(mRows, mBody0Offset, kMaxRows, scale, mData.empty() ? nullptr : mData.data(),
                                   bulletPose(0), bulletPose(1));
     mRowCount = std::min(n, kMaxRows);
+    // A kinematic side stands in the solver as a fixed body: its motion goes
+    // into each row's target velocity instead, so that what it carries keeps up.
+    for (PxU32 side = 0; side < 2; ++side) {
+        if (!isDynamic(mActors[side]) || isSimulatedDynamic(mActors[side])) continue;
+        const btRigidBody& k = static_cast<RigidDynamic*>(mActors[side])->rigidBody();
+        const btVector3 v = k.getLinearVelocity(), w = k.getAngularVelocity();
+        for (PxU32 i = 0; i < mRowCount; ++i) {
+            const Px1DConstraint& r = mRows[i];
+            float moving = side == 0 ? toBt(r.linear0).dot(v) + toBt(r.angular0).dot(w)
+                                     : -(toBt(r.linear1).dot(v) + toBt(r.angular1).dot(w));
+            mRows[i].velocityTarget -= moving;
+        }
+    }
     std::fill(mOwnImpulse, mOwnImpulse + kMaxRows, 0.0f);
     return mRowCount;
 }

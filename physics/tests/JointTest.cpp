@@ -181,6 +181,23 @@ TEST_F(JointTest, RevolutePendulumKeepsItsAxisAndPivot) {
     drop(j);
 }
 
+TEST_F(JointTest, ProjectionMovesTheBodyOntoTheJoint) {
+    // The same pendulum: projected to actor 1 after each step, its pivot
+    // stays where the joint puts it.
+    PxRigidDynamic* rod = box(at(0.5f, 2, 0), 1.0f, {0.5f, 0.05f, 0.05f});
+    PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 2, 0, kXtoZ), rod, at(-0.5f, 0, 0, kXtoZ));
+    j->setConstraintFlag(PxConstraintFlag::ePROJECT_TO_ACTOR1, true);
+    add(j);
+    float pivotDrift = 0;
+    for (int i = 0; i < 300; ++i) {
+        step();
+        pivotDrift = std::max(pivotDrift, distance(worldPoint(rod, {-0.5f, 0, 0}), {0, 2, 0}));
+    }
+    EXPECT_LT(pivotDrift, 1e-5f);
+    EXPECT_LT(position(rod).y, 1.9f) << "it still swings";
+    drop(j);
+}
+
 TEST_F(JointTest, PrismaticJointKeepsItsBodyOnTheLine) {
     // A line at 45 degrees in the xy plane: gravity drives the body along it.
     const float s = std::sin(float(M_PI) / 8), c = std::cos(float(M_PI) / 8);

@@ -109,6 +109,25 @@ class JointStepTest {
     }
 
     @Test
+    void aBodyFixedToAMovingKinematicKeepsUp() {
+        try (PhysicsScenes s = new PhysicsScenes(0, -G)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            long carrier = body(s, m, 1, 0.1f, 0.1f, 0.1f, 0, 1, 0);
+            PxnRigidBody.setRigidBodyFlag(carrier, (byte) 0x01, true);
+            long b = body(s, m, 1, 0.1f, 0.1f, 0.1f, 0, 0.5f, 0);
+            long j = PxnJoint.createFixedJoint1(s.w.physics, carrier, 0, -0.5f, 0, 0, 0, 0, 1, b, 0, 0, 0, 0, 0, 0, 1);
+            float lag = 0;
+            for (int i = 1; i <= 120; i++) {
+                PxnRigidDynamic.setKinematicTarget1(carrier, i / 60f, 1, 0, 0, 0, 0, 1);
+                s.steps(1);
+                lag = Math.max(lag, distance(s.pose(b), i / 60f, 0.5f, 0));
+            }
+            assertTrue(lag < 0.01f, "lags by " + lag);
+            PxnJoint.release(j);
+        }
+    }
+
+    @Test
     void zeroInverseMassScaleLeavesThatSideUnmoved() {
         try (PhysicsScenes s = new PhysicsScenes(0, -G)) {
             long m = s.material(0.5f, 0.5f, 0);
