@@ -1,7 +1,8 @@
 // A hanging chain of 100 boxes joined by 100 spherical joints (the first to
 // the world), 300 steps of 1/60 s from rest at a slant, in one of our scenes;
 // against the same chain of btPoint2PointConstraint in a Bullet world driven
-// directly. Items are steps; "ms_per_step" is the figure to compare.
+// directly. Items are steps; "ms_per_step" is the figure to compare (Google
+// Benchmark prints it as seconds per 1,000 steps, which is milliseconds per step).
 #include "sdk/PxPhysicsAPI.h"
 
 #include <benchmark/benchmark.h>

@@ -360,11 +360,15 @@ void RigidDynamic::setRigidBodyFlags(PxRigidBodyFlags flags) {
                           "must stay kinematic");
                 return;
             }
+    bool wasKinematic = kinematic();
     mBodyFlags = flags;
     int bt = mBody.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (toKinematic) bt |= btCollisionObject::CF_KINEMATIC_OBJECT;
     mBody.setCollisionFlags(bt);
     if (!toKinematic) mHasTarget = false;
+    // A kinematic is a fixed body in its constraints' rows.
+    if (wasKinematic != toKinematic)
+        for (PxConstraint* c : mActor.constraints) static_cast<Constraint*>(c)->bodiesChanged();
 }
 
 void RigidDynamic::setMinCCDAdvanceCoefficient(float coefficient) {

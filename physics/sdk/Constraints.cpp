@@ -218,6 +218,11 @@ void Constraint::comShifted(PxRigidActor& actor) {
     mDirty = true;
 }
 
+void Constraint::bodiesChanged() {
+    if (mScene) mScene->waitIdle();
+    if (mWorld) rebuildBullet();
+}
+
 btRigidBody* Constraint::bulletBody(PxU32 actor) const {
     return isSimulatedDynamic(mActors[actor]) ? &static_cast<RigidDynamic*>(mActors[actor])->rigidBody() : nullptr;
 }

@@ -358,6 +358,27 @@ TEST_F(JointTest, RefusalsReportOnceAndMakeNothing) {
     b->release();
 }
 
+TEST_F(JointTest, FramesInBodySpaceFollowTheCentreOfMass) {
+    PxRigidDynamic* b = physics->createRigidDynamic(at(0, 1, 0));
+    PxJoint* j = PxSphericalJointCreate(*physics, nullptr, at(0, 2, 0), b, at(0, 1, 0));
+    auto* c = static_cast<sdk::Constraint*>(j->getConstraint());
+    auto frame1 = [&] {
+        c->buildRows(kDt);
+        return static_cast<const sdk::JointData*>(c->constantBlock())->c2b[1].p;
+    };
+    EXPECT_FLOAT_EQ(frame1().y, 1.0f);
+    b->setCMassLocalPose(at(0, 0.25f, 0));
+    EXPECT_FLOAT_EQ(frame1().y, 0.75f) << "the body frame moved with the centre of mass";
+    // Three linear rows at the frames, their error the gap between them.
+    ASSERT_EQ(c->rowCount(), 3u);
+    EXPECT_NEAR(c->rows()[1].geometricError, 0.0f, 1e-6f);
+    j->setLocalPose(PxJointActorIndex::eACTOR0, at(0, 2.5f, 0));
+    c->buildRows(kDt);
+    EXPECT_NEAR(c->rows()[1].geometricError, 0.5f, 1e-6f);
+    j->release();
+    b->release();
+}
+
 TEST_F(JointTest, RelativeTransformAndVelocitiesAtKnownPoses) {
     PxRigidDynamic* a = physics->createRigidDynamic(at(1, 0, 0, {0, 0, kH, kH}));  // quarter turn about z
     PxRigidDynamic* b = physics->createRigidDynamic(at(1, 3, 0));

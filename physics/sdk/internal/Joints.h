@@ -81,6 +81,8 @@ public:
     void actorGone(PxRigidActor& actor);
     // An actor's centre of mass moved.
     void comShifted(PxRigidActor& actor);
+    // An actor became kinematic or stopped being so.
+    void bodiesChanged();
 
     // The step. The scene owning the world puts the constraint in (attach)
     // and takes it out (detach); before each solve the rows are built from
