@@ -4,6 +4,8 @@
 #include "sdk/PxPhysicsAPI.h"
 
 #include <benchmark/benchmark.h>
+#include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
+#include <BulletDynamics/Featherstone/btMultiBodyDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -89,7 +91,9 @@ void BM_SceneStep1000Boxes(benchmark::State& state) {
 }
 BENCHMARK(BM_SceneStep1000Boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Bullet alone, the same world: plain boxes (arg 0) or each box in a compound (arg 1).
+// Bullet alone, the same world type and solver: plain boxes (arg 0) or each box
+// in a compound (arg 1). Its bodies sleep as ours do: below 0.1 m/s and
+// 0.1 rad/s (5e-3 J/kg) for 0.4 s.
 void BM_BulletStep1000Boxes(benchmark::State& state) {
     const bool compounds = state.range(0) != 0;
     for (auto _ : state) {
@@ -97,8 +101,9 @@ void BM_BulletStep1000Boxes(benchmark::State& state) {
         btDefaultCollisionConfiguration configuration;
         btCollisionDispatcher dispatcher(&configuration);
         btDbvtBroadphase broadphase;
-        btSequentialImpulseConstraintSolver solver;
-        btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+        btMultiBodyConstraintSolver solver;
+        btMultiBodyDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+        gDeactivationTime = 0.4f;
         world.setGravity(btVector3(0, -9.81f, 0));
         btStaticPlaneShape plane(btVector3(0, 1, 0), 0);
         btCollisionObject ground;
@@ -119,6 +124,7 @@ void BM_BulletStep1000Boxes(benchmark::State& state) {
             btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, shape, inertia);
             info.m_startWorldTransform.setOrigin(boxAt(i, 10));
             bodies.push_back(std::make_unique<btRigidBody>(info));
+            bodies.back()->setSleepingThresholds(0.1f, 0.1f);
             world.addRigidBody(bodies.back().get());
         }
         state.ResumeTiming();

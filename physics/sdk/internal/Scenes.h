@@ -142,6 +142,8 @@ public:
     void memberAdded(PxActor& actor);
     void memberRemoved(PxActor& actor);
     void aggregateReleased(PxAggregate& aggregate);
+    // An actor of this scene has new shapes or shape poses.
+    void shapesChanged(PxActor& actor);
 
     // An actor of this scene is being released: waits for a running step,
     // then takes it out.
@@ -206,7 +208,8 @@ private:
     void waitIdleStep();
     bool finishFetch(PxU32* errorState);
     void insert(PxActor& actor);
-    void erase(PxActor& actor);
+    // With wakeTouching, the bodies touching the actor wake.
+    void erase(PxActor& actor, bool wakeTouching = false);
     void applyPending();
     Entry* find(const PxActor& actor);
     void putInWorld(Entry& e);
@@ -252,6 +255,7 @@ private:
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
     std::vector<Constraint*> mConstraints;
     std::vector<PxConstraintInfo> mBreaks;
+    std::vector<PxActor*> mWakeOnRemove;
 
     std::atomic<bool> mInStep{false};
     std::shared_mutex mLock;
