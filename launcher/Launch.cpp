@@ -285,18 +285,19 @@ int resolveEntry(LaunchState& state, const LaunchConfig& config) {
         } else {
             state.entryClass = env->FindClass(className.c_str());
             if (state.entryClass == nullptr) {
-                if (!classIsAbsent(env, className)) {
-                    // The class is there but cannot be loaded or initialised:
-                    // an exception escaping the launch, shown as the entry
-                    // method's would be.
+                // A class that is there but cannot be loaded or initialised is
+                // an exception escaping the launch, shown as the entry
+                // method's would be; the launch ends there with status 1.
+                const bool absent = classIsAbsent(env, className);
+                if (!absent) {
                     env->ExceptionDescribe();
-                    clearPendingException(env);
-                    std::printf("Couldn't load entry class '%s'. Exiting...\n", className.c_str());
-                    return 1;
                 }
                 clearPendingException(env);
                 std::printf("Couldn't find entry class '%s'. Entry method will not be invoked...\n",
                             className.c_str());
+                if (!absent) {
+                    return 1;
+                }
             }
         }
     }

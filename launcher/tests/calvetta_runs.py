@@ -437,7 +437,8 @@ class VmRuns(VmCase):
             self.config(vm_args="-Xcheck:jni", classpath=jar, entry_class=klass, method="main")
             run = self.run_calvetta("launch.ini")
             self.assertRun(run, self.start(["-Xcheck:jni"], [jar], jar)
-                           + "Couldn't load entry class '%s'. Exiting...\n" % klass, 1)
+                           + "Couldn't find entry class '%s'. Entry method will not be "
+                           "invoked...\n" % klass, 1)
             for reason in reasons:
                 self.assertIn(reason, run.stderr)
             self.assertCleanJni(run)
