@@ -31,9 +31,11 @@
 #include "noise/PerlinNoise.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace Ostrem {
 
@@ -77,11 +79,15 @@ template <class T> inline bool walkableAxis(double origin, T step, std::int32_t 
 // binade between 1 and 1/step. Returns the cells passed, leaving the
 // remainder in `remainder`, or -1 when it stalls (1/step below its unit).
 template <class T> std::int64_t passEmptyCells(T& remainder, T inverse) {
-    constexpr int kDigits = std::numeric_limits<T>::digits;
+    using Bits = std::conditional_t<sizeof(T) == sizeof(std::uint32_t), std::uint32_t, std::uint64_t>;
+    constexpr int kFraction = std::numeric_limits<T>::digits - 1;
+    constexpr Bits kLeading = Bits(1) << kFraction;
     std::int64_t cells = 0;
     T r = remainder;
+    // The remainder is at most about 1 and 1/step at least 2^-32, so every
+    // value below is normal and the binades between them are few.
     for (int binades = 0; r > inverse; ++binades) {
-        if (binades > 4 * kDigits) return -1;
+        if (binades > 4 * kFraction) return -1;
         const T r1 = T(0) - (inverse - r);
         if (!(r1 < r)) return -1;
         ++cells;
@@ -94,23 +100,23 @@ template <class T> std::int64_t passEmptyCells(T& remainder, T inverse) {
         ++cells;
         r = r2;
         if (!(r2 > inverse)) break;
-        int exponent = 0;
-        std::frexp(r2, &exponent);
-        const T low = std::ldexp(T(1), exponent - 1);
-        if (!(r1 < T(2) * low)) continue;  // r1 was in the binade above
-        // r1, r2 and the steps that follow while their unrounded results stay
-        // at or above low (one unit to spare: 1/step is within half a unit of
-        // the amount taken off): integers in units of the binade.
-        const T unit = std::ldexp(T(1), exponent - kDigits);
-        const std::int64_t value = std::int64_t(r2 / unit), stepOff = std::int64_t((r1 - r2) / unit);
-        std::int64_t steps = std::max<std::int64_t>(0, (value - std::int64_t(low / unit) - 1) / stepOff);
-        if (inverse >= low) {
-            // The first step at or below 1/step, which lies in this binade.
-            const std::int64_t target = std::int64_t(inverse / unit);
+        const Bits bits1 = std::bit_cast<Bits>(r1), bits2 = std::bit_cast<Bits>(r2);
+        const Bits binade = bits2 >> kFraction;
+        if ((bits1 >> kFraction) != binade) continue;  // r1 was in the binade above
+        // r2 and the amount each step takes off, in units of the binade (the
+        // significands); the steps that follow while their unrounded results
+        // stay at or above the binade's lower end, with one unit to spare
+        // (1/step is within half a unit of the amount taken off).
+        const Bits value = (bits2 & (kLeading - 1)) | kLeading, stepOff = bits1 - bits2;
+        Bits steps = value > kLeading ? (value - kLeading - 1) / stepOff : 0;
+        const Bits inverseBits = std::bit_cast<Bits>(inverse);
+        if ((inverseBits >> kFraction) == binade) {
+            // 1/step lies in this binade: up to the first step at or below it.
+            const Bits target = (inverseBits & (kLeading - 1)) | kLeading;
             steps = std::min(steps, (value - target + stepOff - 1) / stepOff);
         }
-        cells += steps;
-        r = T(value - steps * stepOff) * unit;
+        cells += std::int64_t(steps);
+        r = std::bit_cast<T>(Bits(bits2 - steps * stepOff));
     }
     remainder = r;
     return cells;
