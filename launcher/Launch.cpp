@@ -42,18 +42,13 @@ std::atomic<bool> awaitKeyOnExit{false};
 }
 
 // The VM's exit hook: the application ended the VM itself, so the end of
-// runMain will not be reached.
-void JNICALL onVmExit(jint /*status*/) {
-    if (creatingVm.load()) {
-        failVmCreation();
-    }
-    if (awaitKeyOnExit.load()) {
-        awaitKeyOnce();
-    }
-}
+// runMain will not be reached. Also while the VM is being created (an agent
+// calling System.exit): that is the application's status, not a failure.
+void JNICALL onVmExit(jint /*status*/) { awaitKeyOnce(); }
 
-// The VM's abort hook: the way out of a failed initialisation. Once the VM
-// exists an abort is a crash, left to the VM.
+// The VM's abort hook: the way out of a failed initialisation (a heap too
+// small, an agent that cannot be loaded, ...). Once the VM exists an abort is
+// a crash, left to the VM.
 void JNICALL onVmAbort() {
     if (creatingVm.load()) {
         failVmCreation();
@@ -191,11 +186,13 @@ int buildVmOptions(const LaunchState& state, const LaunchConfig& config,
         options.push_back({classPath, nullptr});
     }
 
-    // Always given: a VM that ends during its creation must come back
+    // Always given: a VM that fails during its creation must come back
     // through the launcher's failure path, key wait or not.
     awaitKeyOnExit.store(state.awaitKeyStroke);
-    options.push_back({"exit", reinterpret_cast<void*>(&onVmExit)});
     options.push_back({"abort", reinterpret_cast<void*>(&onVmAbort)});
+    if (state.awaitKeyStroke) {
+        options.push_back({"exit", reinterpret_cast<void*>(&onVmExit)});
+    }
     return 0;
 }
 
