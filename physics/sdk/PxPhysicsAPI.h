@@ -10,6 +10,7 @@
 #include "PxMaterial.h"
 #include "PxPhysics.h"
 #include "PxPvd.h"
+#include "PxQueryReport.h"
 #include "PxRigidBodyExt.h"
 #include "PxShape.h"
 #include "PxSimulation.h"
