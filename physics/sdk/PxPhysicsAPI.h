@@ -6,6 +6,7 @@
 #include "PxExtensions.h"
 #include "PxFoundation.h"
 #include "PxGeometry.h"
+#include "PxGeometryQuery.h"
 #include "PxLayouts.h"
 #include "PxMaterial.h"
 #include "PxPhysics.h"
