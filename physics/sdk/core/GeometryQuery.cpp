@@ -5,17 +5,20 @@
 #include "../PxGeometryQuery.h"
 
 #include "../internal/Bullet.h"
+#include "../internal/Meshes.h"
 #include "../internal/Sdk.h"
 #include "../internal/Shapes.h"
 #include "CollisionCore.h"
 #include "RayKernels.h"
 
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace physx {
 namespace {
@@ -116,18 +119,43 @@ struct Separation {
     btVector3 onA, onB, normal;
 };
 
-bool separation(const ConvexShape& a, const btTransform& ta, const ConvexShape& b, const btTransform& tb,
-                Separation& out) {
+bool separation(const btConvexShape* a, float ma, const btTransform& ta, const btConvexShape* b, float mb,
+                const btTransform& tb, Separation& out) {
     btGjkEpaSolver2::sResults r;
-    if (!btGjkEpaSolver2::Distance(a.shape, ta, b.shape, tb, tb.getOrigin() - ta.getOrigin(), r)) return false;
+    if (!btGjkEpaSolver2::Distance(a, ta, b, tb, tb.getOrigin() - ta.getOrigin(), r)) return false;
     btVector3 ab = r.witnesses[1] - r.witnesses[0];
     float core = ab.length();
-    btVector3 n = core > 0.0f ? -ab / core : btVector3(r.normal.x(), r.normal.y(), r.normal.z()) * -1.0f;
-    out.distance = core - a.margin() - b.margin();
-    out.onA = r.witnesses[0] - n * a.margin();
-    out.onB = r.witnesses[1] + n * b.margin();
+    btVector3 n = core > 0.0f ? -ab / core : -r.normal;
+    out.distance = core - ma - mb;
+    out.onA = r.witnesses[0] - n * ma;
+    out.onB = r.witnesses[1] + n * mb;
     out.normal = n;
     return out.distance > 0.0f;
+}
+
+bool separation(const ConvexShape& a, const btTransform& ta, const ConvexShape& b, const btTransform& tb,
+                Separation& out) {
+    return separation(a.shape, a.margin(), ta, b.shape, b.margin(), tb, out);
+}
+
+// Conservative advancement of a along dir towards b: moving by the separation
+// over the approach speed can never pass through a convex target. Returns
+// false for a miss within maxDist; t 0 means the shapes overlap at the start.
+bool advance(const ConvexShape& a, const btTransform& ta, const btVector3& dir, const btConvexShape* b, float mb,
+             const btTransform& tb, float maxDist, float inflation, float& t, Separation& s) {
+    t = 0.0f;
+    for (int iteration = 0; iteration < 64; ++iteration) {
+        btTransform moved(ta.getRotation(), ta.getOrigin() + dir * t);
+        if (!separation(a.shape, a.margin(), moved, b, mb, tb, s) || s.distance <= inflation + 1e-6f) {
+            if (iteration == 0) t = 0.0f;
+            return true;
+        }
+        float speed = -dir.dot(s.normal);
+        if (speed <= 1e-7f) return false;
+        t += (s.distance - inflation) / speed;
+        if (t > maxDist) return false;
+    }
+    return true;
 }
 
 // The world plane of a plane geometry: its normal (local +x) and offset.
@@ -221,6 +249,95 @@ const char* unsupported(const PxGeometry& a, const PxGeometry& b, const char* ca
     return nullptr;
 }
 
+
+bool meshType(PxGeometryType::Enum t) { return t == PxGeometryType::eTRIANGLEMESH || t == PxGeometryType::eHEIGHTFIELD; }
+
+// Hands each triangle of a mesh or height field that may meet a box (in the
+// shape's frame) to f, its corners in the shape's frame.
+class TriangleVisitor : public btTriangleCallback {
+public:
+    template <class F>
+    TriangleVisitor(F& f, const MeshScaleMap* map, const btVector3& shift) : mCall(&call<F>), mF(&f), mMap(map), mShift(shift) {}
+    void processTriangle(btVector3* t, int, int index) override {
+        btVector3 v[3];
+        for (int i = 0; i < 3; ++i) v[i] = mMap ? mMap->apply(t[i]) : t[i] + mShift;
+        mCall(mF, v, index);
+    }
+
+private:
+    template <class F>
+    static void call(void* f, const btVector3* v, int index) { (*static_cast<F*>(f))(v, index); }
+    void (*mCall)(void*, const btVector3*, int);
+    void* mF;
+    const MeshScaleMap* mMap;
+    btVector3 mShift;
+};
+
+// False (reported) for a mesh the stand-in did not cook.
+template <class F>
+bool forTriangles(const PxGeometry& g, btVector3 lo, btVector3 hi, F&& f) {
+    if (g.getType() == PxGeometryType::eTRIANGLEMESH) {
+        const auto& m = static_cast<const PxTriangleMeshGeometry&>(g);
+        auto* mesh = dynamic_cast<sdk::TriangleMesh*>(m.triangleMesh);
+        if (mesh == nullptr) return false;
+        MeshScaleMap map(m.scale);
+        btVector3 a(FLT_MAX, FLT_MAX, FLT_MAX), b(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+        for (int corner = 0; corner < 8; ++corner) {
+            btVector3 c = map.unapply(btVector3(corner & 1 ? hi.x() : lo.x(), corner & 2 ? hi.y() : lo.y(), corner & 4 ? hi.z() : lo.z()));
+            a.setMin(c);
+            b.setMax(c);
+        }
+        TriangleVisitor visitor(f, &map, btVector3(0, 0, 0));
+        mesh->bulletShape().processAllTriangles(&visitor, a, b);
+        return true;
+    }
+    const auto& h = static_cast<const PxHeightFieldGeometry&>(g);
+    auto* field = dynamic_cast<sdk::HeightField*>(h.heightField);
+    if (field == nullptr) return false;
+    sdk::HeightFieldShape shape(*field, btVector3(h.rowScale, h.heightScale, h.columnScale));
+    btVector3 offset = shape.localOffset();
+    TriangleVisitor visitor(f, nullptr, offset);
+    shape.processAllTriangles(&visitor, lo - offset, hi - offset);
+    return true;
+}
+
+bool notCooked(const char* caller) {
+    PX_REPORT(eINVALID_OPERATION, "%s: the mesh has no cooked data of this SDK", caller);
+    return false;
+}
+
+// A ray against one triangle; only its front face (counter-clockwise seen
+// from outside) unless both sides count.
+bool rayTriangle(const btVector3& o, const btVector3& d, const btVector3* v, bool bothSides, float& t, btVector3& n) {
+    btVector3 e1 = v[1] - v[0], e2 = v[2] - v[0];
+    n = e1.cross(e2);
+    float facing = n.dot(d);
+    if (facing == 0.0f || (!bothSides && facing > 0.0f)) return false;
+    btVector3 p = d.cross(e2);
+    float det = e1.dot(p);
+    float inv = 1.0f / det;
+    btVector3 s = o - v[0];
+    float u = s.dot(p) * inv;
+    if (u < 0.0f || u > 1.0f) return false;
+    btVector3 q = s.cross(e1);
+    float w = d.dot(q) * inv;
+    if (w < 0.0f || u + w > 1.0f) return false;
+    t = e2.dot(q) * inv;
+    n.normalize();
+    if (facing > 0.0f) n = -n;
+    return t >= 0.0f;
+}
+
+// The local box of a geometry at a pose, seen from a mesh at its pose.
+void boxInMeshFrame(const PxGeometry& g, const PxTransform& pose, const PxTransform& meshPose, float grow,
+                    btVector3& lo, btVector3& hi) {
+    PxTransform relative = core::compose(core::inverse({core::normalized(meshPose.q), meshPose.p}),
+                                         {core::normalized(pose.q), pose.p});
+    PxBounds3 b = core::geometryBounds(g, relative, 1.0f);
+    lo = toBt(b.minimum) - btVector3(grow, grow, grow);
+    hi = toBt(b.maximum) + btVector3(grow, grow, grow);
+}
+
 }  // namespace
 
 PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometry& geometry,
@@ -257,6 +374,43 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
         if (hit && !local.inside) local.normal = map.unapply(local.normal).normalized();
         break;
     }
+    case PxGeometryType::eTRIANGLEMESH:
+    case PxGeometryType::eHEIGHTFIELD: {
+        PxMeshGeometryFlags meshFlags = geometry.getType() == PxGeometryType::eTRIANGLEMESH
+                                            ? static_cast<const PxTriangleMeshGeometry&>(geometry).meshFlags
+                                            : static_cast<const PxHeightFieldGeometry&>(geometry).heightFieldFlags;
+        bool bothSides = meshFlags.isSet(PxMeshGeometryFlag::eDOUBLE_SIDED) || hitFlags.isSet(PxHitFlag::eMESH_BOTH_SIDES);
+        // The ray clipped to the mesh's bounds, so that an endless ray visits finitely many cells.
+        PxBounds3 b = core::geometryBounds(geometry, PxTransform{{0, 0, 0, 1}, {0, 0, 0}}, 1.0f);
+        btVector3 lo = toBt(b.minimum) - btVector3(1e-3f, 1e-3f, 1e-3f), hi = toBt(b.maximum) + btVector3(1e-3f, 1e-3f, 1e-3f);
+        float t0 = 0.0f, t1 = maxDist;
+        for (int i = 0; i < 3 && t0 <= t1; ++i) {
+            if (d[i] == 0.0f) {
+                if (o[i] < lo[i] || o[i] > hi[i]) t1 = -1.0f;
+                continue;
+            }
+            float a = (lo[i] - o[i]) / d[i], c = (hi[i] - o[i]) / d[i];
+            t0 = std::max(t0, std::min(a, c));
+            t1 = std::min(t1, std::max(a, c));
+        }
+        if (t0 > t1) return 0;
+        btVector3 from = o + d * t0, to = o + d * t1;
+        btVector3 segLo = from, segHi = from;
+        segLo.setMin(to);
+        segHi.setMax(to);
+        float best = FLT_MAX;
+        auto visit = [&](const btVector3* v, int index) {
+            float t;
+            btVector3 n;
+            if (rayTriangle(o, d, v, bothSides, t, n) && t <= maxDist && t < best) {
+                best = t;
+                local = {t, n, PxU32(index), false};
+                hit = true;
+            }
+        };
+        if (!forTriangles(geometry, segLo, segHi, visit)) return notCooked(caller);
+        break;
+    }
     default:
         PX_REPORT(eINVALID_OPERATION, "%s: rays against geometry type %d are not supported", caller,
                   int(geometry.getType()));
@@ -287,6 +441,26 @@ bool PxGeometryQuery::overlap(const PxGeometry& g0, const PxTransform& p0, const
         worldPlane(p1, n, offset);
         return n.dot(deepestPoint(c, toBt(p0), n)) - offset <= 0.0f;
     }
+    if (meshType(t0) && convex(t1)) return overlap(g1, p1, g0, p0);
+    if (convex(t0) && meshType(t1)) {
+        // Each triangle near the convex, in the mesh's frame.
+        ConvexShape a(g0);
+        PxTransform meshPose{core::normalized(p1.q), p1.p};
+        btTransform ta = toBt(core::compose(core::inverse(meshPose), {core::normalized(p0.q), p0.p}));
+        btVector3 lo, hi;
+        boxInMeshFrame(g0, p0, p1, 1e-4f, lo, hi);
+        bool touching = false;
+        auto visit = [&](const btVector3* v, int) {
+            if (touching) return;
+            btTriangleShape triangle(v[0], v[1], v[2]);
+            triangle.setMargin(0.0f);
+            btGjkEpaSolver2::sResults r;
+            touching = !btGjkEpaSolver2::Distance(a.shape, ta, &triangle, btTransform::getIdentity(), btVector3(0, 1, 0), r) ||
+                       r.distance - a.margin() <= 0.0f;
+        };
+        if (!forTriangles(g1, lo, hi, visit)) return notCooked(caller);
+        return touching;
+    }
     if (!convex(t0) || !convex(t1)) return unsupported(g0, g1, caller);
     ConvexShape a(g0), b(g1);
     Separation s;
@@ -300,7 +474,8 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, float maxDist, const PxGeomet
     if (!unitDirection(unitDir, caller) || !validDistance(maxDist, caller) || !validInput(g0, p0, caller) ||
         !validInput(g1, p1, caller) || !validDistance(inflation, caller))
         return false;
-    if (!convex(g0.getType()) || !(convex(g1.getType()) || g1.getType() == PxGeometryType::ePLANE))
+    if (!convex(g0.getType()) ||
+        !(convex(g1.getType()) || meshType(g1.getType()) || g1.getType() == PxGeometryType::ePLANE))
         return unsupported(g0, g1, caller);
     const btVector3 dir = toBt(unitDir);
     ConvexShape a(g0);
@@ -322,25 +497,52 @@ bool PxGeometryQuery::sweep(const PxVec3& unitDir, float maxDist, const PxGeomet
         writeLocationHit(hit, t, deepest + dir * t - n * inflation, n, 0xFFFFFFFFu, hitFlags, false);
         return true;
     }
-    // Conservative advancement: moving by the separation over the approach
-    // speed can never pass through a convex target.
-    ConvexShape b(g1);
-    btTransform tb = toBt(p1);
-    float t = 0.0f;
-    Separation s{};
-    for (int iteration = 0; iteration < 64; ++iteration) {
-        btTransform moved(ta.getRotation(), ta.getOrigin() + dir * t);
-        if (!separation(a, moved, b, tb, s) || s.distance <= inflation + 1e-6f) {
-            if (iteration == 0) {
-                writeLocationHit(hit, 0.0f, btVector3(0, 0, 0), -dir, 0xFFFFFFFFu, hitFlags, true);
-                return true;
+    if (meshType(g1.getType())) {
+        // In the mesh's frame, against each triangle along the path.
+        PxTransform meshPose{core::normalized(p1.q), p1.p};
+        PxTransform start = core::compose(core::inverse(meshPose), {core::normalized(p0.q), p0.p});
+        btTransform ts = toBt(start);
+        btVector3 localDir = quatRotate(toBt(meshPose.q).inverse(), dir);
+        PxBounds3 b0 = core::geometryBounds(g0, start, 1.0f);
+        btVector3 lo = toBt(b0.minimum), hi = toBt(b0.maximum);
+        btVector3 end = localDir * std::min(maxDist, 1e6f);
+        btVector3 lo1 = lo + end, hi1 = hi + end;
+        lo.setMin(lo1);
+        hi.setMax(hi1);
+        btVector3 grow(inflation + 1e-4f, inflation + 1e-4f, inflation + 1e-4f);
+        float best = FLT_MAX;
+        Separation bestS{};
+        int bestFace = -1;
+        auto visit = [&](const btVector3* v, int index) {
+            btTriangleShape triangle(v[0], v[1], v[2]);
+            triangle.setMargin(0.0f);
+            float t;
+            Separation sep;
+            if (advance(a, ts, localDir, &triangle, 0.0f, btTransform::getIdentity(), std::min(maxDist, best), inflation,
+                        t, sep) && t < best) {
+                best = t;
+                bestS = sep;
+                bestFace = index;
             }
-            break;
+        };
+        if (!forTriangles(g1, lo - grow, hi + grow, visit)) return notCooked(caller);
+        if (bestFace < 0) return false;
+        btTransform tm = toBt(meshPose);
+        if (best == 0.0f) {
+            writeLocationHit(hit, 0.0f, btVector3(0, 0, 0), -dir, PxU32(bestFace), hitFlags, true);
+            return true;
         }
-        float speed = -dir.dot(s.normal);
-        if (speed <= 1e-7f) return false;
-        t += (s.distance - inflation) / speed;
-        if (t > maxDist) return false;
+        writeLocationHit(hit, best, tm(bestS.onB), quatRotate(tm.getRotation(), bestS.normal), PxU32(bestFace), hitFlags,
+                         false);
+        return true;
+    }
+    ConvexShape b(g1);
+    float t;
+    Separation s{};
+    if (!advance(a, ta, dir, b.shape, b.margin(), toBt(p1), maxDist, inflation, t, s)) return false;
+    if (t == 0.0f) {
+        writeLocationHit(hit, 0.0f, btVector3(0, 0, 0), -dir, 0xFFFFFFFFu, hitFlags, true);
+        return true;
     }
     writeLocationHit(hit, t, s.onB, s.normal, 0xFFFFFFFFu, hitFlags, false);
     return true;
