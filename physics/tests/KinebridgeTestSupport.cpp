@@ -193,6 +193,8 @@ PROBE(jlong, createStandInMesh)(JNIEnv*, jclass, jint geometryType) {
 PROBE(jint, meshReferenceCount)(JNIEnv*, jclass, jlong mesh) {
     return static_cast<jint>(at<PxRefCountedMesh>(mesh)->getReferenceCount());
 }
+PROBE(jint, convexVertexCount)(JNIEnv*, jclass, jlong mesh) { return jint(at<PxConvexMesh>(mesh)->getNbVertices()); }
+PROBE(jint, convexPolygonCount)(JNIEnv*, jclass, jlong mesh) { return jint(at<PxConvexMesh>(mesh)->getNbPolygons()); }
 PROBE(void, deleteStandInMesh)(JNIEnv*, jclass, jlong mesh) {
     PxRefCountedMesh* m = at<PxRefCountedMesh>(mesh);
     switch (m->getConcreteType()) {
