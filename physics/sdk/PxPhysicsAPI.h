@@ -14,5 +14,7 @@
 #include "PxPvd.h"
 #include "PxQueryReport.h"
 #include "PxRigidBodyExt.h"
+#include "PxScene.h"
+#include "PxSceneDesc.h"
 #include "PxShape.h"
 #include "PxSimulation.h"

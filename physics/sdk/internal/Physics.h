@@ -75,6 +75,7 @@ public:
     void notifyDeletion(const PxBase& object, void* userData, PxDeletionEventFlag::Enum event);
     void forgetMaterial(PxMaterial& material);
     void forgetShape(PxShape& shape);
+    void forgetScene(PxScene& scene);
     // Meshes: made from cooked data (by stream or insertion), registered, and
     // forgotten when their last reference goes.
     PxBase* insertMesh(PxConcreteType::Enum type, void* data);
