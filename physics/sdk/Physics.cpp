@@ -7,6 +7,7 @@
 #include "internal/Materials.h"
 #include "internal/Meshes.h"
 #include "internal/Physics.h"
+#include "internal/PruningStructure.h"
 #include "internal/Shapes.h"
 
 #include <algorithm>
@@ -100,9 +101,17 @@ PxArticulation* Physics::createArticulation() {
     return nullptr;
 }
 
-PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const*, PxU32) {
-    PX_REPORT(eINVALID_OPERATION, "createPruningStructure: pruning structures are not available in this SDK build yet");
-    return nullptr;
+PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const* actors, PxU32 count) {
+    if (actors == nullptr || count == 0) {
+        PX_REPORT(eINVALID_PARAMETER, "createPruningStructure: a pruning structure needs at least one actor");
+        return nullptr;
+    }
+    for (PxU32 i = 0; i < count; ++i)
+        if (actors[i] == nullptr || actors[i]->getScene() != nullptr) {
+            PX_REPORT(eINVALID_PARAMETER, "createPruningStructure: actor %u is null or in a scene already", i);
+            return nullptr;
+        }
+    return track(create<PruningStructure>("PxPruningStructure", actors, count));
 }
 
 PxConstraint* Physics::createConstraint(PxRigidActor*, PxRigidActor*, PxConstraintConnector&,
