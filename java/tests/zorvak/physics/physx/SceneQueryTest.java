@@ -200,4 +200,39 @@ class SceneQueryTest {
         PxnRigidActor.release(a);
         PxnRigidActor.release(b);
     }
+
+    @Test
+    void spheresRestOnACookedQuadAndHeightField() {
+        try (NativeMemory params = NativeMemory.allocate(68); NativeMemory quad = NativeMemory.allocate(48);
+             NativeMemory tris = NativeMemory.allocate(24); NativeMemory desc = NativeMemory.allocate(72);
+             NativeMemory samples = NativeMemory.allocate(4 * 35); NativeMemory hf = NativeMemory.allocate(48)) {
+            PxnCooking.setParamsToDefaults(params.address(), 1, 10);
+            long cooking = PxnCooking.createCooking(SdkProbe.VERSION, s.w.foundation, params.address());
+            long insertion = PxnPhysics.getPhysicsInsertionCallback(s.w.physics);
+            // A 10 m quad at y 0, far from the boxes, and a 5 × 7 field of 1 m cells at height 1.
+            quad.putFloats(0, new float[] {-5, 0, -5, 5, 0, -5, 5, 0, 5, -5, 0, 5});
+            tris.putInts(0, new int[] {0, 2, 1, 0, 3, 2});
+            PxnCooking.setTriangleMeshDesc(desc.address(), quad.address(), 12, 4, tris.address(), 12, 2, 0, 0,
+                                           (short) 0);
+            long mesh = PxnCooking.createTriangleMesh(cooking, desc.address(), insertion);
+            for (int i = 0; i < 35; i++) samples.putShort(4L * i, 1);
+            PxnCooking.setHeightFieldDesc(hf.address(), (byte) 1, samples.address(), 4, 7, 5, 0, 0, (short) 0);
+            long field = PxnCooking.createHeightField(cooking, hf.address(), insertion);
+            PxnCooking.release(cooking);
+            assertNotEquals(0L, mesh);
+            assertNotEquals(0L, field);
+            s.withShape(PxnPhysics.createRigidStatic1(s.w.physics, 0, 0, 40, 0, 0, 0, 1),
+                        KinebridgeNative.createGeometryTriangleMesh1(mesh, 1, (byte) 0), material);
+            s.withShape(PxnPhysics.createRigidStatic1(s.w.physics, 0, 0, 60, 0, 0, 0, 1),
+                        KinebridgeNative.createGeometryHeightField(field, (byte) 0, 1, 1, 1), material);
+            long onQuad = s.dynamic(KinebridgeNative.createGeometrySphere(0.5f), material, 0.3f, 1.5f, 40.2f);
+            long onField = s.dynamic(KinebridgeNative.createGeometrySphere(0.5f), material, 2.3f, 2.5f, 63.2f);
+            s.steps(120);
+            assertEquals(0.5f, s.y(onQuad), 2e-3f);
+            assertEquals(1.5f, s.y(onField), 2e-3f);
+            float[] p = s.pose(onField);
+            assertEquals(2.3f, p[4], 0.05f, "resting, not rolling away");
+        }
+        assertEquals(0, s.w.reports());
+    }
 }
