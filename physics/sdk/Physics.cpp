@@ -51,7 +51,6 @@ void Physics::release() {
     for (PxScene* scene : scenes) scene->release();
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        materials = mMaterials;
         objects = mObjects;
     }
     // Aggregates first, so that no actor is released while still a member.
@@ -66,6 +65,11 @@ void Physics::release() {
     for (PxShape* shape : shapes) {
         while (shape->getReferenceCount() > 1) shape->release();
         shape->release();
+    }
+    // Only now: a material the user released lives on until its last shape goes.
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        materials = mMaterials;
     }
     for (PxMaterial* material : materials) {
         while (material->getReferenceCount() > 1) material->release();
