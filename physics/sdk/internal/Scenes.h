@@ -209,7 +209,8 @@ private:
     void waitIdleStep();
     bool finishFetch(PxU32* errorState);
     void insert(PxActor& actor);
-    void erase(PxActor& actor);
+    // With wakeTouching, the bodies touching the actor wake.
+    void erase(PxActor& actor, bool wakeTouching = false);
     void applyPending();
     Entry* find(const PxActor& actor);
     void putInWorld(Entry& e);
@@ -256,6 +257,7 @@ private:
     PxU32 mErrorState = 0;
     StepTask mTask;
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
+    std::vector<PxActor*> mWakeOnRemove;
 
     std::atomic<bool> mInStep{false};
     // The static timestamp and the fingerprint of the statics it was taken of.
