@@ -20,4 +20,12 @@ inline const Hit* blockHandle(const physx::PxHitBuffer<Hit>& buffer) {
     return buffer.hasBlock ? &buffer.block : nullptr;
 }
 
+// A raycast or sweep buffer, whichever it is: the two share one layout, so
+// their delete and handle natives are one operation, run on the real type.
+template <class F>
+inline auto withLocationBuffer(physx::PxHitCallbackBase* buffer, F&& f) {
+    if (auto* ray = dynamic_cast<physx::PxHitBuffer<physx::PxRaycastHit>*>(buffer)) return f(*ray);
+    return f(*static_cast<physx::PxHitBuffer<physx::PxSweepHit>*>(buffer));
+}
+
 }  // namespace kinebridge

@@ -77,10 +77,17 @@ inline Hit clearedHit() {
     return hit;
 }
 
+// The root of every hit callback, so that a callback whose hit type is not
+// known (raycast and sweep buffers share one layout) can be told apart.
+class PxHitCallbackBase {
+public:
+    virtual ~PxHitCallbackBase() {}
+};
+
 // Receives the hits of one scene query: the blocking hit inline, touching
 // hits in the caller's array. A query overwrites the previous result.
 template <class Hit>
-class PxHitCallback {
+class PxHitCallback : public PxHitCallbackBase {
 public:
     Hit block;
     bool hasBlock;
@@ -90,7 +97,6 @@ public:
 
     PxHitCallback(Hit* touchBuffer, PxU32 touchCapacity)
         : block(clearedHit<Hit>()), hasBlock(false), touches(touchBuffer), maxNbTouches(touchCapacity), nbTouches(0) {}
-    virtual ~PxHitCallback() {}
     // Called when the touch array is full: the buffer asks for no more room,
     // so the query keeps the nearest touches it holds.
     virtual bool processTouches(const Hit* buffer, PxU32 count) = 0;
