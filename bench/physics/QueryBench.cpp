@@ -1,12 +1,17 @@
-// Scene queries and cooking against Bullet in the same program: rays into
-// 1,000 static boxes through the scene and through Bullet's own rayTest over
-// the same boxes, and cooking a 20,000-triangle mesh and a 10,000-point hull.
-// Items are rays, meshes or hulls.
+// Scene queries, meshes and cooking against Bullet in the same program: rays
+// into 1,000 static boxes through the scene and through Bullet's own rayTest
+// over the same boxes; 1,000 boxes falling onto a 20,000-triangle mesh for 120
+// steps, through a scene and through Bullet driven directly; cooking a
+// 20,000-triangle mesh and a 10,000-point hull. Items are rays, steps, meshes
+// or hulls.
 #include "sdk/PxPhysicsAPI.h"
 
 #include <benchmark/benchmark.h>
+#include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
+#include <BulletDynamics/Featherstone/btMultiBodyDynamicsWorld.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -109,19 +114,124 @@ void BM_BulletRayTest(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletRayTest);
 
-// A 100 × 100 grid of quads: 20,000 triangles.
-void BM_CookTriangleMesh20k(benchmark::State& state) {
-    Sdk sdk;
-    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *sdk.foundation, PxCookingParams{});
-    std::vector<PxVec3> points;
-    std::vector<PxU32> triangles;
+// A 100 × 100 grid of 1 m quads, gently waved: 20,000 triangles.
+void gridMesh(std::vector<PxVec3>& points, std::vector<PxU32>& triangles) {
     for (int z = 0; z <= 100; ++z)
-        for (int x = 0; x <= 100; ++x) points.push_back({float(x), std::sin(0.3f * x) * std::cos(0.2f * z), float(z)});
+        for (int x = 0; x <= 100; ++x)
+            points.push_back({float(x) - 50, 0.2f * std::sin(0.3f * x) * std::cos(0.2f * z), float(z) - 50});
     for (PxU32 z = 0; z < 100; ++z)
         for (PxU32 x = 0; x < 100; ++x) {
             PxU32 a = z * 101 + x;
             triangles.insert(triangles.end(), {a, a + 101, a + 1, a + 1, a + 101, a + 102});
         }
+}
+
+constexpr int kMeshSteps = 120;
+btVector3 fallingBox(int i) { return btVector3(1.5f * (i % 10) - 7, 2.0f + 1.5f * (i / 100), 1.5f * (i / 10 % 10) - 7); }
+
+void BM_SceneBoxesOntoMesh(benchmark::State& state) {
+    std::vector<PxVec3> points;
+    std::vector<PxU32> triangles;
+    gridMesh(points, triangles);
+    float lowest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto sdk = std::make_unique<Sdk>();
+        PxSceneDesc desc;
+        desc.setToDefault(sdk->physics->getTolerancesScale());
+        desc.gravity = {0, -9.81f, 0};
+        desc.cpuDispatcher = sdk->dispatcher;
+        desc.filterShader = &solveAll;
+        PxScene* scene = sdk->physics->createScene(desc);
+        PxMaterial* material = sdk->physics->createMaterial(0.5f, 0.5f, 0.0f);
+        PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *sdk->foundation, PxCookingParams{});
+        PxTriangleMeshDesc meshDesc{};
+        meshDesc.points = {{12, 0, points.data()}, PxU32(points.size()), 0};
+        meshDesc.triangles = {{12, 0, triangles.data()}, PxU32(triangles.size() / 3), 0};
+        PxTriangleMesh* mesh = cooking->createTriangleMesh(meshDesc, sdk->physics->getPhysicsInsertionCallback());
+        cooking->release();
+        PxShape* ground = sdk->physics->createShape(
+            PxTriangleMeshGeometry(mesh, PxMeshScale{{1, 1, 1}, {0, 0, 0, 1}}, PxMeshGeometryFlags()), &material, 1, false);
+        mesh->release();
+        PxRigidStatic* floor = sdk->physics->createRigidStatic({{0, 0, 0, 1}, {0, 0, 0}});
+        floor->attachShape(*ground);
+        ground->release();
+        scene->addActor(*floor);
+        PxShape* box = sdk->physics->createShape(PxBoxGeometry(0.5f, 0.5f, 0.5f), &material, 1, false);
+        std::vector<PxRigidDynamic*> bodies;
+        for (int i = 0; i < 1000; ++i) {
+            btVector3 p = fallingBox(i);
+            bodies.push_back(sdk->physics->createRigidDynamic({{0, 0, 0, 1}, {p.x(), p.y(), p.z()}}));
+            bodies.back()->attachShape(*box);
+            scene->addActor(*bodies.back());
+        }
+        box->release();
+        state.ResumeTiming();
+        for (int i = 0; i < kMeshSteps; ++i) {
+            scene->simulate(1.0f / 60, nullptr, nullptr, 0, true);
+            scene->fetchResults(true, nullptr);
+        }
+        state.PauseTiming();
+        for (PxRigidDynamic* b : bodies) lowest = std::min(lowest, b->getGlobalPose().p.y);
+        sdk.reset();
+        state.ResumeTiming();
+    }
+    if (lowest < -0.5f) state.SkipWithError("a box fell through the mesh");
+    state.SetItemsProcessed(state.iterations() * kMeshSteps);
+}
+BENCHMARK(BM_SceneBoxesOntoMesh)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_BulletBoxesOntoMesh(benchmark::State& state) {
+    std::vector<PxVec3> points;
+    std::vector<PxU32> triangles;
+    gridMesh(points, triangles);
+    float lowest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher(&configuration);
+        btDbvtBroadphase broadphase;
+        btMultiBodyConstraintSolver solver;
+        btMultiBodyDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        btTriangleIndexVertexArray array(int(triangles.size() / 3), reinterpret_cast<int*>(triangles.data()), 12,
+                                         int(points.size()), &points[0].x, 12);
+        btBvhTriangleMeshShape meshShape(&array, true, true);
+        btCollisionObject ground;
+        ground.setCollisionShape(&meshShape);
+        world.addCollisionObject(&ground);
+        btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+        btVector3 inertia;
+        box.calculateLocalInertia(1, inertia);
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        for (int i = 0; i < 1000; ++i) {
+            btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &box, inertia);
+            info.m_startWorldTransform.setOrigin(fallingBox(i));
+            bodies.push_back(std::make_unique<btRigidBody>(info));
+            bodies.back()->setSleepingThresholds(0.1f, 0.1f);
+            world.addRigidBody(bodies.back().get());
+        }
+        state.ResumeTiming();
+        for (int i = 0; i < kMeshSteps; ++i) world.stepSimulation(1.0f / 60, 0);
+        state.PauseTiming();
+        for (auto& b : bodies) {
+            lowest = std::min(lowest, b->getWorldTransform().getOrigin().y());
+            world.removeRigidBody(b.get());
+        }
+        world.removeCollisionObject(&ground);
+        state.ResumeTiming();
+    }
+    if (lowest < -0.5f) state.SkipWithError("a box fell through the mesh");
+    state.SetItemsProcessed(state.iterations() * kMeshSteps);
+}
+BENCHMARK(BM_BulletBoxesOntoMesh)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_CookTriangleMesh20k(benchmark::State& state) {
+    Sdk sdk;
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *sdk.foundation, PxCookingParams{});
+    std::vector<PxVec3> points;
+    std::vector<PxU32> triangles;
+    gridMesh(points, triangles);
     PxTriangleMeshDesc desc{};
     desc.points = {{12, 0, points.data()}, PxU32(points.size()), 0};
     desc.triangles = {{12, 0, triangles.data()}, PxU32(triangles.size() / 3), 0};
