@@ -153,6 +153,10 @@ TEST_F(Cooked, TriangleMeshesWithBothIndexWidthsAndMaterials) {
         EXPECT_FLOAT_EQ(hit.distance, 2.0f);
         EXPECT_FLOAT_EQ(hit.normal.y, 1.0f);
         EXPECT_EQ(PxGeometryQuery::raycast({1, -3, 2}, {0, 1, 0}, g, at(0, 1, 0), 10, flags, 1, &hit), 0u);
+        // Scaled 2 along x, the quad reaches x = 10.
+        PxTriangleMeshGeometry wide(mesh, PxMeshScale{{2, 1, 1}, {0, 0, 0, 1}}, PxMeshGeometryFlags());
+        EXPECT_EQ(PxGeometryQuery::raycast({8, 3, 2}, {0, -1, 0}, wide, at(0, 1, 0), 10, flags, 1, &hit), 1u);
+        EXPECT_EQ(PxGeometryQuery::raycast({8, 3, 2}, {0, -1, 0}, g, at(0, 1, 0), 10, flags, 1, &hit), 0u);
         PxSweepHit sweep;
         ASSERT_TRUE(PxGeometryQuery::sweep({0, -1, 0}, 10, PxSphereGeometry(0.5f), at(0, 3, 0), g, at(0, 1, 0), sweep));
         EXPECT_NEAR(sweep.distance, 1.5f, 1e-4f);

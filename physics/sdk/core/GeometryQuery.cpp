@@ -407,7 +407,17 @@ PxU32 PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, cons
                 hit = true;
             }
         };
-        if (!forTriangles(geometry, segLo, segHi, visit)) return notCooked(caller);
+        if (geometry.getType() == PxGeometryType::eTRIANGLEMESH) {
+            // Along the ray through the mesh's BVH, in its unscaled frame.
+            const auto& m = static_cast<const PxTriangleMeshGeometry&>(geometry);
+            auto* mesh = dynamic_cast<sdk::TriangleMesh*>(m.triangleMesh);
+            if (mesh == nullptr) return notCooked(caller);
+            MeshScaleMap map(m.scale);
+            TriangleVisitor visitor(visit, &map, btVector3(0, 0, 0));
+            mesh->bulletShape().performRaycast(&visitor, map.unapply(from), map.unapply(to));
+        } else if (!forTriangles(geometry, segLo, segHi, visit)) {
+            return notCooked(caller);
+        }
         break;
     }
     default:
