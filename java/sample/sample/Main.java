@@ -19,7 +19,7 @@ public final class Main {
 
     static final String USAGE = String.join("\n",
         "usage: sample.Main [--size N] [--out DIR] [--seed S] [--steps LIST] [--help]",
-        "  --size N      terrain grid of N x N x N cells, 16 to 128 (default 64)",
+        "  --size N      terrain grid of N x N x N cells, 24 to 128 (default 64)",
         "  --out DIR     where the OBJ and PNG files go (default build/sample/out)",
         "  --seed S      seed of the noise, the Voronoi sites and the drop positions (default 1)",
         "  --steps LIST  comma-separated steps, run in this order: " + String.join(",", STEPS)
@@ -51,7 +51,7 @@ public final class Main {
                 switch (a) {
                     case "--size" -> {
                         o.size = Integer.parseInt(value);
-                        if (o.size < 16 || o.size > 128) throw new UsageError("--size must be 16 to 128: " + value);
+                        if (o.size < 24 || o.size > 128) throw new UsageError("--size must be 24 to 128: " + value);
                     }
                     case "--out" -> o.out = Path.of(value);
                     case "--seed" -> o.seed = Long.parseLong(value);

@@ -131,11 +131,11 @@ final class Mesh {
         try (BufferedWriter w = Files.newBufferedWriter(file, StandardCharsets.UTF_8)) {
             w.write("# " + title + ": " + vertexCount + " vertices, " + triangleCount + " triangles\n");
             w.write("mtllib materials.mtl\n");
+            // Shortest decimal forms: String.format would take most of the step's time.
             for (int v = 0; v < vertexCount; v++)
-                w.write(String.format("v %.5f %.5f %.5f\n", positions[3 * v], positions[3 * v + 1],
-                                      positions[3 * v + 2]));
+                w.write("v " + positions[3 * v] + " " + positions[3 * v + 1] + " " + positions[3 * v + 2] + "\n");
             for (int v = 0; v < vertexCount; v++)
-                w.write(String.format("vn %.4f %.4f %.4f\n", normals[3 * v], normals[3 * v + 1], normals[3 * v + 2]));
+                w.write("vn " + normals[3 * v] + " " + normals[3 * v + 1] + " " + normals[3 * v + 2] + "\n");
             int[] order = java.util.stream.IntStream.range(0, triangleCount).boxed()
                     .sorted((p, q) -> Integer.compare(materials[p], materials[q]))
                     .mapToInt(Integer::intValue).toArray();
