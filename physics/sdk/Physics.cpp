@@ -1,9 +1,11 @@
 // The physics object: creation of the process's one physics object, its
 // optional modules, its registries and its deletion listeners.
+#include "PxScene.h"
 #include "internal/Actors.h"
 #include "internal/Aggregates.h"
 #include "internal/Bullet.h"
 #include "internal/Materials.h"
+#include "internal/Meshes.h"
 #include "internal/Physics.h"
 #include "internal/Shapes.h"
 
@@ -39,6 +41,13 @@ void Physics::release() {
     std::vector<PxMaterial*> materials;
     std::vector<PxBase*> objects;
     std::vector<PxShape*> shapes;
+    std::vector<PxScene*> scenes;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        scenes = mScenes;
+    }
+    // Scenes first: they let go of their actors and aggregates.
+    for (PxScene* scene : scenes) scene->release();
     {
         std::lock_guard<std::mutex> lock(mMutex);
         materials = mMaterials;
@@ -61,6 +70,18 @@ void Physics::release() {
         while (material->getReferenceCount() > 1) material->release();
         material->release();
     }
+    // Meshes last: shapes held references to them.
+    std::vector<PxRefCountedMesh*> meshes;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        meshes.insert(meshes.end(), mConvexMeshes.begin(), mConvexMeshes.end());
+        meshes.insert(meshes.end(), mTriangleMeshes.begin(), mTriangleMeshes.end());
+        meshes.insert(meshes.end(), mHeightFields.begin(), mHeightFields.end());
+    }
+    for (PxRefCountedMesh* mesh : meshes) {
+        while (mesh->getReferenceCount() > 1) mesh->release();
+        mesh->release();
+    }
     gPhysics.store(nullptr, std::memory_order_release);
     destroy(this);
 }
@@ -72,11 +93,6 @@ void Physics::registerModule(Module module, const char* name) {
             return;
         }
     mModuleOrder[mModuleCount++] = module;
-}
-
-PxScene* Physics::createScene(const PxSceneDesc&) {
-    PX_REPORT(eINVALID_OPERATION, "createScene: scenes are not available in this SDK build yet");
-    return nullptr;
 }
 
 PxArticulation* Physics::createArticulation() {
@@ -95,25 +111,82 @@ PxConstraint* Physics::createConstraint(PxRigidActor*, PxRigidActor*, PxConstrai
     return nullptr;
 }
 
-PxTriangleMesh* Physics::createTriangleMesh(PxInputStream&) {
-    PX_REPORT(eINVALID_OPERATION, "createTriangleMesh: triangle meshes are not available in this SDK build yet");
-    return nullptr;
+PxTriangleMesh* Physics::createTriangleMesh(PxInputStream& stream) {
+    TriangleData data;
+    if (!readTriangles(stream, data)) return nullptr;
+    return static_cast<PxTriangleMesh*>(insertMesh(PxConcreteType::eTRIANGLE_MESH, &data));
 }
 
-PxConvexMesh* Physics::createConvexMesh(PxInputStream&) {
-    PX_REPORT(eINVALID_OPERATION, "createConvexMesh: convex meshes are not available in this SDK build yet");
-    return nullptr;
+PxConvexMesh* Physics::createConvexMesh(PxInputStream& stream) {
+    ConvexData data;
+    if (!readConvex(stream, data)) return nullptr;
+    return static_cast<PxConvexMesh*>(insertMesh(PxConcreteType::eCONVEX_MESH, &data));
 }
 
-PxHeightField* Physics::createHeightField(PxInputStream&) {
-    PX_REPORT(eINVALID_OPERATION, "createHeightField: height fields are not available in this SDK build yet");
-    return nullptr;
+PxHeightField* Physics::createHeightField(PxInputStream& stream) {
+    if (!hasModule(kHeightFields)) {
+        PX_REPORT(eINVALID_OPERATION, "createHeightField: height fields are not registered on this physics object");
+        return nullptr;
+    }
+    HeightFieldData data;
+    if (!readHeightField(stream, data)) return nullptr;
+    return static_cast<PxHeightField*>(insertMesh(PxConcreteType::eHEIGHTFIELD, &data));
 }
 
-PxBase* InsertionCallback::buildObjectFromData(PxConcreteType::Enum type, void*) {
-    PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: objects of type %d cannot be inserted in this SDK build yet",
-              static_cast<int>(type));
-    return nullptr;
+bool Physics::hasModule(Module module) const {
+    for (PxU32 i = 0; i < mModuleCount; ++i)
+        if (mModuleOrder[i] == module) return true;
+    return false;
+}
+
+PxBase* Physics::insertMesh(PxConcreteType::Enum type, void* data) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    switch (type) {
+    case PxConcreteType::eCONVEX_MESH: {
+        ConvexMesh* mesh = create<ConvexMesh>("PxConvexMesh", std::move(*static_cast<ConvexData*>(data)));
+        if (mesh) mConvexMeshes.push_back(mesh);
+        return mesh;
+    }
+    case PxConcreteType::eTRIANGLE_MESH: {
+        TriangleMesh* mesh = create<TriangleMesh>("PxTriangleMesh", std::move(*static_cast<TriangleData*>(data)));
+        if (mesh) mTriangleMeshes.push_back(mesh);
+        return mesh;
+    }
+    case PxConcreteType::eHEIGHTFIELD: {
+        if (!hasModule(kHeightFields)) {
+            PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: height fields are not registered on this physics object");
+            return nullptr;
+        }
+        HeightField* field = create<HeightField>("PxHeightField", std::move(*static_cast<HeightFieldData*>(data)));
+        if (field) mHeightFields.push_back(field);
+        return field;
+    }
+    default:
+        PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: objects of type %d cannot be built from data", int(type));
+        return nullptr;
+    }
+}
+
+template <class T>
+static void eraseEntry(std::vector<T*>& entries, PxBase& object) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](T* e) { return static_cast<PxBase*>(e) == &object; }),
+                  entries.end());
+}
+
+void Physics::forgetMesh(PxBase& mesh) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    eraseEntry(mConvexMeshes, mesh);
+    eraseEntry(mTriangleMeshes, mesh);
+    eraseEntry(mHeightFields, mesh);
+}
+
+PxBase* InsertionCallback::buildObjectFromData(PxConcreteType::Enum type, void* data) {
+    Physics* p = physics();
+    if (p == nullptr || data == nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: no physics object or no data");
+        return nullptr;
+    }
+    return p->insertMesh(type, data);
 }
 
 PxU32 Physics::getNbScenes() const { return countOf(mMutex, mScenes); }

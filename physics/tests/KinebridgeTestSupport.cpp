@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <pthread.h>
 #include <string>
 
 using namespace physx;
@@ -83,6 +84,22 @@ public:
         inertia = {{i, 0, 0}, {0, i, 0}, {0, 0, i}};
         centre = {0, 0, 0};
     }
+    PxU32 getNbVertices() const override { return 8; }
+    const PxVec3* getVertices() const override { return kCorners; }
+    PxU32 getNbPolygons() const override { return 6; }
+    bool getPolygonData(PxU32 index, PxHullPolygon& data) const override {
+        if (index >= 6) return false;
+        float n[3] = {0, 0, 0};
+        n[index / 2] = index % 2 ? 1.0f : -1.0f;
+        data = PxHullPolygon{{n[0], n[1], n[2], -1.0f}, 4, PxU16(4 * index)};
+        return true;
+    }
+    const PxU8* getIndexBuffer() const override { return kFaces; }
+
+    // Corner i has x, y, z from bits 0, 1, 2; faces -x, +x, -y, +y, -z, +z.
+    static constexpr PxVec3 kCorners[8] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
+                                           {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+    static constexpr PxU8 kFaces[24] = {0, 4, 6, 2, 1, 3, 7, 5, 0, 1, 5, 4, 2, 6, 7, 3, 0, 2, 3, 1, 4, 5, 7, 6};
 };
 
 }  // namespace
@@ -177,6 +194,8 @@ PROBE(jlong, createStandInMesh)(JNIEnv*, jclass, jint geometryType) {
 PROBE(jint, meshReferenceCount)(JNIEnv*, jclass, jlong mesh) {
     return static_cast<jint>(at<PxRefCountedMesh>(mesh)->getReferenceCount());
 }
+PROBE(jint, convexVertexCount)(JNIEnv*, jclass, jlong mesh) { return jint(at<PxConvexMesh>(mesh)->getNbVertices()); }
+PROBE(jint, convexPolygonCount)(JNIEnv*, jclass, jlong mesh) { return jint(at<PxConvexMesh>(mesh)->getNbPolygons()); }
 PROBE(void, deleteStandInMesh)(JNIEnv*, jclass, jlong mesh) {
     PxRefCountedMesh* m = at<PxRefCountedMesh>(mesh);
     switch (m->getConcreteType()) {
@@ -306,4 +325,60 @@ PROBE(jlong, createStandInArticulation)(JNIEnv*, jclass, jint links) {
 }
 PROBE(void, deleteStandInArticulation)(JNIEnv*, jclass, jlong articulation) {
     delete static_cast<StandInArticulation*>(at<PxArticulation>(articulation));
+}
+
+namespace {
+
+// A shader that collides everything (pair flags the OR of both word2s) and
+// records each call with the name of the thread it ran on.
+std::mutex gShaderMutex;
+int gShaderCalls = 0;
+std::string gShaderThread;
+// The last call's attributes (lower, higher), constant block and its size.
+PxU32 gShaderAttributes[2] = {};
+const void* gShaderBlock = nullptr;
+PxU32 gShaderBlockSize = 0;
+
+PxFilterFlags recordingShader(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1,
+                              PxFilterData d1, PxPairFlags& pairFlags, const void* block, PxU32 blockSize) {
+    char name[32] = {};
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    ++gShaderCalls;
+    gShaderThread = name;
+    gShaderAttributes[0] = a0 < a1 ? a0 : a1;
+    gShaderAttributes[1] = a0 < a1 ? a1 : a0;
+    gShaderBlock = block;
+    gShaderBlockSize = blockSize;
+    pairFlags = PxPairFlags(static_cast<PxU16>((d0.word2 | d1.word2) & 0xFFFF));
+    return PxFilterFlags();
+}
+
+}  // namespace
+
+PROBE(jlong, recordingFilterShader)(JNIEnv*, jclass) { return addressOf(reinterpret_cast<const void*>(&recordingShader)); }
+PROBE(jint, shaderCalls)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return gShaderCalls;
+}
+PROBE(jstring, lastShaderThread)(JNIEnv* env, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return env->NewStringUTF(gShaderThread.c_str());
+}
+PROBE(jint, shaderAttributes)(JNIEnv*, jclass, jint which) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return static_cast<jint>(gShaderAttributes[which & 1]);
+}
+PROBE(jlong, shaderBlock)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return addressOf(gShaderBlock);
+}
+PROBE(jint, shaderBlockSize)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return static_cast<jint>(gShaderBlockSize);
+}
+PROBE(void, resetShaderRecord)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    gShaderCalls = 0;
+    gShaderThread.clear();
 }

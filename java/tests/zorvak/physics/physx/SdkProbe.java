@@ -47,6 +47,8 @@ final class SdkProbe {
     static native long createStandInMesh(int geometryType);
     static native int meshReferenceCount(long mesh);
     static native void deleteStandInMesh(long mesh);
+    static native int convexVertexCount(long convexMesh);
+    static native int convexPolygonCount(long convexMesh);
 
     static native int physicsModuleCount(long physics);
     static native int physicsModuleAt(long physics, int index);
@@ -93,4 +95,13 @@ final class SdkProbe {
     static native long createRigidDynamic(long physics);
     static native long createRigidStatic(long physics);
     static native void releaseActor(long actor);
+
+    static native long recordingFilterShader();
+    static native int shaderCalls();
+    static native String lastShaderThread();
+    static native void resetShaderRecord();
+    /** The last shader call's attributes, the lower (0) or higher (1) of the two. */
+    static native int shaderAttributes(int which);
+    static native long shaderBlock();
+    static native int shaderBlockSize();
 }
