@@ -689,6 +689,11 @@ class SampleRun(CalvettaCase):
                    r"volumes sum to (?P<sum>[\d.]+) .*\([\d.]+ ms\)$",
         "glyphs": r"^glyphs: 95 printable ASCII characters of DejaVu Sans at \d+ px, (?P<boxes>\d+) glyph boxes "
                   r"packed .* -> glyphs.png \([\d.]+ ms\)$",
+        "physics": r"^physics: terrain mesh of (?P<triangles>\d+) triangles cooked in [\d.]+ ms, 50 boxes and 10 "
+                   r"spheres dropped, 180 steps of 1/60 s: (?P<rest>\d+) at rest on the terrain, (?P<fell>\d+) fell "
+                   r"off its edges, (?P<moving>\d+) still moving, mean step [\d.]+ ms; ray down the middle hits "
+                   r"the ground at \((?P<x>[-\d.]+), (?P<y>[-\d.]+), (?P<z>[-\d.]+)\) after (?P<d>[\d.]+), "
+                   r"normal \((?P<nx>[-\d.]+), (?P<ny>[-\d.]+), (?P<nz>[-\d.]+)\) \([\d.]+ ms\)$",
     }
 
     def sample(self, *args):
@@ -703,7 +708,7 @@ class SampleRun(CalvettaCase):
         out = self.path("out")
         run, tail = self.sample("--size", "32", "--out", out, "--seed", "7")
         self.assertEqual(run.status, 0, run.stdout + run.stderr)
-        self.assertEqual(tail[0], "sample: size 32, seed 7, steps terrain,edit,mesh,maps,voronoi,glyphs, "
+        self.assertEqual(tail[0], "sample: size 32, seed 7, steps terrain,edit,mesh,maps,voronoi,glyphs,physics, "
                          "files in %s" % out)
         self.assertEqual(len(tail), 1 + len(self.STEP_LINES), run.stdout)
         found = {}
@@ -763,6 +768,39 @@ class SampleRun(CalvettaCase):
         voronoi = found["voronoi"]
         self.assertEqual(int(voronoi.group("cells")), 32)
         self.assertLessEqual(abs(float(voronoi.group("sum")) - 8.0) / 8.0, 1e-9)
+
+        # The cooked mesh is the marching-cubes mesh; the ray down the middle
+        # meets its topmost triangle above the hit point, with that
+        # triangle's upward normal.
+        physics = found["physics"]
+        self.assertEqual(int(physics.group("triangles")), len(faces))
+        counts = [int(physics.group(k)) for k in ("rest", "fell", "moving")]
+        self.assertEqual(sum(counts), 60)
+        # Boxes on the cooked terrain's slopes keep sliding past the three
+        # seconds (on a flat mesh all 60 settle), so a majority is asked for.
+        self.assertGreaterEqual(counts[0], 30, physics.group(0))
+        x, y, z = (float(physics.group(k)) for k in "xyz")
+        top = None
+        for (a, b, c), _ in faces:
+            p, q, r = positions[a], positions[b], positions[c]
+            det = (q[0] - p[0]) * (r[2] - p[2]) - (r[0] - p[0]) * (q[2] - p[2])
+            if det == 0:
+                continue
+            u = ((x - p[0]) * (r[2] - p[2]) - (r[0] - p[0]) * (z - p[2])) / det
+            v = ((q[0] - p[0]) * (z - p[2]) - (x - p[0]) * (q[2] - p[2])) / det
+            if u < -1e-6 or v < -1e-6 or u + v > 1 + 1e-6:
+                continue
+            height = p[1] + u * (q[1] - p[1]) + v * (r[1] - p[1])
+            if top is None or height > top[0]:
+                n = [(q[(k + 1) % 3] - p[(k + 1) % 3]) * (r[(k + 2) % 3] - p[(k + 2) % 3])
+                     - (q[(k + 2) % 3] - p[(k + 2) % 3]) * (r[(k + 1) % 3] - p[(k + 1) % 3]) for k in range(3)]
+                length = sum(e * e for e in n) ** 0.5
+                top = (height, [e / length for e in n])
+        self.assertIsNotNone(top, "no triangle under the ray")
+        self.assertAlmostEqual(y, top[0], delta=0.01)
+        self.assertAlmostEqual(float(physics.group("d")), 42 - y, delta=0.01)  # cast from 10 above the grid
+        for k, name in enumerate(("nx", "ny", "nz")):
+            self.assertAlmostEqual(float(physics.group(name)), top[1][k], delta=0.01, msg=name)
 
     def test_chosen_steps_run_with_what_they_need(self):
         out = self.path("out")

@@ -14,8 +14,8 @@ import java.util.Set;
  * it did and how long it took, its files under the output directory.
  */
 public final class Main {
-    static final List<String> STEPS = List.of("terrain", "edit", "mesh", "maps", "voronoi", "glyphs");
-    static final Set<String> NEED_TERRAIN = Set.of("edit", "mesh", "maps");
+    static final List<String> STEPS = List.of("terrain", "edit", "mesh", "maps", "voronoi", "glyphs", "physics");
+    static final Set<String> NEED_TERRAIN = Set.of("edit", "mesh", "maps", "physics");
 
     static final String USAGE = String.join("\n",
         "usage: sample.Main [--size N] [--out DIR] [--seed S] [--steps LIST] [--help]",
@@ -24,7 +24,7 @@ public final class Main {
         "  --seed S      seed of the noise, the Voronoi sites and the drop positions (default 1)",
         "  --steps LIST  comma-separated steps, run in this order: " + String.join(",", STEPS)
             + " (default all);",
-        "                edit, mesh and maps build the terrain first",
+        "                edit, mesh, maps and physics build the terrain first",
         "  --help        this text");
 
     static final class Options {
@@ -124,9 +124,13 @@ public final class Main {
                             load("CellsplitNative_x64");
                             return Voronoi.run(memory, o.seed);
                         };
-                        default -> () -> {
+                        case "glyphs" -> () -> {
                             load("GlyphbakeNative_x64");
                             return Glyphs.run(memory, o.out);
+                        };
+                        default -> () -> {
+                            load("KinebridgeNative_x64");
+                            return Physics.run(memory, terrain[0]);
                         };
                     };
                     long start = System.nanoTime();

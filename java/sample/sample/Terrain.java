@@ -69,14 +69,14 @@ final class Terrain {
      * ground fill takes directly.
      */
     void fillHeights() {
-        double frequency = 2.5 / size, amplitude = 0.14 * size;
+        double frequency = 2.5 / size, amplitude = 0.12 * size;
         for (int octave = 0; octave < OCTAVES; octave++) {
             double shift = 31.7 * octave;  // decorrelates the octaves at the origin
             PerlinNoiseNative.noise2dGradFill(heights, slopesX, slopesZ, size, size, size, octave > 0, true, 0, 0, 0,
                                               perm, shift, shift, frequency, frequency,
                                               octave == 0 ? 0.42 * size : 0, amplitude);
             frequency *= 2;
-            amplitude *= 0.5;
+            amplitude *= 0.4;  // each octave a little less steep than the one before
         }
         minHeight = Float.POSITIVE_INFINITY;
         maxHeight = Float.NEGATIVE_INFINITY;
