@@ -29,6 +29,7 @@ final class Physics {
     static final int COLLIDE_WITH_ALL = 0x0401;  // filter word 2: solve contacts, discrete detection
     static final short HIT_FLAGS = 0x407;        // position, normal, distance, face index
     static final float HALF = 0.5f;              // half extent of the boxes and radius of the spheres
+    static final float DROP = 0.5f;              // height of a body's lowest point above the ground it falls on
 
     static String run(Memory memory, Terrain t) {
         Mesh mesh = Meshes.marchingCubes(memory, t.grid, t.densities, t.size, t.size, t.size, Terrain.FULL);
@@ -76,7 +77,8 @@ final class Physics {
             addShape(scene, ground, terrainGeometry, material);
 
             // Drop positions over the inner part of the terrain, each a little
-            // above the ground found by a ray, so that the bodies land soon.
+            // above the ground found by rays, so that the bodies land soon and
+            // can come to rest within the run.
             long identity = memory.allocate(28), hit = memory.allocate(64);
             Memory.putFloat(identity, 3, 1f);
             float top = t.size + 10f;
@@ -87,9 +89,7 @@ final class Physics {
             for (int i = 0; i < BOXES + SPHERES; i++) {
                 float x = 0.2f * t.size + spacing * (i % columns + 0.5f) + (random.nextFloat() - 0.5f) * 0.3f;
                 float z = 0.2f * t.size + spacing * ((i / columns) % columns + 0.5f) + (random.nextFloat() - 0.5f) * 0.3f;
-                float groundY = PxnGeometryQuery.raycast(x, top, z, 0, -1, 0, terrainGeometry, identity, 2 * top,
-                                                         HIT_FLAGS, 1, hit) == 1 ? top - Memory.getFloat(hit, 13) : 0;
-                float y = groundY + 1.5f + 2.5f * (i / (columns * columns));
+                float y = groundUnder(x, z, top, terrainGeometry, identity, hit) + HALF + DROP;
                 long body = PxnPhysics.createRigidDynamic1(physics, x, y, z, 0, 0, 0, 1);
                 actors.add(body);
                 bodies.add(body);
@@ -158,6 +158,21 @@ final class Physics {
             KinebridgeNative.deleteErrorCallback(errors);
             KinebridgeNative.deleteAllocatorCallback(allocator);
         }
+    }
+
+    /**
+     * The highest ground under a body's footprint: rays at its centre and at
+     * its four corners (its corners hang lower than its centre on a slope).
+     */
+    static float groundUnder(float x, float z, float top, long geometry, long pose, long hit) {
+        float ground = Float.NEGATIVE_INFINITY;
+        for (int k = 0; k < 5; k++) {
+            float px = x + (k == 0 ? 0 : (k & 1) != 0 ? -0.75f : 0.75f), pz = z + (k == 0 ? 0 : (k & 2) != 0 ? -0.75f : 0.75f);
+            if (PxnGeometryQuery.raycast(px, top, pz, 0, -1, 0, geometry, pose, 2 * top, HIT_FLAGS, 1, hit) == 1)
+                ground = Math.max(ground, top - Memory.getFloat(hit, 13));
+        }
+        if (ground == Float.NEGATIVE_INFINITY) throw new IllegalStateException("no ground under (" + x + ", " + z + ")");
+        return ground;
     }
 
     static void addShape(long scene, long actor, long geometry, long material) {
