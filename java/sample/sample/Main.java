@@ -20,7 +20,8 @@ public final class Main {
     static final String USAGE = String.join("\n",
         "usage: sample.Main [--size N] [--out DIR] [--seed S] [--steps LIST] [--help]",
         "  --size N      terrain grid of N x N x N cells, 24 to 128 (default 64)",
-        "  --out DIR     where the OBJ and PNG files go (default build/sample/out)",
+        "  --out DIR     where the OBJ and PNG files go (default build/sample/out; a relative DIR is taken"
+            + " from the working directory, the build directory under Calvetta)",
         "  --seed S      seed of the noise, the Voronoi sites and the drop positions (default 1)",
         "  --steps LIST  comma-separated steps, run in this order: " + String.join(",", STEPS)
             + " (default all);",
