@@ -693,7 +693,7 @@ class SampleRun(CalvettaCase):
                    r"spheres dropped, 180 steps of 1/60 s: (?P<rest>\d+) at rest on the terrain, (?P<fell>\d+) fell "
                    r"off its edges, (?P<moving>\d+) still moving, mean step [\d.]+ ms; ray down the middle hits "
                    r"the ground at \((?P<x>[-\d.]+), (?P<y>[-\d.]+), (?P<z>[-\d.]+)\) after (?P<d>[\d.]+), "
-                   r"normal \((?P<nx>[-\d.]+), (?P<ny>[-\d.]+), (?P<nz>[-\d.]+)\) \([\d.]+ ms\)$",
+                   r"normal \((?P<nx>[-\d.]+), (?P<ny>[-\d.]+), (?P<nz>[-\d.]+)\); all released \([\d.]+ ms\)$",
     }
 
     def sample(self, *args):

@@ -38,7 +38,9 @@ final class Physics {
         long foundation = PxnFoundation.createFoundation(VERSION, allocator, errors);
         if (foundation == 0) throw new IllegalStateException("no foundation");
         long physics = 0, cooking = 0, dispatcher = 0, scene = 0, material = 0, terrainGeometry = 0;
-        List<Long> actors = new ArrayList<>();
+        List<Long> actors = new ArrayList<>(), inScene = new ArrayList<>();
+        String line;
+        int left = -1;
         try {
             physics = KinebridgeNative.createPhysics(VERSION, foundation, 1f, 10f, false, 0);
             if (physics == 0) throw new IllegalStateException("no physics object");
@@ -75,6 +77,7 @@ final class Physics {
             long ground = PxnPhysics.createRigidStatic1(physics, 0, 0, 0, 0, 0, 0, 1);
             actors.add(ground);
             addShape(scene, ground, terrainGeometry, material);
+            inScene.add(ground);
 
             // Drop positions over the inner part of the terrain, each a little
             // above the ground found by rays, so that the bodies land soon and
@@ -97,6 +100,7 @@ final class Physics {
                 long geometry = sphere ? KinebridgeNative.createGeometrySphere(HALF)
                                        : KinebridgeNative.createGeometryBox(HALF, HALF, HALF);
                 addShape(scene, body, geometry, material);
+                inScene.add(body);
                 KinebridgeNative.deleteGeometry(geometry);
                 PxnRigidBody.updateMassAndInertia1(body, 1f, 0, 0, 0, false);
                 // Spheres have no rolling resistance: damping stands in for it.
@@ -137,7 +141,7 @@ final class Physics {
                                     Memory.getFloat(hit, 11), Memory.getFloat(hit, 12));
             else
                 throw new IllegalStateException("the ray down the middle missed the terrain");
-            return String.format("terrain mesh of %d triangles cooked in %.1f ms, %d boxes and %d spheres dropped, "
+            line = String.format("terrain mesh of %d triangles cooked in %.1f ms, %d boxes and %d spheres dropped, "
                                  + "%d steps of 1/60 s: %d at rest on the terrain, %d fell off its edges, %d still "
                                  + "moving, mean step %.3f ms; %s", mesh.triangleCount, cookMs, BOXES, SPHERES, STEPS,
                                  resting, fell, BOXES + SPHERES - resting - fell, stepNanos / 1e6 / STEPS, ray);
@@ -145,7 +149,7 @@ final class Physics {
             // Bodies before the scene they are in, then the scene's helpers,
             // and the physics object before the foundation it was made from.
             for (int i = actors.size() - 1; i >= 0; i--) {
-                if (scene != 0) PxnScene.removeActor(scene, actors.get(i), false);
+                if (inScene.contains(actors.get(i))) PxnScene.removeActor(scene, actors.get(i), false);
                 PxnRigidActor.release(actors.get(i));
             }
             if (terrainGeometry != 0) KinebridgeNative.deleteGeometry(terrainGeometry);
@@ -153,11 +157,19 @@ final class Physics {
             if (material != 0) PxnMaterial.release(material);
             if (dispatcher != 0) KinebridgeNative.releaseDefaultCpuDispatcher(dispatcher);
             if (cooking != 0) PxnCooking.release(cooking);
-            if (physics != 0) PxnPhysics.release(physics);
+            if (physics != 0) {
+                // The shapes went with their actors and the cooked mesh with
+                // the last of them: the physics object holds nothing now.
+                left = PxnPhysics.getNbScenes(physics) + PxnPhysics.getNbShapes(physics)
+                       + PxnPhysics.getNbMaterials(physics) + PxnPhysics.getNbTriangleMeshes(physics);
+                PxnPhysics.release(physics);
+            }
             PxnFoundation.release(foundation);
             KinebridgeNative.deleteErrorCallback(errors);
             KinebridgeNative.deleteAllocatorCallback(allocator);
         }
+        if (left != 0) throw new IllegalStateException(left + " objects were left in the physics object after release");
+        return line + "; all released";
     }
 
     /**
