@@ -62,17 +62,24 @@ HeightFieldShape::HeightFieldShape(const HeightField& field, const btVector3& sc
     setLocalScaling(scale);
 }
 
-btVector3 HeightFieldShape::localOffset() const {
+void HeightFieldShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
     const PxBounds3& b = mField.data().bounds;
-    return btVector3(0.5f * b.maximum.x, 0.5f * (b.minimum.y + b.maximum.y), 0.5f * b.maximum.z) * mScale;
+    btVector3 lo = btVector3(b.minimum.x, b.minimum.y, b.minimum.z) * mScale;
+    btVector3 hi = btVector3(b.maximum.x, b.maximum.y, b.maximum.z) * mScale;
+    for (int i = 0; i < 3; ++i)
+        if (lo[i] > hi[i]) std::swap(lo[i], hi[i]);
+    btVector3 centre = 0.5f * (lo + hi), half = 0.5f * (hi - lo) + btVector3(getMargin(), getMargin(), getMargin());
+    const btMatrix3x3 abs = t.getBasis().absolute();
+    btVector3 c = t(centre), e(abs[0].dot(half), abs[1].dot(half), abs[2].dot(half));
+    aabbMin = c - e;
+    aabbMax = c + e;
 }
 
 void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                            const btVector3& aabbMax) const {
     const HeightFieldData& d = mField.data();
-    const btVector3 offset = localOffset();
-    // The box in sample units of our frame.
-    btVector3 lo = (aabbMin + offset) / mScale, hi = (aabbMax + offset) / mScale;
+    // The box in sample units.
+    btVector3 lo = aabbMin / mScale, hi = aabbMax / mScale;
     for (int i = 0; i < 3; ++i)
         if (lo[i] > hi[i]) std::swap(lo[i], hi[i]);
     // Cells whose closed extent meets the box: a box on a grid line touches both neighbours.
@@ -82,7 +89,7 @@ void HeightFieldShape::processAllTriangles(btTriangleCallback* callback, const b
     int c0 = first(lo.z(), int(d.columns) - 1), c1 = last(hi.z(), int(d.columns) - 1);
     auto vertex = [&](int r, int c) {
         float h = d.samples[std::size_t(r) * d.columns + c].height;
-        return btVector3(float(r), h, float(c)) * mScale - offset;
+        return btVector3(float(r), h, float(c)) * mScale;
     };
     for (int r = r0; r < r1; ++r)
         for (int c = c0; c < c1; ++c) {

@@ -7,6 +7,7 @@
 #include "internal/Materials.h"
 #include "internal/Meshes.h"
 #include "internal/Physics.h"
+#include "internal/PruningStructure.h"
 #include "internal/Shapes.h"
 
 #include <algorithm>
@@ -50,7 +51,6 @@ void Physics::release() {
     for (PxScene* scene : scenes) scene->release();
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        materials = mMaterials;
         objects = mObjects;
     }
     // Aggregates first, so that no actor is released while still a member.
@@ -65,6 +65,11 @@ void Physics::release() {
     for (PxShape* shape : shapes) {
         while (shape->getReferenceCount() > 1) shape->release();
         shape->release();
+    }
+    // Only now: a material the user released lives on until its last shape goes.
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        materials = mMaterials;
     }
     for (PxMaterial* material : materials) {
         while (material->getReferenceCount() > 1) material->release();
@@ -100,9 +105,17 @@ PxArticulation* Physics::createArticulation() {
     return nullptr;
 }
 
-PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const*, PxU32) {
-    PX_REPORT(eINVALID_OPERATION, "createPruningStructure: pruning structures are not available in this SDK build yet");
-    return nullptr;
+PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const* actors, PxU32 count) {
+    if (actors == nullptr || count == 0) {
+        PX_REPORT(eINVALID_PARAMETER, "createPruningStructure: a pruning structure needs at least one actor");
+        return nullptr;
+    }
+    for (PxU32 i = 0; i < count; ++i)
+        if (actors[i] == nullptr || actors[i]->getScene() != nullptr) {
+            PX_REPORT(eINVALID_PARAMETER, "createPruningStructure: actor %u is null or in a scene already", i);
+            return nullptr;
+        }
+    return track(create<PruningStructure>("PxPruningStructure", actors, count));
 }
 
 PxConstraint* Physics::createConstraint(PxRigidActor*, PxRigidActor*, PxConstraintConnector&,

@@ -54,17 +54,6 @@ public:
         : MeshCopyStorage(d, scale), btBvhTriangleMeshShape(array.get(), true, true) {}
 };
 
-// A height field whose corner sits at the shape's origin.
-class CornerHeightField final : public btCompoundShape {
-public:
-    CornerHeightField(const HeightField& field, const btVector3& scale) : btCompoundShape(false), mField(field, scale) {
-        addChildShape(btTransform(btQuaternion::getIdentity(), mField.localOffset()), &mField);
-    }
-
-private:
-    HeightFieldShape mField;
-};
-
 std::unique_ptr<btCollisionShape> bulletShapeOf(const PxGeometryHolder& g) {
     switch (g.getType()) {
     case PxGeometryType::eSPHERE:
@@ -102,7 +91,7 @@ std::unique_ptr<btCollisionShape> bulletShapeOf(const PxGeometryHolder& g) {
         const auto& h = g.as<PxHeightFieldGeometry>();
         auto* field = dynamic_cast<HeightField*>(h.heightField);
         if (field == nullptr) break;
-        return std::make_unique<CornerHeightField>(*field, btVector3(h.rowScale, h.heightScale, h.columnScale));
+        return std::make_unique<HeightFieldShape>(*field, btVector3(h.rowScale, h.heightScale, h.columnScale));
     }
     default:
         break;

@@ -258,3 +258,34 @@ TEST_F(Cooked, ShortAndCorruptStreamsAreRefusedWithOneReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// The physics object ends what the user left: a material released by the user
+// while a shape still holds it, and a mesh held only by a shape.
+TEST(PhysicsRelease, EndsMaterialsAndMeshesThatShapesStillHold) {
+    sdktest::CountingAllocator allocator;
+    sdktest::Reports reports;
+    PxFoundation* foundation = PxCreateFoundation(PX_PHYSICS_VERSION, allocator, reports);
+    PxPhysics* physics = PxCreateBasePhysics(PX_PHYSICS_VERSION, *foundation, {1, 1000, 10}, false, nullptr);
+    PxMaterial* material = physics->createMaterial(0.5f, 0.5f, 0);
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, *foundation, PxCookingParams{});
+    std::vector<PxVec3> points = cubeCloud();
+    PxConvexMeshDesc desc = hullDesc(points);
+    PxConvexMesh* mesh = cooking->createConvexMesh(desc, physics->getPhysicsInsertionCallback());
+    cooking->release();
+    PxShape* shape = physics->createShape(PxConvexMeshGeometry(mesh, PxMeshScale{{1, 1, 1}, {0, 0, 0, 1}},
+                                                               PxConvexMeshGeometryFlags()),
+                                          &material, 1, false);
+    PxRigidStatic* actor = physics->createRigidStatic(at(0, 0, 0));
+    actor->attachShape(*shape);
+    shape->release();
+    material->release();
+    mesh->release();
+    physics->release();
+    foundation->release();
+    EXPECT_EQ(allocator.live.load(), 0);
+    EXPECT_TRUE(reports.codes.empty());
+}
+
+}  // namespace

@@ -295,9 +295,8 @@ bool forTriangles(const PxGeometry& g, btVector3 lo, btVector3 hi, F&& f) {
     auto* field = dynamic_cast<sdk::HeightField*>(h.heightField);
     if (field == nullptr) return false;
     sdk::HeightFieldShape shape(*field, btVector3(h.rowScale, h.heightScale, h.columnScale));
-    btVector3 offset = shape.localOffset();
-    TriangleVisitor visitor(f, nullptr, offset);
-    shape.processAllTriangles(&visitor, lo - offset, hi - offset);
+    TriangleVisitor visitor(f, nullptr, btVector3(0, 0, 0));
+    shape.processAllTriangles(&visitor, lo, hi);
     return true;
 }
 

@@ -113,15 +113,14 @@ private:
 
 // A height field in Bullet with our cells: each cell split along the diagonal
 // its tessellation bit chooses, hole cells left out, and the origin at the
-// corner of row 0 and column 0 (Bullet centres its fields; the child pose of
-// localOffset() moves it back).
+// corner of row 0 and column 0 (Bullet's own field is centred on its bounds:
+// both the bounds and the triangles are ours here).
 class HeightFieldShape final : public btHeightfieldTerrainShape {
 public:
     HeightFieldShape(const HeightField& field, const btVector3& scale);
+    void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
     void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                              const btVector3& aabbMax) const override;
-    // Where the field's corner must go so that Bullet's centred field lands on ours.
-    btVector3 localOffset() const;
 
 private:
     const HeightField& mField;
