@@ -45,7 +45,8 @@ public final class Main {
         for (int i = 0; i < args.length; i++) {
             String a = args[i];
             if (a.equals("--help")) return null;
-            if (!List.of("--size", "--out", "--seed", "--steps").contains(a)) throw new UsageError("unknown argument " + a);
+            if (!List.of("--size", "--out", "--seed", "--steps").contains(a))
+                throw new UsageError("unknown argument " + a);
             if (i + 1 == args.length) throw new UsageError(a + " needs a value");
             String value = args[++i];
             try {

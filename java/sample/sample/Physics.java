@@ -4,6 +4,7 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.Random;
 import zorvak.physics.physx.KinebridgeNative;
+import zorvak.physics.physx.PhysXUtil;
 import zorvak.physics.physx.PxnCooking;
 import zorvak.physics.physx.PxnFoundation;
 import zorvak.physics.physx.PxnGeometryQuery;
@@ -28,6 +29,7 @@ final class Physics {
     static final byte SHAPE_FLAGS = 0x0B;       // simulation, scene queries, visualisation
     static final int COLLIDE_WITH_ALL = 0x0401;  // filter word 2: solve contacts, discrete detection
     static final short HIT_FLAGS = 0x407;        // position, normal, distance, face index
+    static final short STATICS = 1;              // query flag: static actors only
     static final float HALF = 0.5f;              // half extent of the boxes and radius of the spheres
     static final float DROP = 0.5f;              // height of a body's lowest point above the ground it falls on
 
@@ -38,6 +40,7 @@ final class Physics {
         long foundation = PxnFoundation.createFoundation(VERSION, allocator, errors);
         if (foundation == 0) throw new IllegalStateException("no foundation");
         long physics = 0, cooking = 0, dispatcher = 0, scene = 0, material = 0, terrainGeometry = 0;
+        long rayBuffer = 0, ground = 0;
         List<Long> actors = new ArrayList<>(), inScene = new ArrayList<>();
         String line;
         int left = -1;
@@ -69,12 +72,12 @@ final class Physics {
             int[] at = PxnSceneDesc.getOffsets();
             Memory.U.putFloat(sceneDesc + at[0] + 4, -9.81f);
             Memory.U.putLong(sceneDesc + at[16], dispatcher);
-            Memory.U.putLong(sceneDesc + at[6], zorvak.physics.physx.PhysXUtil.getBulletLikeSimulationFilterShader());
+            Memory.U.putLong(sceneDesc + at[6], PhysXUtil.getBulletLikeSimulationFilterShader());
             scene = PxnPhysics.createScene(physics, sceneDesc);
             if (scene == 0) throw new IllegalStateException("no scene");
             material = PxnPhysics.createMaterial(physics, 0.8f, 0.7f, 0.1f);
 
-            long ground = PxnPhysics.createRigidStatic1(physics, 0, 0, 0, 0, 0, 0, 1);
+            ground = PxnPhysics.createRigidStatic1(physics, 0, 0, 0, 0, 0, 0, 1);
             actors.add(ground);
             addShape(scene, ground, terrainGeometry, material);
             inScene.add(ground);
@@ -91,7 +94,8 @@ final class Physics {
             float span = 0.6f * t.size, spacing = span / columns;
             for (int i = 0; i < BOXES + SPHERES; i++) {
                 float x = 0.2f * t.size + spacing * (i % columns + 0.5f) + (random.nextFloat() - 0.5f) * 0.3f;
-                float z = 0.2f * t.size + spacing * ((i / columns) % columns + 0.5f) + (random.nextFloat() - 0.5f) * 0.3f;
+                float z = 0.2f * t.size + spacing * ((i / columns) % columns + 0.5f)
+                          + (random.nextFloat() - 0.5f) * 0.3f;
                 float y = groundUnder(x, z, top, terrainGeometry, identity, hit) + HALF + DROP;
                 long body = PxnPhysics.createRigidDynamic1(physics, x, y, z, 0, 0, 0, 1);
                 actors.add(body);
@@ -128,19 +132,26 @@ final class Physics {
                     continue;
                 }
                 PxnRigidBody.getLinearVelocity(body, out);
-                double v = Math.sqrt(sq(Memory.getFloat(out, 0)) + sq(Memory.getFloat(out, 1)) + sq(Memory.getFloat(out, 2)));
+                double v = Math.sqrt(sq(Memory.getFloat(out, 0)) + sq(Memory.getFloat(out, 1))
+                                     + sq(Memory.getFloat(out, 2)));
                 if (PxnRigidDynamic.isSleeping(body) || v < 0.1) resting++;
             }
 
+            // The ray down the middle, through the scene: static actors only,
+            // so that it meets the ground and not a body lying on it.
             float mx = t.size / 2f + 0.37f, mz = t.size / 2f + 0.29f;
-            String ray;
-            if (PxnGeometryQuery.raycast(mx, top, mz, 0, -1, 0, terrainGeometry, identity, 2 * top, HIT_FLAGS, 1, hit) == 1)
-                ray = String.format("ray down the middle hits the ground at (%.2f, %.2f, %.2f) after %.2f, normal "
-                                    + "(%.2f, %.2f, %.2f)", Memory.getFloat(hit, 7), Memory.getFloat(hit, 8),
-                                    Memory.getFloat(hit, 9), Memory.getFloat(hit, 13), Memory.getFloat(hit, 10),
-                                    Memory.getFloat(hit, 11), Memory.getFloat(hit, 12));
-            else
+            rayBuffer = PhysXUtil.createRaycastBuffer(1);
+            if (!PxnScene.raycast(scene, mx, top, mz, 0, -1, 0, 2 * top, rayBuffer, HIT_FLAGS, 0, 0, 0, 0, STATICS,
+                                  0, 0))
                 throw new IllegalStateException("the ray down the middle missed the terrain");
+            long block = PhysXUtil.getRaycastCallbackBlockHandle(rayBuffer);
+            if (Memory.U.getLong(block) != ground)
+                throw new IllegalStateException("the ray down the middle hit another actor");
+            String ray = String.format("ray down the middle hits the ground at (%.2f, %.2f, %.2f) after %.2f, normal "
+                                       + "(%.2f, %.2f, %.2f)", Memory.getFloat(block, 7), Memory.getFloat(block, 8),
+                                       Memory.getFloat(block, 9), Memory.getFloat(block, 13),
+                                       Memory.getFloat(block, 10), Memory.getFloat(block, 11),
+                                       Memory.getFloat(block, 12));
             line = String.format("terrain mesh of %d triangles cooked in %.1f ms, %d boxes and %d spheres dropped, "
                                  + "%d steps of 1/60 s: %d at rest on the terrain, %d fell off its edges, %d still "
                                  + "moving, mean step %.3f ms; %s", mesh.triangleCount, cookMs, BOXES, SPHERES, STEPS,
@@ -152,6 +163,7 @@ final class Physics {
                 if (inScene.contains(actors.get(i))) PxnScene.removeActor(scene, actors.get(i), false);
                 PxnRigidActor.release(actors.get(i));
             }
+            if (rayBuffer != 0) PhysXUtil.deleteRaycastCallback(rayBuffer);
             if (terrainGeometry != 0) KinebridgeNative.deleteGeometry(terrainGeometry);
             if (scene != 0) PxnScene.release(scene);
             if (material != 0) PxnMaterial.release(material);
@@ -179,11 +191,13 @@ final class Physics {
     static float groundUnder(float x, float z, float top, long geometry, long pose, long hit) {
         float ground = Float.NEGATIVE_INFINITY;
         for (int k = 0; k < 5; k++) {
-            float px = x + (k == 0 ? 0 : (k & 1) != 0 ? -0.75f : 0.75f), pz = z + (k == 0 ? 0 : (k & 2) != 0 ? -0.75f : 0.75f);
+            float px = x + (k == 0 ? 0 : (k & 1) != 0 ? -0.75f : 0.75f);
+            float pz = z + (k == 0 ? 0 : (k & 2) != 0 ? -0.75f : 0.75f);
             if (PxnGeometryQuery.raycast(px, top, pz, 0, -1, 0, geometry, pose, 2 * top, HIT_FLAGS, 1, hit) == 1)
                 ground = Math.max(ground, top - Memory.getFloat(hit, 13));
         }
-        if (ground == Float.NEGATIVE_INFINITY) throw new IllegalStateException("no ground under (" + x + ", " + z + ")");
+        if (ground == Float.NEGATIVE_INFINITY)
+            throw new IllegalStateException("no ground under (" + x + ", " + z + ")");
         return ground;
     }
 
