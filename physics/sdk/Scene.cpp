@@ -184,6 +184,8 @@ void Scene::setFilterShaderData(const void* data, PxU32 size) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::setFilterShaderData: the data and its size must be given together");
         return;
     }
+    // A running step's shader reads the copy: the new one waits for it.
+    waitIdleStep();
     const auto* bytes = static_cast<const unsigned char*>(data);
     mShaderData.assign(bytes, bytes + size);
 }
