@@ -302,7 +302,7 @@ void Scene::addAggregate(PxAggregate& aggregate) {
     for (PxActor* actor : actors) insert(*actor);
 }
 
-void Scene::removeAggregate(PxAggregate& aggregate, bool) {
+void Scene::removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) {
     auto it = std::find(mAggregates.begin(), mAggregates.end(), &aggregate);
     if (it == mAggregates.end()) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::removeAggregate: the aggregate is not in this scene");
@@ -314,7 +314,7 @@ void Scene::removeAggregate(PxAggregate& aggregate, bool) {
     std::vector<PxActor*> actors(a.getNbActors());
     actors.resize(a.getActors(actors.data(), static_cast<PxU32>(actors.size()), 0));
     for (PxActor* actor : actors)
-        if (find(*actor)) erase(*actor);
+        if (find(*actor)) erase(*actor, wakeOnLostTouch);
     a.setScene(nullptr);
 }
 

@@ -456,3 +456,28 @@ TEST_F(Scenes, ShaderDataWrittenDuringAStepLeavesTheRunningShaderItsCopy) {
     scene = nullptr;
     worker->release();
 }
+
+// Removing an aggregate wakes what rested on its members only when asked,
+// as removing an actor does.
+TEST_F(Scenes, RemovingAnAggregateWakesWhatRestsOnItWhenAsked) {
+    make(desc());
+    PxRigidStatic* g = ground();
+    for (bool wake : {true, false}) {
+        SCOPED_TRACE(wake);
+        PxAggregate* aggregate = physics->createAggregate(1, false);
+        PxRigidDynamic* support = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f, 0));
+        scene->removeActor(*support, false);
+        aggregate->addActor(*support);
+        scene->addAggregate(*aggregate);
+        PxRigidDynamic* top = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 1.5f, 0));
+        steps(180);
+        ASSERT_TRUE(top->isSleeping());
+        scene->removeAggregate(*aggregate, wake);
+        steps(30);
+        EXPECT_EQ(top->getGlobalPose().p.y < 1.2f, wake) << "falls once woken";
+        top->release();
+        support->release();
+        aggregate->release();
+    }
+    g->release();
+}
