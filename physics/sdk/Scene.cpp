@@ -250,12 +250,15 @@ void Scene::addActors(PxActor* const* actors, PxU32 count) {
 
 void Scene::removeActor(PxActor& actor, bool wakeOnLostTouch) {
     ActorState* s = actorState(actor);
-    bool pendingAdd = false;
+    // During a step the actor's last waiting add or remove says whether it
+    // will be here at the fetch.
+    bool member = s != nullptr && s->scene == this;
     {
         std::lock_guard<std::mutex> lock(mStepMutex);
-        for (const auto& p : mPending) pendingAdd |= p.first == &actor && p.second;
+        for (const auto& p : mPending)
+            if (p.first == &actor) member = p.second;
     }
-    if (s == nullptr || (s->scene != this && !pendingAdd)) {
+    if (s == nullptr || !member) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::removeActor: the actor is not in this scene");
         return;
     }

@@ -481,3 +481,30 @@ TEST_F(Scenes, RemovingAnAggregateWakesWhatRestsOnItWhenAsked) {
     }
     g->release();
 }
+
+// During a step, adds and removes wait for the fetch; a second removal of
+// the same actor is as wrong as it is between steps: one report, no change.
+TEST_F(Scenes, AnActorRemovedTwiceDuringAStepIsReportedOnce) {
+    make(desc());
+    PxRigidDynamic* b = body(PxSphereGeometry(0.5f), at(0, 10, 0));
+    PxRigidDynamic* c = physics->createRigidDynamic(at(5, 10, 0));
+    scene->simulate(1.0f / 60.0f, nullptr, nullptr, 0, true);
+    const std::size_t before = reports.codes.size();
+    scene->removeActor(*b, false);
+    EXPECT_EQ(reports.codes.size(), before);
+    scene->removeActor(*b, false);
+    EXPECT_EQ(reports.codes.size(), before + 1);
+    // Added and removed within the step: removing it again is wrong too.
+    scene->addActor(*c);
+    scene->removeActor(*c, false);
+    EXPECT_EQ(reports.codes.size(), before + 1);
+    scene->removeActor(*c, false);
+    EXPECT_EQ(reports.codes.size(), before + 2);
+    PxU32 error = 0;
+    EXPECT_TRUE(scene->fetchResults(true, &error));
+    EXPECT_EQ(scene->getNbActors(PxActorTypeFlags(PxActorTypeFlag::eRIGID_DYNAMIC)), 0u);
+    EXPECT_EQ(b->getScene(), nullptr);
+    EXPECT_EQ(c->getScene(), nullptr);
+    b->release();
+    c->release();
+}
