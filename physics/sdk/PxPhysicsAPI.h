@@ -15,3 +15,4 @@
 #include "PxSceneDesc.h"
 #include "PxShape.h"
 #include "PxSimulation.h"
+#include "PxSimulationEvent.h"

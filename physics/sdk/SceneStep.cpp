@@ -57,6 +57,9 @@ Scene::Scene(const PxSceneDesc& desc) : mDesc(desc) {
     mWorld = std::make_unique<World>(*this, mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfiguration.get());
     mWorld->setGravity(btVector3(0, 0, 0));
     mTask.scene = this;
+    for (auto& row : mDominance)
+        for (auto& pair : row) pair = PxDominanceGroupPair{1, 1};
+    mVisualization[PxVisualizationParameter::eSCALE] = 0.0f;
 }
 
 Scene::~Scene() {
@@ -214,9 +217,9 @@ bool Scene::fetchResultsStart(const PxContactPairHeader*& headers, PxU32& count,
     mPhase = Phase::kAdvanced;
     lock.unlock();
     postStep();
-    // No contact reports are gathered yet.
-    headers = nullptr;
-    count = 0;
+    gatherEvents();
+    headers = mEvents.headers.empty() ? nullptr : mEvents.headers.data();
+    count = static_cast<PxU32>(mEvents.headers.size());
     return true;
 }
 
@@ -228,6 +231,7 @@ void Scene::processCallbacks(PxBaseTask* continuation) {
             return;
         }
     }
+    deliverOthers();
     if (continuation) mDesc.cpuDispatcher->submitTask(*continuation);
 }
 
@@ -239,6 +243,7 @@ void Scene::fetchResultsFinish(PxU32* errorState) {
             return;
         }
     }
+    deliverOthers();
     finishFetch(errorState);
 }
 
@@ -254,6 +259,9 @@ bool Scene::fetchResults(bool block, PxU32* errorState) {
         mPhase = Phase::kAdvanced;
     }
     postStep();
+    gatherEvents();
+    deliverContacts();
+    deliverOthers();
     return finishFetch(errorState);
 }
 
@@ -491,6 +499,7 @@ void World::collidePhase(float dt) {
 }
 
 void World::advancePhase(float dt) {
+    mScene.snapshotVelocities();
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = dt;
     solveConstraints(getSolverInfo());

@@ -7,6 +7,7 @@
 #include "../PxScene.h"
 #include "Actors.h"
 #include "Bullet.h"
+#include "Events.h"
 #include "Sdk.h"
 
 #include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
 #include <vector>
 
@@ -28,6 +30,8 @@ struct ShapePairDecision {
     const Shape* a;
     const Shape* b;
     bool contacts;  // solve-contact and not suppressed or killed
+    bool trigger;   // a trigger pair the shader kept
+    PxPairFlags flags;
 };
 
 // The decisions of one actor pair, made once when Bullet finds the pair and
@@ -126,6 +130,35 @@ public:
     void fetchResultsFinish(PxU32* errorState) override;
     void flushSimulation(bool sendPendingReports) override;
 
+    void setSimulationEventCallback(PxSimulationEventCallback* callback) override;
+    PxSimulationEventCallback* getSimulationEventCallback() const override { return mDesc.simulationEventCallback; }
+    void setContactModifyCallback(PxContactModifyCallback* callback) override;
+    PxContactModifyCallback* getContactModifyCallback() const override { return mDesc.contactModifyCallback; }
+    void setCCDContactModifyCallback(PxCCDContactModifyCallback* callback) override;
+    PxCCDContactModifyCallback* getCCDContactModifyCallback() const override { return mDesc.ccdContactModifyCallback; }
+    void setBroadPhaseCallback(PxBroadPhaseCallback* callback) override;
+    PxBroadPhaseCallback* getBroadPhaseCallback() const override { return mDesc.broadPhaseCallback; }
+    PxU32 getNbContactDataBlocksUsed() const override { return mBlocksUsed; }
+    PxU32 getMaxNbContactDataBlocksUsed() const override { return mMaxBlocksUsed; }
+    PxU32 getContactReportStreamBufferSize() const override { return mDesc.contactReportStreamBufferSize; }
+    void setNbContactDataBlocks(PxU32 count) override;
+    PxU32 getCCDMaxPasses() const override { return mDesc.ccdMaxPasses; }
+    void setCCDMaxPasses(PxU32 passes) override;
+    PxDominanceGroupPair getDominanceGroupPair(PxDominanceGroup group1, PxDominanceGroup group2) const override;
+    void setDominanceGroupPair(PxDominanceGroup group1, PxDominanceGroup group2,
+                               const PxDominanceGroupPair& dominance) override;
+    PxBroadPhaseType::Enum getBroadPhaseType() const override { return mDesc.broadPhaseType; }
+    bool getBroadPhaseCaps(PxBroadPhaseCaps& caps) const override;
+    PxU32 getNbBroadPhaseRegions() const override { return PxU32(mRegions.size()); }
+    PxU32 getBroadPhaseRegions(PxBroadPhaseRegionInfo* buffer, PxU32 bufferSize, PxU32 startIndex) const override;
+    PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion) override;
+    bool removeBroadPhaseRegion(PxU32 handle) override;
+    const PxRenderBuffer& getRenderBuffer() override { return mRender; }
+    bool setVisualizationParameter(PxVisualizationParameter::Enum parameter, float value) override;
+    float getVisualizationParameter(PxVisualizationParameter::Enum parameter) const override;
+    void setVisualizationCullingBox(const PxBounds3& box) override;
+    PxBounds3 getVisualizationCullingBox() const override { return mCullingBox; }
+
     void lockRead(const char*, PxU32) override { mLock.lock_shared(); }
     void unlockRead() override { mLock.unlock_shared(); }
     void lockWrite(const char*, PxU32) override { mLock.lock(); }
@@ -146,6 +179,11 @@ public:
     const PxSceneDesc& desc() const { return mDesc; }
     World& world() { return *mWorld; }
 
+    // Events (SceneEvents.cpp): velocities before the solver, for the
+    // reports that ask for them; whether an actor is outside every region.
+    void snapshotVelocities();
+    bool outOfBounds(const PxRigidActor* actor) const { return mOutside.count(actor) != 0; }
+
     // Inspection.
     std::size_t pairCount() const { return mPairs.size(); }
 
@@ -158,6 +196,8 @@ private:
         bool asleep = false;
         bool frozen = false;
         float lastEnergy = 0.0f;
+        bool reportedAsleep = false;
+        btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
     };
     struct StepTask final : PxBaseTask {
         Scene* scene = nullptr;
@@ -187,6 +227,17 @@ private:
     // Takes a body out of Bullet for good, reports it and sets the error state.
     void freeze(Entry& e, const char* why);
     bool sane(Entry& e, const PxTransform& pose);
+    // At fetch, on the caller's thread (SceneEvents.cpp): gathers the step's
+    // reports, then hands them to the callbacks of client 0. The contact
+    // reports of a split fetch go to the caller instead of onContact.
+    void gatherEvents();
+    void gatherContacts();
+    void gatherTriggers();
+    void gatherActivity();
+    void gatherOutOfBounds();
+    void deliverContacts();
+    void deliverOthers();
+    void drawDebug();  // DebugDraw.cpp
 
 public:
     PxU32 mNewPairs = 0, mLostPairs = 0;
@@ -224,6 +275,19 @@ private:
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
 
     std::shared_mutex mLock;
+
+    // Reports, regions, dominance and debug drawing.
+    StepEvents mEvents;
+    std::map<std::pair<const Shape*, const Shape*>, ReportedTouch> mTouches, mTriggerTouches;
+    PxU32 mBlocksUsed = 0, mMaxBlocksUsed = 0;
+    PxDominanceGroupPair mDominance[32][32];
+    std::vector<Region> mRegions;
+    PxU32 mNextRegion = 0;
+    std::set<const void*> mOutside;  // actors out of bounds, pairing with nothing
+    std::set<const void*> mReportedOutside;  // shapes and aggregates told about
+    RenderBuffer mRender;
+    float mVisualization[PxVisualizationParameter::eNUM_VALUES] = {};
+    PxBounds3 mCullingBox{{1, 1, 1}, {-1, -1, -1}};  // empty: nothing culled
 };
 
 }  // namespace physx::sdk

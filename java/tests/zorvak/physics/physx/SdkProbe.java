@@ -93,4 +93,10 @@ final class SdkProbe {
     static native long createRigidDynamic(long physics);
     static native long createRigidStatic(long physics);
     static native void releaseActor(long actor);
+
+    static native void feedContact(long callback, int nbPairs, int patchCount, int streamSize, int contactCount,
+                                   boolean impulses, int extraSize);
+    static native void feedTriggers(long callback, int n);
+    static native void feedOthers(long callback, int n);
+    static native void feedOutOfBounds(long callback, int shapes, int aggregates);
 }
