@@ -47,6 +47,9 @@ Scene::Scene(const PxSceneDesc& desc) : mDesc(desc) {
     mShaderData.assign(bytes, bytes + desc.filterShaderDataSize);
     installFilteringHooks();
     mConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
+    // A convex resting on a plane gets its full patch at once (a box its four
+    // corners), not one new point a step.
+    mConfiguration->setPlaneConvexMultipointIterations(3, 3);
     mDispatcher = makeDispatcher(*this, *mConfiguration);
     mBroadphase = std::make_unique<btDbvtBroadphase>();
     mOverlapFilter = makeOverlapFilter(*this);

@@ -27,13 +27,17 @@ final class PhysicsScenes implements AutoCloseable {
     private final List<Long> actors = new ArrayList<>();
     private final List<Long> materials = new ArrayList<>();
 
-    PhysicsScenes(int workers, float gravity) {
+    PhysicsScenes(int workers, float gravity) { this(workers, gravity, (d, at) -> {}); }
+
+    /** With the descriptor edited (at the offsets of getOffsets) before the scene is made. */
+    PhysicsScenes(int workers, float gravity, java.util.function.BiConsumer<NativeMemory, int[]> edit) {
         dispatcher = KinebridgeNative.createDefaultCpuDispatcher(workers, 0);
         PxnSceneDesc.setToDefault(desc.address(), 1f, 10f);
         int[] at = PxnSceneDesc.getOffsets();
         desc.putFloat(at[0] + 4, gravity);
         desc.putLong(at[16], dispatcher);
         desc.putLong(at[6], PhysXUtil.getBulletLikeSimulationFilterShader());
+        edit.accept(desc, at);
         scene = PxnPhysics.createScene(w.physics, desc.address());
         assertNotEquals(0L, scene);
     }
@@ -69,6 +73,12 @@ final class PhysicsScenes implements AutoCloseable {
 
     long box(float half, long material, float x, float y, float z) {
         return dynamic(KinebridgeNative.createGeometryBox(half, half, half), material, x, y, z);
+    }
+
+    /** The actor's first shape. */
+    long shape(long actor) {
+        PxnRigidActor.getShapes(actor, out.address(), 1, 0);
+        return out.getLong(0);
     }
 
     /** Steps of DT; returns the last packed fetch result. */
