@@ -93,13 +93,12 @@ void Scene::drawDebug() {
         }
         if (shapes) {
             e.dynamic ? e.dynamic->syncBulletPose() : static_cast<RigidStatic*>(e.actor)->syncBulletPose();
-            const auto* compound = static_cast<const btCompoundShape*>(e.object->getCollisionShape());
-            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
-                const btCollisionShape* child = compound->getChildShape(i);
+            for (int i = 0; i < bulletChildCount(*e.object); ++i) {
+                const btCollisionShape* child = bulletChild(*e.object, i);
                 // Bullet draws a plane as a huge square; only closed shapes are drawn.
                 if (child->getShapeType() == STATIC_PLANE_PROXYTYPE) continue;
                 mWorld->setDebugDrawer(&drawer);
-                mWorld->debugDrawObject(e.object->getWorldTransform() * compound->getChildTransform(i), child,
+                mWorld->debugDrawObject(e.object->getWorldTransform() * bulletChildTransform(*e.object, i), child,
                                         btVector3(1, 1, 1));
                 mWorld->setDebugDrawer(nullptr);
             }

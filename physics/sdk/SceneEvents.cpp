@@ -20,6 +20,7 @@ PxRigidActor* actorOf(const btCollisionObject* object) {
 }
 
 const Shape* childShape(const btCollisionObject* object, int index) {
+    if (!object->getCollisionShape()->isCompound()) return static_cast<const Shape*>(object->getCollisionShape()->getUserPointer());
     const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
     if (compound->getNumChildShapes() == 0) return nullptr;
     if (index < 0 || index >= compound->getNumChildShapes()) index = 0;
@@ -27,9 +28,8 @@ const Shape* childShape(const btCollisionObject* object, int index) {
 }
 
 int childIndex(const btCollisionObject* object, const Shape* shape) {
-    const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
-    for (int i = 0; i < compound->getNumChildShapes(); ++i)
-        if (compound->getChildShape(i)->getUserPointer() == shape) return i;
+    for (int i = 0; i < bulletChildCount(*object); ++i)
+        if (bulletChild(*object, i)->getUserPointer() == shape) return i;
     return -1;
 }
 
@@ -67,12 +67,10 @@ public:
 
 float separation(btCollisionDispatcher& dispatcher, const btCollisionObject* oa, int ia, const btCollisionObject* ob,
                  int ib) {
-    const auto* ca = static_cast<const btCompoundShape*>(oa->getCollisionShape());
-    const auto* cb = static_cast<const btCompoundShape*>(ob->getCollisionShape());
-    btTransform ta = oa->getWorldTransform() * ca->getChildTransform(ia);
-    btTransform tb = ob->getWorldTransform() * cb->getChildTransform(ib);
-    btCollisionObjectWrapper wa(nullptr, ca->getChildShape(ia), oa, ta, -1, ia);
-    btCollisionObjectWrapper wb(nullptr, cb->getChildShape(ib), ob, tb, -1, ib);
+    btTransform ta = oa->getWorldTransform() * bulletChildTransform(*oa, ia);
+    btTransform tb = ob->getWorldTransform() * bulletChildTransform(*ob, ib);
+    btCollisionObjectWrapper wa(nullptr, bulletChild(*oa, ia), oa, ta, -1, ia);
+    btCollisionObjectWrapper wb(nullptr, bulletChild(*ob, ib), ob, tb, -1, ib);
     btCollisionAlgorithm* algorithm = dispatcher.findAlgorithm(&wa, &wb, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
     if (algorithm == nullptr) return 3.4e38f;
     DeepestResult result(&wa, &wb);

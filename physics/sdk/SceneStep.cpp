@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace physx::sdk {
 namespace {
@@ -47,11 +48,10 @@ Scene::Scene(const PxSceneDesc& desc) : mDesc(desc) {
     mShaderData.assign(bytes, bytes + desc.filterShaderDataSize);
     installFilteringHooks();
     mConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
-    // A convex resting on a plane gets its full patch at once (a box its four
-    // corners), not one new point a step.
-    mConfiguration->setPlaneConvexMultipointIterations(3, 3);
     mDispatcher = makeDispatcher(*this, *mConfiguration);
     mBroadphase = std::make_unique<btDbvtBroadphase>();
+    // New pairs are found by the step, on its thread, not by addActor.
+    mBroadphase->m_deferedcollide = true;
     mOverlapFilter = makeOverlapFilter(*this);
     mPairEvents = makePairEvents(*this);
     mBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(mOverlapFilter.get());
@@ -126,6 +126,7 @@ void Scene::simulate(float dt, PxBaseTask* completion, void* scratch, PxU32 scra
     preStep(dt);
     mCompletion = completion;
     mPhase = Phase::kAdvancing;
+    mInStep.store(true, std::memory_order_release);
     launch(true);
 }
 
@@ -135,6 +136,7 @@ void Scene::collide(float dt, PxBaseTask* completion, void* scratch, PxU32 scrat
     preStep(dt);
     mCompletion = completion;
     mPhase = Phase::kColliding;
+    mInStep.store(true, std::memory_order_release);
     launch(false);
 }
 
@@ -270,6 +272,7 @@ bool Scene::fetchResults(bool block, PxU32* errorState) {
 
 bool Scene::finishFetch(PxU32* errorState) {
     ++mTimestamp;
+    mInStep.store(false, std::memory_order_release);
     {
         std::lock_guard<std::mutex> lock(mStepMutex);
         mPhase = Phase::kIdle;
@@ -343,6 +346,8 @@ void Scene::preStep(float dt) {
             b.forceActivationState(ACTIVE_TAG);
             e.asleep = false;
         }
+        e.hasStepTarget = d->kinematic() && d->mHasTarget;
+        if (e.hasStepTarget) e.stepTarget = d->mTarget;
         if (d->kinematic()) {
             if (d->mHasTarget) {
                 // The velocities that carry the body to its target in one step,
@@ -399,13 +404,19 @@ void Scene::postStep() {
         }
         bool kin = d->kinematic();
         ++(kin ? kinematics : dynamics);
-        if (e.frozen) continue;
         btRigidBody& b = d->mBody;
+        // Velocities written during the step win over the step's.
+        if (d->mPendingLinear) b.setLinearVelocity(toBt(d->mPendingLinearVelocity));
+        if (d->mPendingAngular) b.setAngularVelocity(toBt(d->mPendingAngularVelocity));
+        d->mPendingLinear = d->mPendingAngular = false;
+        if (e.frozen) continue;
         if (kin) {
-            if (d->mHasTarget) {
-                // Targets are reached exactly, then consumed.
-                d->mPose = d->mTarget;
-                d->mHasTarget = false;
+            if (e.hasStepTarget) {
+                // Targets are reached exactly, then consumed; one set during
+                // the step is kept for the next.
+                d->mPose = e.stepTarget;
+                e.hasStepTarget = false;
+                if (std::memcmp(&d->mTarget, &d->mPose, sizeof(PxTransform)) == 0) d->mHasTarget = false;
                 d->mBulletPoseStale = true;
                 d->syncBulletPose();
                 ++activeKinematic;
@@ -437,9 +448,9 @@ void Scene::postStep() {
     mStatistics.nbAggregates = static_cast<PxU32>(mAggregates.size());
     mStatistics.nbSleepingIslandBodies = sleeping;
     for (const Entry& e : mEntries) {
-        std::vector<PxShape*> shapes(e.actor->getNbShapes());
-        e.actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()), 0);
-        for (PxShape* s : shapes) ++mStatistics.nbShapes[s->getGeometryType()];
+        const std::vector<Shape*>& shapes =
+            e.dynamic ? e.dynamic->mShapes : static_cast<const RigidStatic*>(e.actor)->mShapes;
+        for (const Shape* s : shapes) ++mStatistics.nbShapes[s->getGeometryType()];
     }
     mStatistics.nbDiscreteContactPairsTotal = static_cast<PxU32>(mDispatcher->getNumManifolds());
     mStatistics.nbNewPairs = mNewPairs;

@@ -143,9 +143,14 @@ public:
     PxVec3 getMassSpaceInertiaTensor() const override { return mInertia; }
     PxVec3 getMassSpaceInvInertiaTensor() const override;
 
-    PxVec3 getLinearVelocity() const override { return fromBt(mBody.getLinearVelocity()); }
+    // During a step a velocity write waits in the body and wins at fetch.
+    PxVec3 getLinearVelocity() const override {
+        return mPendingLinear ? mPendingLinearVelocity : fromBt(mBody.getLinearVelocity());
+    }
     void setLinearVelocity(const PxVec3& velocity, bool autowake) override;
-    PxVec3 getAngularVelocity() const override { return fromBt(mBody.getAngularVelocity()); }
+    PxVec3 getAngularVelocity() const override {
+        return mPendingAngular ? mPendingAngularVelocity : fromBt(mBody.getAngularVelocity());
+    }
     void setAngularVelocity(const PxVec3& velocity, bool autowake) override;
     void addForce(const PxVec3& force, PxForceMode::Enum mode, bool autowake) override;
     void addTorque(const PxVec3& torque, PxForceMode::Enum mode, bool autowake) override;
@@ -228,6 +233,10 @@ private:
     float mContactReportThreshold = 3.4028235e38f;
     float mWakeCounter = 0.4f;
     PxRigidDynamicLockFlags mLockFlags;
+    PxVec3 mPendingLinearVelocity{0, 0, 0};
+    PxVec3 mPendingAngularVelocity{0, 0, 0};
+    bool mPendingLinear = false;
+    bool mPendingAngular = false;
     PxU32 mPositionIterations = 4;
     PxU32 mVelocityIterations = 1;
 };

@@ -3,11 +3,28 @@
 #pragma once
 
 #include "../PxSimulationEvent.h"
+#include "Bullet.h"
 
 #include <cstring>
 #include <vector>
 
 namespace physx::sdk {
+
+// An actor's Bullet shapes: the children of its compound, or its one shape
+// when it collides as that shape alone.
+inline int bulletChildCount(const btCollisionObject& object) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getNumChildShapes() : 1;
+}
+inline const btCollisionShape* bulletChild(const btCollisionObject& object, int i) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getChildShape(i) : shape;
+}
+inline btTransform bulletChildTransform(const btCollisionObject& object, int i) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    return shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getChildTransform(i)
+                               : btTransform::getIdentity();
+}
 
 class RenderBuffer final : public PxRenderBuffer {
 public:

@@ -13,6 +13,7 @@
 #include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
 #include <BulletDynamics/Featherstone/btMultiBodyDynamicsWorld.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -164,6 +165,16 @@ public:
     void lockWrite(const char*, PxU32) override { mLock.lock(); }
     void unlockWrite() override { mLock.unlock(); }
 
+    // Between simulate (or collide) and the fetch that ends the step.
+    bool inStep() const { return mInStep.load(std::memory_order_acquire); }
+
+    // A member joins or leaves an aggregate of this scene, and the scene.
+    void memberAdded(PxActor& actor);
+    void memberRemoved(PxActor& actor);
+    void aggregateReleased(PxAggregate& aggregate);
+    // An actor of this scene has new shapes or shape poses.
+    void shapesChanged(PxActor& actor);
+
     // An actor of this scene is being released: waits for a running step,
     // then takes it out.
     void actorReleased(PxActor& actor);
@@ -198,6 +209,9 @@ private:
         float lastEnergy = 0.0f;
         bool reportedAsleep = false;
         btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
+        // The kinematic target this step moves to.
+        PxTransform stepTarget{{0, 0, 0, 1}, {0, 0, 0}};
+        bool hasStepTarget = false;
     };
     struct StepTask final : PxBaseTask {
         Scene* scene = nullptr;
@@ -218,7 +232,8 @@ private:
     void waitIdleStep();
     bool finishFetch(PxU32* errorState);
     void insert(PxActor& actor);
-    void erase(PxActor& actor);
+    // With wakeTouching, the bodies touching the actor wake.
+    void erase(PxActor& actor, bool wakeTouching = false);
     void applyPending();
     Entry* find(const PxActor& actor);
     void putInWorld(Entry& e);
@@ -273,7 +288,9 @@ private:
     PxU32 mErrorState = 0;
     StepTask mTask;
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
+    std::vector<PxActor*> mWakeOnRemove;
 
+    std::atomic<bool> mInStep{false};
     std::shared_mutex mLock;
 
     // Reports, regions, dominance and debug drawing.

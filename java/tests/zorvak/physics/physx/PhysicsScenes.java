@@ -27,16 +27,22 @@ final class PhysicsScenes implements AutoCloseable {
     private final List<Long> actors = new ArrayList<>();
     private final List<Long> materials = new ArrayList<>();
 
-    PhysicsScenes(int workers, float gravity) { this(workers, gravity, (d, at) -> {}); }
+    PhysicsScenes(int workers, float gravity) { this(workers, gravity, PhysXUtil.getBulletLikeSimulationFilterShader()); }
+
+    PhysicsScenes(int workers, float gravity, long shader) { this(workers, gravity, shader, (d, at) -> {}); }
 
     /** With the descriptor edited (at the offsets of getOffsets) before the scene is made. */
     PhysicsScenes(int workers, float gravity, java.util.function.BiConsumer<NativeMemory, int[]> edit) {
+        this(workers, gravity, PhysXUtil.getBulletLikeSimulationFilterShader(), edit);
+    }
+
+    PhysicsScenes(int workers, float gravity, long shader, java.util.function.BiConsumer<NativeMemory, int[]> edit) {
         dispatcher = KinebridgeNative.createDefaultCpuDispatcher(workers, 0);
         PxnSceneDesc.setToDefault(desc.address(), 1f, 10f);
         int[] at = PxnSceneDesc.getOffsets();
         desc.putFloat(at[0] + 4, gravity);
         desc.putLong(at[16], dispatcher);
-        desc.putLong(at[6], PhysXUtil.getBulletLikeSimulationFilterShader());
+        desc.putLong(at[6], shader);
         edit.accept(desc, at);
         scene = PxnPhysics.createScene(w.physics, desc.address());
         assertNotEquals(0L, scene);

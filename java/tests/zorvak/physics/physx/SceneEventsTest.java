@@ -69,7 +69,10 @@ class SceneEventsTest {
         try (Events e = new Events(new PhysicsScenes(workers, -9.81f))) {
             PhysicsScenes s = e.s;
             long m = s.material(0.5f, 0.5f, 0);
-            long ground = s.ground(m);
+            // A static slab: Bullet's box pairs give the four corners at once
+            // (on a plane it adds one new point a step).
+            long ground = PxnPhysics.createRigidStatic1(s.w.physics, 0, -1, 0, 0, 0, 0, 1);
+            s.withShape(ground, KinebridgeNative.createGeometryBox(5, 1, 5), m);
             long box = s.box(0.5f, m, 0, 0.6f, 0);
             PxnRigidBody.setMass(box, 1);
             reports(s, box);

@@ -192,4 +192,43 @@ class SceneStepTest {
             assertTrue(woke);
         }
     }
+
+    @Test
+    void writesDuringAStepWinAtFetch() {
+        try (PhysicsScenes s = new PhysicsScenes(2, -10)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            long b = s.box(0.5f, m, 0, 10, 0);
+            long k = s.box(0.5f, m, 5, 10, 0);
+            PxnRigidBody.setRigidBodyFlag(k, (byte) 0x01, true);
+            PxnRigidDynamic.setKinematicTarget1(k, 5, 11, 0, 0, 0, 0, 1);
+            PxnScene.simulate(s.scene, PhysicsScenes.DT, 0, 0, 0, true);
+            PxnRigidBody.setLinearVelocity(b, 3, 0, 0, true);
+            PxnRigidActor.setGlobalPose1(b, 1, 2, 3, 0, 0, 0, 1, true);
+            PxnRigidDynamic.setKinematicTarget1(k, 5, 12, 0, 0, 0, 0, 1);  // for the next step
+            assertArrayEquals(new float[] {3, 0, 0}, s.linearVelocity(b));
+            assertEquals(1L, PxnScene.fetchResults(s.scene, true));
+            assertArrayEquals(new float[] {3, 0, 0}, s.linearVelocity(b));
+            assertArrayEquals(new float[] {0, 0, 0, 1, 1, 2, 3}, s.pose(b));
+            assertEquals(11f, s.y(k));
+            s.steps(1);
+            assertEquals(12f, s.y(k));
+        }
+    }
+
+    @ParameterizedTest
+    @ValueSource(booleans = {true, false})
+    void removingASupportWakesWhatRestsOnItWhenAsked(boolean wake) {
+        try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            s.ground(m);
+            long support = s.box(0.5f, m, 0, 0.5f, 0);
+            long top = s.box(0.5f, m, 0, 1.5f, 0);
+            s.steps(180);
+            assertTrue(PxnRigidDynamic.isSleeping(top));
+            PxnScene.removeActor(s.scene, support, wake);
+            s.steps(30);
+            assertEquals(wake, s.y(top) < 1.2f, "falls once woken");
+            PxnScene.addActor(s.scene, support);
+        }
+    }
 }

@@ -99,4 +99,12 @@ final class SdkProbe {
     static native void feedTriggers(long callback, int n);
     static native void feedOthers(long callback, int n);
     static native void feedOutOfBounds(long callback, int shapes, int aggregates);
+    static native long recordingFilterShader();
+    static native int shaderCalls();
+    static native String lastShaderThread();
+    static native void resetShaderRecord();
+    /** The last shader call's attributes, the lower (0) or higher (1) of the two. */
+    static native int shaderAttributes(int which);
+    static native long shaderBlock();
+    static native int shaderBlockSize();
 }
