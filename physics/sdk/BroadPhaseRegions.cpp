@@ -23,7 +23,7 @@ PxBounds3 shapeBounds(const PxRigidActor& actor, const PxShape& shape) {
     PxTransform local = shape.getLocalPose();
     pose.q = core::normalized(pose.q);
     local.q = core::normalized(local.q);
-    return core::geometryBounds(static_cast<const Shape&>(shape).getGeometry().any(), core::compose(pose, local), 0.0f);
+    return core::geometryBounds(static_cast<const Shape&>(shape).getGeometry().any(), core::compose(pose, local), 1.0f);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ PxU32 Scene::getBroadPhaseRegions(PxBroadPhaseRegionInfo* buffer, PxU32 bufferSi
         PxBroadPhaseRegionInfo info{};
         info.region = mRegions[i].region;
         for (const Entry& e : mEntries) {
-            if (overlaps(e.actor->getWorldBounds(0.0f), info.region.bounds)) ++(e.dynamic ? info.nbDynamicObjects : info.nbStaticObjects);
+            if (overlaps(e.actor->getWorldBounds(1.0f), info.region.bounds)) ++(e.dynamic ? info.nbDynamicObjects : info.nbStaticObjects);
         }
         info.active = true;
         for (PxU32 j = 0; j < mRegions.size(); ++j)

@@ -69,7 +69,7 @@ void Scene::drawDebug() {
     std::vector<PxShape*> list;
     for (Entry& e : mEntries) {
         if (!e.actor->getActorFlags().isSet(PxActorFlag::eVISUALIZATION)) continue;
-        const PxBounds3 actorBounds = e.actor->getWorldBounds(0.0f);
+        const PxBounds3 actorBounds = e.actor->getWorldBounds(1.0f);
         if (finiteBounds(actorBounds) && !kept(actorBounds)) continue;
         if (axes > 0.0f && e.dynamic) {
             const btTransform& t = e.object->getWorldTransform();
@@ -86,7 +86,7 @@ void Scene::drawDebug() {
                 if (!s->getFlags().isSet(PxShapeFlag::eVISUALIZATION)) continue;
                 PxTransform pose{core::normalized(e.actor->getGlobalPose().q), e.actor->getGlobalPose().p};
                 PxTransform local{core::normalized(s->getLocalPose().q), s->getLocalPose().p};
-                PxBounds3 b = core::geometryBounds(static_cast<Shape*>(s)->getGeometry().any(), core::compose(pose, local), 0.0f);
+                PxBounds3 b = core::geometryBounds(static_cast<Shape*>(s)->getGeometry().any(), core::compose(pose, local), 1.0f);
                 // A plane's bounds are unbounded: nothing to draw.
                 if (finiteBounds(b) && kept(b)) mRender.box(b, kYellow);
             }
