@@ -45,11 +45,15 @@ struct Point {
     float impulse;
 };
 
+// A manifold holds at most 4 points, and a shape pair has one manifold.
+constexpr int kMaxPoints = 8;
+
 // The points of one shape pair this step, shape 0 on the key's first actor.
 struct Current {
     const ShapePairDecision* decision;
     const btCollisionObject* objects[2];
-    std::vector<Point> points;
+    Point points[kMaxPoints];
+    int count;
 };
 
 // The deepest separation of two child shapes, from Bullet's closest-point
@@ -113,7 +117,8 @@ void Scene::gatherEvents() {
 
 void Scene::gatherContacts() {
     // The points of every pair whose flags ask for reports, by shape pair.
-    std::map<std::pair<const Shape*, const Shape*>, Current> current;
+    std::vector<std::pair<TouchKey, Current>> current;
+    current.reserve(std::size_t(mWorld->getDispatcher()->getNumManifolds()));
     btDispatcher* dispatcher = mWorld->getDispatcher();
     for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
@@ -132,15 +137,32 @@ void Scene::gatherContacts() {
             for (const ShapePairDecision& s : pair->shapes)
                 if (s.a == s0 && s.b == s1) d = &s;
             if (d == nullptr || !d->contacts || (d->flags.raw() & kReportFlags) == 0) continue;
-            Current& c = current[{s0, s1}];
-            c.decision = d;
-            c.objects[0] = key.first;
-            c.objects[1] = key.second;
+            const TouchKey touchKey{key.first, s0, key.second, s1};
+            if (current.empty() || current.back().first != touchKey) {
+                current.emplace_back(touchKey, Current{});
+                current.back().second.decision = d;
+                current.back().second.objects[0] = key.first;
+                current.back().second.objects[1] = key.second;
+            }
+            Current& c = current.back().second;
+            if (c.count == kMaxPoints) continue;
             // Bullet's normal points from B to A.
             btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
             btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-            c.points.push_back(Point{fromBt(at), p.getDistance(), fromBt(n), p.getAppliedImpulse()});
+            c.points[c.count++] = Point{fromBt(at), p.getDistance(), fromBt(n), p.getAppliedImpulse()};
         }
+    }
+    // Manifolds of one shape pair (a compound's child pairs) come together.
+    std::sort(current.begin(), current.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+    for (std::size_t i = 1; i < current.size();) {
+        if (current[i].first != current[i - 1].first) {
+            ++i;
+            continue;
+        }
+        Current& into = current[i - 1].second;
+        const Current& from = current[i].second;
+        for (int k = 0; k < from.count && into.count < kMaxPoints; ++k) into.points[into.count++] = from.points[k];
+        current.erase(current.begin() + std::ptrdiff_t(i));
     }
 
     for (auto& [key, touch] : mTouches) touch.seen = false;
@@ -148,20 +170,23 @@ void Scene::gatherContacts() {
         std::pair<PxRigidActor*, PxRigidActor*> actors;
         PxU16 extraFlags;  // the pair flags that ask for extra data; 0 for a lost pair
         PxContactPair pair;
-        std::vector<PxContactPatch> patches;
-        std::vector<Point> points;
+        PxContactPatch patches[kMaxPoints];
+        Point points[kMaxPoints];
+        int nbPatches, nbPoints;
         bool hasPoints;
     };
     std::vector<Reported> reported;
+    reported.reserve(current.size() + mTouches.size());
     const float dt = mDt > 0.0f ? mDt : 1.0f;
-    for (auto& [shapes, c] : current) {
+    for (auto& [touchKey, c] : current) {
+        const std::pair<const Shape*, const Shape*> shapes{std::get<1>(touchKey), std::get<3>(touchKey)};
         PxRigidActor* x = actorOf(c.objects[0]);
         PxRigidActor* y = actorOf(c.objects[1]);
         float force = 0.0f;
-        for (const Point& p : c.points) force += p.impulse;
+        for (int k = 0; k < c.count; ++k) force += c.points[k].impulse;
         force /= dt;
         const bool over = force >= std::min(reportThreshold(x), reportThreshold(y));
-        auto it = mTouches.find(shapes);
+        auto it = mTouches.find(touchKey);
         const bool was = it != mTouches.end();
         const bool wasOver = was && it->second.forceOver;
         const PxU16 f = c.decision->flags.raw();
@@ -171,7 +196,7 @@ void Scene::gatherContacts() {
         if (over && !wasOver) events |= f & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_FOUND;
         if (over && wasOver) events |= f & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_PERSISTS;
         if (!over && wasOver) events |= f & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
-        ReportedTouch& t = mTouches[shapes];
+        ReportedTouch& t = was ? it->second : mTouches[touchKey];
         t = ReportedTouch{{x, y},
                           {const_cast<Shape*>(shapes.first), const_cast<Shape*>(shapes.second)},
                           f,
@@ -188,18 +213,17 @@ void Scene::gatherContacts() {
         r.hasPoints = (f & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0;
         if (r.hasPoints) {
             // Patches: points that share a normal (one material pair per shape pair).
-            std::vector<Point> sorted;
-            std::vector<bool> taken(c.points.size(), false);
-            for (std::size_t i = 0; i < c.points.size() && r.patches.size() < 255; ++i) {
+            bool taken[kMaxPoints] = {};
+            for (int i = 0; i < c.count; ++i) {
                 if (taken[i]) continue;
                 PxContactPatch patch{};
                 patch.normal = c.points[i].normal;
-                patch.startContactIndex = PxU8(sorted.size());
-                for (std::size_t j = i; j < c.points.size(); ++j) {
+                patch.startContactIndex = PxU8(r.nbPoints);
+                for (int j = i; j < c.count; ++j) {
                     const PxVec3& n = c.points[j].normal;
                     if (taken[j] || n.x * patch.normal.x + n.y * patch.normal.y + n.z * patch.normal.z < 0.999f) continue;
                     taken[j] = true;
-                    sorted.push_back(c.points[j]);
+                    r.points[r.nbPoints++] = c.points[j];
                     ++patch.nbContacts;
                 }
                 PxMaterial* m[2] = {nullptr, nullptr};
@@ -209,9 +233,8 @@ void Scene::gatherContacts() {
                 patch.dynamicFriction = m[0] && m[1] ? 0.5f * (m[0]->getDynamicFriction() + m[1]->getDynamicFriction()) : 0.0f;
                 patch.staticFriction = m[0] && m[1] ? 0.5f * (m[0]->getStaticFriction() + m[1]->getStaticFriction()) : 0.0f;
                 patch.invMassScale0 = patch.invInertiaScale0 = patch.invMassScale1 = patch.invInertiaScale1 = 1.0f;
-                r.patches.push_back(patch);
+                r.patches[r.nbPatches++] = patch;
             }
-            r.points = std::move(sorted);
         }
         if (!was && x != y) {
             bool actorTouched = false;
@@ -219,7 +242,7 @@ void Scene::gatherContacts() {
                 if (&other != &t && other.touching && other.actors[0] == x && other.actors[1] == y) actorTouched = true;
             if (!actorTouched) r.pair.flags |= PxContactPairFlag::eACTOR_PAIR_HAS_FIRST_TOUCH;
         }
-        reported.push_back(std::move(r));
+        reported.push_back(r);
     }
     // Pairs touching last step and not now: lost.
     for (auto it = mTouches.begin(); it != mTouches.end();) {
@@ -245,25 +268,28 @@ void Scene::gatherContacts() {
             for (const auto& [k, other] : mTouches)
                 if (other.seen && other.actors[0] == t.actors[0] && other.actors[1] == t.actors[1]) stillTouching = true;
             if (!stillTouching) r.pair.flags |= PxContactPairFlag::eACTOR_PAIR_LOST_TOUCH;
-            reported.push_back(std::move(r));
+            reported.push_back(r);
         }
         it = mTouches.erase(it);
     }
 
     // One header per actor pair, its pairs together, then the streams.
-    std::stable_sort(reported.begin(), reported.end(),
-                     [](const Reported& l, const Reported& r) { return l.actors < r.actors; });
+    // Sorted by index: the records are large.
+    std::vector<std::uint32_t> order(reported.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t l, std::uint32_t r) { return reported[l].actors < reported[r].actors; });
     std::vector<std::size_t> streamAt(reported.size());
-    std::vector<std::size_t> extraAt;
     for (std::size_t i = 0; i < reported.size(); ++i) {
-        Reported& r = reported[i];
-        if (i == 0 || reported[i - 1].actors != r.actors) {
+        Reported& r = reported[order[i]];
+        if (i == 0 || reported[order[i - 1]].actors != r.actors) {
             PxContactPairHeader h{};
             h.actors[0] = r.actors.first;
             h.actors[1] = r.actors.second;
             h.pairs = reinterpret_cast<const PxContactPair*>(mEvents.pairs.size());
             // Extra data, as the flags of the actor pair's first reported pair ask.
-            const PxU16 f = r.extraFlags;
+            const PxU16 f = r.extraFlags & (PxPairFlag::ePRE_SOLVER_VELOCITY | PxPairFlag::ePOST_SOLVER_VELOCITY |
+                                             PxPairFlag::eCONTACT_EVENT_POSE);
             const std::size_t extraStart = mEvents.extra.size();
             Entry* e[2] = {f ? find(*r.actors.first) : nullptr, f ? find(*r.actors.second) : nullptr};
             auto velocities = [&](PxContactPairExtraDataType::Enum type, bool pre) {
@@ -294,11 +320,11 @@ void Scene::gatherContacts() {
         PxContactPair& p = r.pair;
         const std::size_t at = mEvents.stream.size();
         streamAt[i] = at;
-        if (r.hasPoints && !r.points.empty()) {
-            p.patchCount = PxU8(r.patches.size());
-            p.contactCount = PxU8(std::min<std::size_t>(r.points.size(), 255));
+        if (r.hasPoints && r.nbPoints > 0) {
+            p.patchCount = PxU8(r.nbPatches);
+            p.contactCount = PxU8(r.nbPoints);
             p.contactStreamSize = PxU16(p.patchCount * sizeof(PxContactPatch) + p.contactCount * sizeof(PxContactPoint));
-            for (const PxContactPatch& patch : r.patches) put(mEvents.stream, patch);
+            for (int k = 0; k < r.nbPatches; ++k) put(mEvents.stream, r.patches[k]);
             for (PxU32 k = 0; k < p.contactCount; ++k) put(mEvents.stream, PxContactPoint{r.points[k].position, r.points[k].separation});
             mEvents.stream.resize(at + streamRoundUp(p.contactStreamSize), 0);
             for (PxU32 k = 0; k < p.contactCount; ++k) put(mEvents.stream, r.points[k].impulse);
@@ -357,7 +383,7 @@ void Scene::gatherTriggers() {
             const bool aTrigger = d.a->getFlags().isSet(PxShapeFlag::eTRIGGER_SHAPE);
             PxRigidActor* x = actorOf(key.first);
             PxRigidActor* y = actorOf(key.second);
-            auto& t = mTriggerTouches[{d.a, d.b}];
+            auto& t = mTriggerTouches[TouchKey{key.first, d.a, key.second, d.b}];
             const bool was = t.touching;
             t = ReportedTouch{{aTrigger ? x : y, aTrigger ? y : x},
                               {const_cast<Shape*>(aTrigger ? d.a : d.b), const_cast<Shape*>(aTrigger ? d.b : d.a)},

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <set>
 #include <shared_mutex>
+#include <tuple>
 #include <vector>
 
 namespace physx::sdk {
@@ -295,7 +296,9 @@ private:
 
     // Reports, regions, dominance and debug drawing.
     StepEvents mEvents;
-    std::map<std::pair<const Shape*, const Shape*>, ReportedTouch> mTouches, mTriggerTouches;
+    // Keyed by both Bullet objects and their shapes: a shared shape is in many pairs.
+    using TouchKey = std::tuple<const btCollisionObject*, const Shape*, const btCollisionObject*, const Shape*>;
+    std::map<TouchKey, ReportedTouch> mTouches, mTriggerTouches;
     PxU32 mBlocksUsed = 0, mMaxBlocksUsed = 0;
     PxDominanceGroupPair mDominance[32][32];
     std::vector<Region> mRegions;
