@@ -370,13 +370,14 @@ PROBE(void, feedOthers)(JNIEnv*, jclass, jlong callback, jint n) {
     c->onSleep(actors.data(), PxU32(n));
     c->onConstraintBreak(breaks.data(), PxU32(n));
 }
-// n shape reports (shape i + 1, actor 0x100 + i) and m aggregate reports.
+// n shape reports (shape 8 × (i + 1), actor 0x100 + 8 × i) and m aggregate
+// reports (0x200 + 8 × i): made-up but aligned addresses, never read.
 PROBE(void, feedOutOfBounds)(JNIEnv*, jclass, jlong callback, jint n, jint m) {
     auto* c = at<PxBroadPhaseCallback>(callback);
     for (jint i = 0; i < n; ++i)
-        c->onObjectOutOfBounds(*reinterpret_cast<PxShape*>(std::uintptr_t(i + 1)),
-                               *reinterpret_cast<PxActor*>(std::uintptr_t(0x100 + i)));
-    for (jint i = 0; i < m; ++i) c->onObjectOutOfBounds(*reinterpret_cast<PxAggregate*>(std::uintptr_t(0x200 + i)));
+        c->onObjectOutOfBounds(*reinterpret_cast<PxShape*>(std::uintptr_t(8 * (i + 1))),
+                               *reinterpret_cast<PxActor*>(std::uintptr_t(0x100 + 8 * i)));
+    for (jint i = 0; i < m; ++i) c->onObjectOutOfBounds(*reinterpret_cast<PxAggregate*>(std::uintptr_t(0x200 + 8 * i)));
 }
 
 namespace {

@@ -175,8 +175,8 @@ class SimEventCallbackTest {
             assertEquals(1, d.getInt(20));
             assertEquals(16, capacity(cb, BP_SHAPES));
             assertEquals(8, capacity(cb, BP_AGGREGATES));
-            assertEquals(9, NativeMemory.UNSAFE.getLong(d.getLong(0) + 16 * 8));
-            assertEquals(0x108, NativeMemory.UNSAFE.getLong(d.getLong(0) + 16 * 8 + 8));
+            assertEquals(72, NativeMemory.UNSAFE.getLong(d.getLong(0) + 16 * 8));
+            assertEquals(0x140, NativeMemory.UNSAFE.getLong(d.getLong(0) + 16 * 8 + 8));
             assertEquals(0x200, NativeMemory.UNSAFE.getLong(d.getLong(8)));
             long shapes = d.getLong(0);
             PhysXUtil.clearBufferedBroadPhaseCallback(cb);
