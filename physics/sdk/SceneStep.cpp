@@ -330,9 +330,16 @@ void Scene::preStep(float dt) {
     for (Entry& e : mEntries) {
         e.object->setUserIndex2(0);
         RigidDynamic* d = e.dynamic;
-        if (d == nullptr || e.frozen) continue;
+        if (d == nullptr) {
+            // A static moved by its pose since the last step.
+            static_cast<RigidStatic*>(e.actor)->syncBulletPose();
+            continue;
+        }
+        if (e.frozen) continue;
         btRigidBody& b = d->mBody;
         if (!sane(e, d->mPose)) continue;
+        // A body given a new pose wakes.
+        const bool moved = d->mBulletPoseStale;
         d->syncBulletPose();
         Accumulators& f = d->mForces;
         bool pushed = f.linearAcceleration.x != 0 || f.linearAcceleration.y != 0 || f.linearAcceleration.z != 0 ||
@@ -341,7 +348,7 @@ void Scene::preStep(float dt) {
                       f.angularAcceleration.z != 0 || f.angularVelocityChange.x != 0 ||
                       f.angularVelocityChange.y != 0 || f.angularVelocityChange.z != 0;
         // A wake counter set above 0, a force or a target wakes the body.
-        if (b.getActivationState() == ISLAND_SLEEPING && (d->mWakeCounter > 0.0f || pushed || d->mHasTarget)) {
+        if (b.getActivationState() == ISLAND_SLEEPING && (d->mWakeCounter > 0.0f || pushed || d->mHasTarget || moved)) {
             if (d->mWakeCounter <= 0.0f) d->mWakeCounter = mDesc.wakeCounterResetValue;
             b.forceActivationState(ACTIVE_TAG);
             e.asleep = false;
