@@ -56,7 +56,7 @@ Scene::Scene(const PxSceneDesc& desc) : mDesc(desc) {
     mPairEvents = makePairEvents(*this);
     mBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(mOverlapFilter.get());
     mBroadphase->getOverlappingPairCache()->setInternalGhostPairCallback(mPairEvents.get());
-    mSolver = std::make_unique<btMultiBodyConstraintSolver>();
+    mSolver = makeSolver(*this);
     mWorld = std::make_unique<World>(*this, mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfiguration.get());
     mWorld->setGravity(btVector3(0, 0, 0));
     mTask.scene = this;
@@ -517,6 +517,7 @@ void World::collidePhase(float dt) {
     info.m_stepCount = 0;
     performDiscreteCollisionDetection();
     mScene.contactPass();
+    mScene.modifyContacts();
 }
 
 void World::advancePhase(float dt) {

@@ -21,6 +21,7 @@
 #include <set>
 #include <shared_mutex>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace physx::sdk {
@@ -50,6 +51,9 @@ struct PairDecision {
 std::unique_ptr<btCollisionDispatcher> makeDispatcher(Scene& scene, btCollisionConfiguration& configuration);
 std::unique_ptr<btOverlapFilterCallback> makeOverlapFilter(Scene& scene);
 std::unique_ptr<btOverlappingPairCallback> makePairEvents(Scene& scene);
+// Our solver: Bullet's, with the upper bounds of modified contact rows
+// (ContactRows.cpp).
+std::unique_ptr<btMultiBodyConstraintSolver> makeSolver(Scene& scene);
 // Installs Bullet's global compound child callbacks once; they find the
 // scene through the pair being processed on the calling thread.
 void installFilteringHooks();
@@ -195,6 +199,10 @@ public:
     // reports that ask for them; whether an actor is outside every region.
     void snapshotVelocities();
     bool outOfBounds(const PxRigidActor* actor) const { return mOutside.count(actor) != 0; }
+    // After the narrow phase, on the step's thread (ContactRows.cpp).
+    void modifyContacts();
+    // Upper impulse bounds of manifold points, for the solver of this step.
+    const std::unordered_map<const void*, float>& impulseLimits() const { return mImpulseLimits; }
 
     // Inspection.
     std::size_t pairCount() const { return mPairs.size(); }
@@ -305,6 +313,7 @@ private:
     PxU32 mNextRegion = 0;
     std::set<const void*> mOutside;  // actors out of bounds, pairing with nothing
     std::set<const void*> mReportedOutside;  // shapes and aggregates told about
+    std::unordered_map<const void*, float> mImpulseLimits;
     RenderBuffer mRender;
     float mVisualization[PxVisualizationParameter::eNUM_VALUES] = {};
     PxBounds3 mCullingBox{{1, 1, 1}, {-1, -1, -1}};  // empty: nothing culled
