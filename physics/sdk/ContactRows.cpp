@@ -5,7 +5,7 @@
 // ignored points (and points with a max impulse of 0) removed, a finite max
 // impulse kept for the solver. Bullet clamps contact rows from below only, so
 // after each of its iterations our solver takes back what a row gave above
-// its bound.
+// its bound. Dominance pairs other than (1, 1) are applied to the rows too.
 #include "internal/Physics.h"
 #include "internal/Scenes.h"
 
@@ -28,7 +28,24 @@ constexpr float kNoLimit = 3.4028235e38f;
 
 class ClampingSolver final : public btMultiBodyConstraintSolver {
 public:
-    explicit ClampingSolver(const std::unordered_map<const void*, float>& limits) : mLimits(limits) {}
+    explicit ClampingSolver(Scene& scene) : mScene(scene), mLimits(scene.impulseLimits()) {}
+
+    // After Bullet's setup, rows between bodies of a dominance pair other than
+    // (1, 1) lose the dominant body: its warm start is taken back, its
+    // Jacobian and inverse mass and inertia leave the row, and the row's
+    // effective mass and right-hand sides are those of the other body alone.
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* draw) override {
+        btScalar r = btMultiBodyConstraintSolver::solveGroupCacheFriendlySetup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
+        if (mScene.dominanceActive()) {
+            dominate(m_tmpSolverContactConstraintPool);
+            dominate(m_tmpSolverContactFrictionConstraintPool);
+        }
+        return r;
+    }
+
     btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
                                   btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
                                   int numConstraints, const btContactSolverInfo& info, btIDebugDraw* draw) override {
@@ -50,13 +67,54 @@ public:
     }
 
 private:
+    void dominate(btConstraintArray& rows) {
+        for (int i = 0; i < rows.size(); ++i) {
+            btSolverConstraint& row = rows[i];
+            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+            if (a.m_originalBody == nullptr || b.m_originalBody == nullptr) continue;
+            const PxDominanceGroupPair d = mScene.dominanceOf(*a.m_originalBody, *b.m_originalBody);
+            if (d.dominance0 == 0)
+                dropSide(row, a, row.m_contactNormal1, row.m_relpos1CrossNormal, row.m_angularComponentA);
+            else if (d.dominance1 == 0)
+                dropSide(row, b, row.m_contactNormal2, row.m_relpos2CrossNormal, row.m_angularComponentB);
+        }
+    }
+    static void dropSide(btSolverConstraint& row, btSolverBody& body, btVector3& normal, btVector3& relposCrossNormal,
+                         btVector3& angular) {
+        const btScalar denominator = body.m_originalBody->getInvMass() + relposCrossNormal.dot(angular);
+        const btScalar old = row.m_jacDiagABInv;
+        if (!(old > 0)) return;
+        const btScalar rest = btScalar(1) / old - denominator;
+        if (!(rest > SIMD_EPSILON)) return;
+        if (row.m_appliedImpulse != btScalar(0))
+            body.internalApplyImpulse(normal * body.internalGetInvMass(), angular, -row.m_appliedImpulse);
+        const btScalar scale = (btScalar(1) / rest) / old;
+        row.m_jacDiagABInv = btScalar(1) / rest;
+        row.m_rhs *= scale;
+        row.m_rhsPenetration *= scale;
+        normal.setZero();
+        relposCrossNormal.setZero();
+        angular.setZero();
+    }
+
+    Scene& mScene;
     const std::unordered_map<const void*, float>& mLimits;
 };
 
 }  // namespace
 
 std::unique_ptr<btMultiBodyConstraintSolver> makeSolver(Scene& scene) {
-    return std::make_unique<ClampingSolver>(scene.impulseLimits());
+    return std::make_unique<ClampingSolver>(scene);
+}
+
+PxDominanceGroupPair Scene::dominanceOf(const btCollisionObject& a, const btCollisionObject& b) const {
+    const auto* x = static_cast<const PxActor*>(a.getUserPointer());
+    const auto* y = static_cast<const PxActor*>(b.getUserPointer());
+    if (x == nullptr || y == nullptr) return PxDominanceGroupPair{1, 1};
+    const PxDominanceGroup gx = x->getDominanceGroup(), gy = y->getDominanceGroup();
+    if (gx >= 32 || gy >= 32) return PxDominanceGroupPair{1, 1};
+    return mDominance[gx][gy];
 }
 
 void Scene::modifyContacts() {

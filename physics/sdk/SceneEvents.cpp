@@ -498,6 +498,9 @@ void Scene::setDominanceGroupPair(PxDominanceGroup group1, PxDominanceGroup grou
     waitIdleStep();
     mDominance[group1][group2] = d;
     mDominance[group2][group1] = PxDominanceGroupPair{d.dominance1, d.dominance0};
+    mDominanceActive = false;
+    for (const auto& row : mDominance)
+        for (const PxDominanceGroupPair& pair : row) mDominanceActive |= pair.dominance0 != 1 || pair.dominance1 != 1;
 }
 
 bool Scene::setVisualizationParameter(PxVisualizationParameter::Enum parameter, float value) {

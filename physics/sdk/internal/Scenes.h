@@ -203,6 +203,9 @@ public:
     void modifyContacts();
     // Upper impulse bounds of manifold points, for the solver of this step.
     const std::unordered_map<const void*, float>& impulseLimits() const { return mImpulseLimits; }
+    // Whether any dominance pair is other than (1, 1), and a body pair's.
+    bool dominanceActive() const { return mDominanceActive; }
+    PxDominanceGroupPair dominanceOf(const btCollisionObject& a, const btCollisionObject& b) const;
 
     // Inspection.
     std::size_t pairCount() const { return mPairs.size(); }
@@ -309,6 +312,7 @@ private:
     std::map<TouchKey, ReportedTouch> mTouches, mTriggerTouches;
     PxU32 mBlocksUsed = 0, mMaxBlocksUsed = 0;
     PxDominanceGroupPair mDominance[32][32];
+    bool mDominanceActive = false;
     std::vector<Region> mRegions;
     PxU32 mNextRegion = 0;
     std::set<const void*> mOutside;  // actors out of bounds, pairing with nothing

@@ -292,6 +292,30 @@ class SceneEventsTest {
         }
     }
 
+    /** A 1 kg box at 2 m/s meets a resting 100 kg box, without gravity; with the light one dominant or not. */
+    @ParameterizedTest
+    @CsvSource({"true, 1.98, 2.02", "false, -1, 0.1"})
+    void aDominantBodyIsNotPushed(boolean dominant, float low, float high) {
+        try (PhysicsScenes s = new PhysicsScenes(0, 0)) {
+            long m = s.material(0, 0, 0);
+            long light = s.box(0.5f, m, -2, 0, 0);
+            long heavy = s.box(0.5f, m, 0, 0, 0);
+            PxnRigidBody.setMass(light, 1);
+            PxnRigidBody.setMass(heavy, 100);
+            PxnActor.setDominanceGroup(light, (byte) 1);
+            PxnActor.setDominanceGroup(heavy, (byte) 2);
+            if (dominant) PxnScene.setDominanceGroupPair(s.scene, (byte) 1, (byte) 2, (short) 0x0100);
+            PxnRigidBody.setLinearVelocity(light, 2, 0, 0, true);
+            s.steps(60);
+            float v = s.linearVelocity(light)[0];
+            assertTrue(v >= low && v <= high, "light box speed " + v);
+            if (dominant) {
+                assertTrue(s.pose(light)[4] > -0.05f, "it went on past where the heavy box stood");
+                assertTrue(s.linearVelocity(heavy)[0] >= 1.98f, "the heavy box is pushed ahead");
+            }
+        }
+    }
+
     /** Stored pair (first, second) for groups (3, 5), as packed, and what (5, 3) then reads. */
     @ParameterizedTest
     @CsvSource({"0x0001, 0x0100", "0x0100, 0x0001", "0x0101, 0x0101"})
