@@ -525,7 +525,9 @@ void World::advancePhase(float dt) {
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = dt;
     solveConstraints(getSolverInfo());
+    mScene.sweepStart();
     integrateTransforms(dt);
+    mScene.sweepPass();
     updateActivationState(dt);
 }
 

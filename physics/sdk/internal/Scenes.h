@@ -199,6 +199,9 @@ public:
     // reports that ask for them; whether an actor is outside every region.
     void snapshotVelocities();
     bool outOfBounds(const PxRigidActor* actor) const { return mOutside.count(actor) != 0; }
+    // Around integration, on the step's thread (Ccd.cpp).
+    void sweepStart();
+    void sweepPass();
     // After the narrow phase, on the step's thread (ContactRows.cpp).
     void modifyContacts();
     // Upper impulse bounds of manifold points, for the solver of this step.
@@ -318,6 +321,7 @@ private:
     std::set<const void*> mOutside;  // actors out of bounds, pairing with nothing
     std::set<const void*> mReportedOutside;  // shapes and aggregates told about
     std::unordered_map<const void*, float> mImpulseLimits;
+    std::vector<std::pair<btRigidBody*, btVector3>> mSweepStarts;
     RenderBuffer mRender;
     float mVisualization[PxVisualizationParameter::eNUM_VALUES] = {};
     PxBounds3 mCullingBox{{1, 1, 1}, {-1, -1, -1}};  // empty: nothing culled

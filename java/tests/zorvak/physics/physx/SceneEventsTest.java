@@ -316,6 +316,23 @@ class SceneEventsTest {
         }
     }
 
+    /** A 0.1 m ball at 200 m/s towards a 5 cm wall at x 4.975 to 5.025, without gravity. */
+    @ParameterizedTest
+    @CsvSource({"false, 90, 110", "true, 4.7, 4.875"})
+    void ccdStopsATunnellingBallBeforeTheWall(boolean ccd, float low, float high) {
+        try (PhysicsScenes s = new PhysicsScenes(0, 0, (d, at) -> d.putInt(at[15], d.getInt(at[15]) | (ccd ? 4 : 0)))) {
+            long m = s.material(0.5f, 0.5f, 0);
+            long wall = PxnPhysics.createRigidStatic1(s.w.physics, 5, 0, 0, 0, 0, 0, 1);
+            s.withShape(wall, KinebridgeNative.createGeometryBox(0.025f, 2, 2), m);
+            long ball = s.dynamic(KinebridgeNative.createGeometrySphere(0.1f), m, 0, 0, 0);
+            PxnRigidBody.setRigidBodyFlag(ball, (byte) 4, true);
+            PxnRigidBody.setLinearVelocity(ball, 200, 0, 0, true);
+            s.steps(30);
+            float x = s.pose(ball)[4];
+            assertTrue(x >= low && x <= high, "ball at " + x);
+        }
+    }
+
     /** Stored pair (first, second) for groups (3, 5), as packed, and what (5, 3) then reads. */
     @ParameterizedTest
     @CsvSource({"0x0001, 0x0100", "0x0100, 0x0001", "0x0101, 0x0101"})
