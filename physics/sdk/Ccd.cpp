@@ -47,6 +47,7 @@ const Shape* shapeOf(const btCollisionObject* object, int child) {
 // The nearest hit of a solid shape of another body.
 class FirstSolid final : public btCollisionWorld::ClosestConvexResultCallback {
 public:
+    const Shape* hitShape = nullptr;
     FirstSolid(const btCollisionObject* self, const btVector3& from, const btVector3& to)
         : ClosestConvexResultCallback(from, to), mSelf(self) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -56,6 +57,7 @@ public:
         int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
         const Shape* s = shapeOf(result.m_hitCollisionObject, child);
         if (s == nullptr || !s->getFlags().isSet(PxShapeFlag::eSIMULATION_SHAPE)) return 1.0f;
+        if (result.m_hitFraction < m_closestHitFraction) hitShape = s;
         return ClosestConvexResultCallback::addSingleResult(result, normalInWorldSpace);
     }
 
@@ -69,6 +71,34 @@ bool wantsCcd(const RigidDynamic& d) {
 }
 
 }  // namespace
+
+// The CCD contact-modify callback sees the one pair at the time of impact;
+// ignoring its point, or a max impulse of 0, lets the body pass.
+template <class Hit>
+bool Scene::ccdModifyKeeps(const btRigidBody& body, const Hit& hit) {
+    PxCCDContactModifyCallback* callback = mDesc.ccdContactModifyCallback;
+    if (callback == nullptr) return true;
+    PxContactModifyPair pair{};
+    pair.actor[0] = static_cast<PxRigidActor*>(static_cast<PxActor*>(body.getUserPointer()));
+    pair.actor[1] = static_cast<PxRigidActor*>(static_cast<PxActor*>(hit.m_hitCollisionObject->getUserPointer()));
+    std::vector<PxShape*> own(pair.actor[0]->getNbShapes());
+    pair.actor[0]->getShapes(own.data(), PxU32(own.size()), 0);
+    pair.shape[0] = own.empty() ? nullptr : own.front();
+    pair.shape[1] = hit.hitShape;
+    pair.transform[0] = pair.actor[0]->getGlobalPose();
+    pair.transform[1] = pair.actor[1]->getGlobalPose();
+    // The normal points from the other shape towards the moving body.
+    PxModifiableContact contact{fromBt(hit.m_hitPointWorld), 0.0f, PxVec3{0, 0, 0}, 3.4028235e38f,
+                                fromBt(hit.m_hitNormalWorld), 0.0f};
+    PxU8 ignored = 0;
+    pair.contacts.mCount = 1;
+    pair.contacts.mContacts = &contact;
+    pair.contacts.mIgnored = &ignored;
+    pair.contacts.invMassScale0 = pair.contacts.invInertiaScale0 = 1.0f;
+    pair.contacts.invMassScale1 = pair.contacts.invInertiaScale1 = 1.0f;
+    callback->onCCDContactModify(&pair, 1);
+    return ignored == 0 && contact.maxImpulse > 0.0f;
+}
 
 void Scene::sweepStart() {
     mSweepStarts.clear();
@@ -90,6 +120,7 @@ void Scene::sweepPass() {
         FirstSolid hit(body, start, end.getOrigin());
         mWorld->convexSweepTest(&sphere, from, to, hit, 0.0f);
         if (!hit.hasHit()) continue;
+        if (!ccdModifyKeeps(*body, hit)) continue;
         // Just short of the time of impact.
         const btScalar back = std::min(btScalar(0.01f) * r / motion.length(), hit.m_closestHitFraction);
         end.setOrigin(start + motion * (hit.m_closestHitFraction - back));

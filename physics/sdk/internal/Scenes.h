@@ -215,6 +215,8 @@ public:
     // Around integration, on the step's thread (Ccd.cpp).
     void sweepStart();
     void sweepPass();
+    template <class Hit>
+    bool ccdModifyKeeps(const btRigidBody& body, const Hit& hit);
     // After the narrow phase, on the step's thread (ContactRows.cpp).
     void modifyContacts();
     // Upper impulse bounds of manifold points, for the solver of this step.

@@ -69,6 +69,39 @@ class ContactModifyTest {
         }
     }
 
+    /** The CCD callback sees one pair with one point at the impact; ignoring it lets the ball pass. */
+    @ParameterizedTest
+    @CsvSource({"false, 4.7, 4.875", "true, 90, 110"})
+    void ccdModificationSeesTheImpact(boolean ignore, float low, float high) {
+        try (PhysicsScenes s = new PhysicsScenes(0, 0, (d, at) -> d.putInt(at[15], d.getInt(at[15]) | 4))) {
+            AtomicInteger calls = new AtomicInteger();
+            int[] seen = new int[2];
+            PhysXUtil.registerStaticJavaCallbacks();
+            PhysXUtil.callbacks = new PhysXUtil.Callbacks() {
+                public void reportError(int code, long message, long file, int line) {}
+                public void onContactModify(long pairs, int count) {}
+                public void onCcdContactModify(long pairs, int count) {
+                    calls.incrementAndGet();
+                    seen[0] = count;
+                    seen[1] = NativeMemory.UNSAFE.getInt(pairs + 96);
+                    if (ignore) NativeMemory.UNSAFE.putByte(NativeMemory.UNSAFE.getLong(pairs + 112), (byte) 1);
+                }
+            };
+            PxnScene.setCCDContactModifyCallback(s.scene, PhysXUtil.getStaticJavaCcdContactModifyCallback());
+            long m = s.material(0.5f, 0.5f, 0);
+            long wall = PxnPhysics.createRigidStatic1(s.w.physics, 5, 0, 0, 0, 0, 0, 1);
+            s.withShape(wall, KinebridgeNative.createGeometryBox(0.025f, 2, 2), m);
+            long ball = s.dynamic(KinebridgeNative.createGeometrySphere(0.1f), m, 0, 0, 0);
+            PxnRigidBody.setRigidBodyFlag(ball, (byte) 4, true);
+            PxnRigidBody.setLinearVelocity(ball, 200, 0, 0, true);
+            s.steps(30);
+            float x = s.pose(ball)[4];
+            assertTrue(x >= low && x <= high, "ball at " + x);
+            assertTrue(calls.get() >= 1);
+            assertArrayEquals(new int[] {1, 1}, seen, "one pair of one point");
+        }
+    }
+
     @Test
     void workerThreadsNeverReachJava() {
         try (PhysicsScenes s = new PhysicsScenes(2, -9.81f)) {
