@@ -85,6 +85,15 @@ inline physx::PxFilterData filterData(jint w0, jint w1, jint w2, jint w3) {
     return physx::PxFilterData{physx::PxU32(w0), physx::PxU32(w1), physx::PxU32(w2), physx::PxU32(w3)};
 }
 
+// A dominance pair as one 16-bit value: the first group's in the low byte.
+inline jshort packDominance(const physx::PxDominanceGroupPair& d) {
+    return static_cast<jshort>(d.dominance0 | (d.dominance1 << 8));
+}
+inline physx::PxDominanceGroupPair unpackDominance(jshort packed) {
+    auto bits = static_cast<std::uint16_t>(packed);
+    return physx::PxDominanceGroupPair{static_cast<physx::PxU8>(bits & 0xFF), static_cast<physx::PxU8>(bits >> 8)};
+}
+
 // A pose with its position, or its rotation (unnormalised), replaced.
 inline physx::PxTransform withPosition(physx::PxTransform t, jfloat x, jfloat y, jfloat z) {
     t.p = physx::PxVec3{x, y, z};

@@ -1,8 +1,9 @@
-// zorvak.physics.physx.PhysXUtil: the callback bridge and the scene-query hit buffers.
+// zorvak.physics.physx.PhysXUtil: the callback bridge, the scene-query hit buffers and the buffered event callbacks.
 #include "zorvak_physics_physx_PhysXUtil.h"
 
 #include "../binding/HitBuffers.h"
 #include "../binding/JavaCallbacks.h"
+#include "../binding/SimEventCallback.h"
 #include "Shapes.h"
 
 using namespace physx;
@@ -41,3 +42,28 @@ PXN_STATIC(getOverlapCallbackTouchesHandle, jlong, kb::ref<OverlapBuffer>(buffer
 PXN_STATIC(getRaycastCallbackTouchesCount, jint, PXN_LOCATION(buffer, b.nbTouches), jlong buffer)
 PXN_STATIC(getSweepCallbackTouchesCount, jint, PXN_LOCATION(buffer, b.nbTouches), jlong buffer)
 PXN_STATIC(getOverlapCallbackTouchesCount, jint, kb::ref<OverlapBuffer>(buffer).nbTouches, jlong buffer)
+
+// The buffered event callbacks that Java reads by address.
+PXN_STATIC(createBufferedSimEventCallback, jlong, kb::createBufferedSimEventCallback())
+PXN_STATIC_VOID(deleteBufferedSimEventCallback,
+                kb::deleteBufferedSimEventCallback(kb::ptr<kb::ZorvakSimEventCallbackRawContacts>(callback)),
+                jlong callback)
+PXN_STATIC_VOID(clearBufferedSimEventCallback,
+                kb::clearBufferedSimEventCallback(kb::ptr<kb::ZorvakSimEventCallbackRawContacts>(callback)),
+                jlong callback)
+PXN_STATIC_VOID(getBufferedSimEventCallbackBuffers,
+                kb::getBufferedSimEventCallbackBuffers(kb::ptr<const kb::ZorvakSimEventCallbackRawContacts>(callback),
+                                                       kb::ptr<kb::SimEventBuffers>(out)),
+                jlong callback, jlong out)
+PXN_STATIC(createBufferedBroadPhaseCallback, jlong, new kb::ZorvakBroadPhaseCallback())
+PXN_STATIC_VOID(deleteBufferedBroadPhaseCallback, delete kb::ptr<kb::ZorvakBroadPhaseCallback>(callback),
+                jlong callback)
+PXN_STATIC_VOID(clearBufferedBroadPhaseCallback, {
+    auto* c = kb::ptr<kb::ZorvakBroadPhaseCallback>(callback);
+    c->shapes.clear();
+    c->aggregates.clear();
+}, jlong callback)
+PXN_STATIC_VOID(getBufferedBroadPhaseCallbackBuffers,
+                kb::getBufferedBroadPhaseCallbackBuffers(kb::ptr<const kb::ZorvakBroadPhaseCallback>(callback),
+                                                         kb::ptr<kb::BroadPhaseBuffers>(out)),
+                jlong callback, jlong out)

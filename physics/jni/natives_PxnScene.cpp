@@ -92,3 +92,55 @@ PXN_FORWARD(lockRead, PxScene, lockRead(kb::ptr<const char>(file), static_cast<P
 PXN_FORWARD(lockWrite, PxScene, lockWrite(kb::ptr<const char>(file), static_cast<PxU32>(line)), jlong file, jint line)
 PXN_FORWARD(unlockRead, PxScene, unlockRead())
 PXN_FORWARD(unlockWrite, PxScene, unlockWrite())
+
+// What a step reports: callbacks, contact blocks, CCD passes, dominance, the
+// broad phase and its regions, the render buffer and visualization.
+PXN_RETURN(getSimulationEventCallback, jlong, PxScene, getSimulationEventCallback())
+PXN_FORWARD(setSimulationEventCallback, PxScene,
+            setSimulationEventCallback(kb::ptr<PxSimulationEventCallback>(callback)), jlong callback)
+PXN_RETURN(getContactModifyCallback, jlong, PxScene, getContactModifyCallback())
+PXN_FORWARD(setContactModifyCallback, PxScene, setContactModifyCallback(kb::ptr<PxContactModifyCallback>(callback)),
+            jlong callback)
+PXN_RETURN(getCCDContactModifyCallback, jlong, PxScene, getCCDContactModifyCallback())
+PXN_FORWARD(setCCDContactModifyCallback, PxScene,
+            setCCDContactModifyCallback(kb::ptr<PxCCDContactModifyCallback>(callback)), jlong callback)
+PXN_RETURN(getBroadPhaseCallback, jlong, PxScene, getBroadPhaseCallback())
+PXN_FORWARD(setBroadPhaseCallback, PxScene, setBroadPhaseCallback(kb::ptr<PxBroadPhaseCallback>(callback)),
+            jlong callback)
+
+PXN_RETURN(getNbContactDataBlocksUsed, jint, PxScene, getNbContactDataBlocksUsed())
+PXN_RETURN(getMaxNbContactDataBlocksUsed, jint, PxScene, getMaxNbContactDataBlocksUsed())
+PXN_RETURN(getContactReportStreamBufferSize, jint, PxScene, getContactReportStreamBufferSize())
+PXN_FORWARD(setNbContactDataBlocks, PxScene, setNbContactDataBlocks(static_cast<PxU32>(count)), jint count)
+PXN_RETURN(getCCDMaxPasses, jint, PxScene, getCCDMaxPasses())
+PXN_FORWARD(setCCDMaxPasses, PxScene, setCCDMaxPasses(static_cast<PxU32>(passes)), jint passes)
+
+PXN_STATIC(getDominanceGroupPair, jshort,
+           kb::packDominance(kb::ref<PxScene>(scene).getDominanceGroupPair(PxDominanceGroup(group1), PxDominanceGroup(group2))),
+           jlong scene, jbyte group1, jbyte group2)
+PXN_FORWARD(setDominanceGroupPair, PxScene,
+            setDominanceGroupPair(PxDominanceGroup(group1), PxDominanceGroup(group2), kb::unpackDominance(packed)),
+            jbyte group1, jbyte group2, jshort packed)
+
+PXN_RETURN(getBroadPhaseType, jint, PxScene, getBroadPhaseType())
+PXN_RETURN(getBroadPhaseCaps, jboolean, PxScene, getBroadPhaseCaps(kb::ref<PxBroadPhaseCaps>(caps)), jlong caps)
+PXN_RETURN(getNbBroadPhaseRegions, jint, PxScene, getNbBroadPhaseRegions())
+PXN_RETURN(getBroadPhaseRegions, jint, PxScene,
+           getBroadPhaseRegions(kb::ptr<PxBroadPhaseRegionInfo>(buffer), kb::countOf(bufferSize), kb::countOf(startIndex)),
+           PXN_LIST_ARGS)
+PXN_RETURN(addBroadPhaseRegion, jint, PxScene,
+           addBroadPhaseRegion(PxBroadPhaseRegion{kb::bounds(minX, minY, minZ, maxX, maxY, maxZ), kb::ptr<void>(userData)},
+                               kb::isTrue(populateRegion)),
+           jfloat minX, jfloat minY, jfloat minZ, jfloat maxX, jfloat maxY, jfloat maxZ, jlong userData,
+           jboolean populateRegion)
+PXN_RETURN(removeBroadPhaseRegion, jboolean, PxScene, removeBroadPhaseRegion(static_cast<PxU32>(handle)), jint handle)
+
+PXN_RETURN(getRenderBuffer, jlong, PxScene, getRenderBuffer())
+PXN_RETURN(getVisualizationParameter, jfloat, PxScene,
+           getVisualizationParameter(kb::enumOf<PxVisualizationParameter::Enum>(parameter)), jint parameter)
+PXN_RETURN(setVisualizationParameter, jboolean, PxScene,
+           setVisualizationParameter(kb::enumOf<PxVisualizationParameter::Enum>(parameter), value), jint parameter,
+           jfloat value)
+PXN_OUT(getVisualizationCullingBox, PxBounds3, PxScene, getVisualizationCullingBox())
+PXN_FORWARD(setVisualizationCullingBox, PxScene, setVisualizationCullingBox(kb::ref<const PxBounds3>(bounds)),
+            jlong bounds)

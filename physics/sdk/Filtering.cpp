@@ -44,6 +44,7 @@ bool shaderRules(const Scene& scene, const btCollisionObject* a, const btCollisi
     PxRigidActor* x = actorOf(a);
     PxRigidActor* y = actorOf(b);
     if (x == y) return false;
+    if (scene.outOfBounds(x) || scene.outOfBounds(y)) return false;
     if (x->getActorFlags().isSet(PxActorFlag::eDISABLE_SIMULATION) ||
         y->getActorFlags().isSet(PxActorFlag::eDISABLE_SIMULATION))
         return false;
@@ -213,7 +214,7 @@ PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject*
             bool dropped = flags.isSet(PxFilterFlag::eKILL) || flags.isSet(PxFilterFlag::eSUPPRESS);
             // Triggers never touch; a pair without solve-contact skips the solver.
             bool contacts = !dropped && !triggers && pairFlags.isSet(PxPairFlag::eSOLVE_CONTACT);
-            d.shapes.push_back(ShapePairDecision{s, t, contacts});
+            d.shapes.push_back(ShapePairDecision{s, t, contacts, !dropped && triggers, pairFlags});
             d.any |= contacts;
         }
     }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "PxCore.h"
+#include "PxSimulationEvent.h"  // PxConstraintInfo, the break record
 
 namespace physx {
 
@@ -141,12 +142,5 @@ protected:
 
 static_assert(sizeof(PxConstraint) == 16);
 
-// A constraint break as the simulation event callback hears of it.
-struct PxConstraintInfo {
-    PxConstraint* constraint;
-    void* externalReference;
-    PxU32 type;
-};
-static_assert(sizeof(PxConstraintInfo) == 24);
 
 }  // namespace physx

@@ -20,3 +20,4 @@
 #include "PxSceneDesc.h"
 #include "PxShape.h"
 #include "PxSimulation.h"
+#include "PxSimulationEvent.h"

@@ -10,6 +10,7 @@
 #include "PxQueryFiltering.h"
 #include "PxSceneDesc.h"
 #include "PxShape.h"
+#include "PxSimulationEvent.h"
 
 namespace physx {
 
@@ -49,8 +50,16 @@ static_assert(sizeof(PxSimulationStatistics) == 68);
 
 // Error state bits that fetchResults and fetchResultsFinish return.
 struct PxSimulationError {
-    enum Enum : PxU32 { eOUT_OF_SANITY_BOUNDS = 1 << 0 };
+    // eCONTACT_REPORT_OVERFLOW: the step's contact reports needed more than
+    // the maximum number of contact data blocks and were dropped.
+    enum Enum : PxU32 { eOUT_OF_SANITY_BOUNDS = 1 << 0, eCONTACT_REPORT_OVERFLOW = 1 << 4 };
 };
+
+// Contact reports are stored in blocks of this many bytes.
+inline constexpr PxU32 kContactDataBlockSize = 16 * 1024;
+// Broad-phase regions of the region (eMBP) broad phase.
+inline constexpr PxU32 kMaxBroadPhaseRegions = 256;
+inline constexpr PxU32 kMaxBroadPhaseObjects = 65535;
 
 // User data at 8, right after the virtual table.
 class PxScene {
@@ -166,6 +175,49 @@ public:
     virtual PxU32 getSceneQueryStaticTimestamp() const = 0;
     virtual void flushQueryUpdates() = 0;
     virtual void forceDynamicTreeRebuild(bool rebuildStaticStructure, bool rebuildDynamicStructure) = 0;
+    // Callbacks; the event and broad-phase callbacks are called for client 0
+    // on the thread that fetches, the contact-modify ones on the step's thread.
+    virtual void setSimulationEventCallback(PxSimulationEventCallback* callback) = 0;
+    virtual PxSimulationEventCallback* getSimulationEventCallback() const = 0;
+    virtual void setContactModifyCallback(PxContactModifyCallback* callback) = 0;
+    virtual PxContactModifyCallback* getContactModifyCallback() const = 0;
+    virtual void setCCDContactModifyCallback(PxCCDContactModifyCallback* callback) = 0;
+    virtual PxCCDContactModifyCallback* getCCDContactModifyCallback() const = 0;
+    virtual void setBroadPhaseCallback(PxBroadPhaseCallback* callback) = 0;
+    virtual PxBroadPhaseCallback* getBroadPhaseCallback() const = 0;
+
+    // Contact data blocks of 16 KiB: those the last step's reports used, the
+    // most any step used, and the number to keep ready (clamped to the maximum).
+    virtual PxU32 getNbContactDataBlocksUsed() const = 0;
+    virtual PxU32 getMaxNbContactDataBlocksUsed() const = 0;
+    virtual PxU32 getContactReportStreamBufferSize() const = 0;
+    virtual void setNbContactDataBlocks(PxU32 count) = 0;
+    virtual PxU32 getCCDMaxPasses() const = 0;
+    virtual void setCCDMaxPasses(PxU32 passes) = 0;
+
+    // Groups 0 to 31; each dominance is 0 or 1, not both 0. Every pair
+    // starts as (1, 1).
+    virtual PxDominanceGroupPair getDominanceGroupPair(PxDominanceGroup group1, PxDominanceGroup group2) const = 0;
+    virtual void setDominanceGroupPair(PxDominanceGroup group1, PxDominanceGroup group2,
+                                       const PxDominanceGroupPair& dominance) = 0;
+
+    // The sweep-and-prune broad phase (eSAP) has no regions; the region
+    // broad phase (eMBP) takes up to kMaxBroadPhaseRegions.
+    virtual PxBroadPhaseType::Enum getBroadPhaseType() const = 0;
+    virtual bool getBroadPhaseCaps(PxBroadPhaseCaps& caps) const = 0;
+    virtual PxU32 getNbBroadPhaseRegions() const = 0;
+    virtual PxU32 getBroadPhaseRegions(PxBroadPhaseRegionInfo* buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
+    // The region's handle, or 0xFFFFFFFF when refused.
+    virtual PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion) = 0;
+    virtual bool removeBroadPhaseRegion(PxU32 handle) = 0;
+
+    // Refilled at each fetch while eSCALE is not 0.
+    virtual const PxRenderBuffer& getRenderBuffer() = 0;
+    // False, with a report, for an unknown parameter or a negative value.
+    virtual bool setVisualizationParameter(PxVisualizationParameter::Enum parameter, float value) = 0;
+    virtual float getVisualizationParameter(PxVisualizationParameter::Enum parameter) const = 0;
+    virtual void setVisualizationCullingBox(const PxBounds3& box) = 0;
+    virtual PxBounds3 getVisualizationCullingBox() const = 0;
 
     // A reader/writer lock; the file and line name the caller in reports.
     virtual void lockRead(const char* file, PxU32 line) = 0;

@@ -412,6 +412,7 @@ void Scene::insert(PxActor& actor) {
         e.object = &d->mBody;
         // The counter of a body that is put in a scene asleep stays 0.
         e.asleep = d->mWakeCounter <= 0.0f;
+        e.reportedAsleep = e.asleep;
     } else {
         e.object = static_cast<RigidStatic*>(&actor)->mObject;
     }

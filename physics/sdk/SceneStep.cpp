@@ -56,10 +56,13 @@ Scene::Scene(const PxSceneDesc& desc) : mDesc(desc) {
     mPairEvents = makePairEvents(*this);
     mBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(mOverlapFilter.get());
     mBroadphase->getOverlappingPairCache()->setInternalGhostPairCallback(mPairEvents.get());
-    mSolver = std::make_unique<btMultiBodyConstraintSolver>();
+    mSolver = makeSolver(*this);
     mWorld = std::make_unique<World>(*this, mDispatcher.get(), mBroadphase.get(), mSolver.get(), mConfiguration.get());
     mWorld->setGravity(btVector3(0, 0, 0));
     mTask.scene = this;
+    for (auto& row : mDominance)
+        for (auto& pair : row) pair = PxDominanceGroupPair{1, 1};
+    mVisualization[PxVisualizationParameter::eSCALE] = 0.0f;
 }
 
 Scene::~Scene() {
@@ -220,9 +223,9 @@ bool Scene::fetchResultsStart(const PxContactPairHeader*& headers, PxU32& count,
     mPhase = Phase::kAdvanced;
     lock.unlock();
     postStep();
-    // No contact reports are gathered yet.
-    headers = nullptr;
-    count = 0;
+    gatherEvents();
+    headers = mEvents.headers.empty() ? nullptr : mEvents.headers.data();
+    count = static_cast<PxU32>(mEvents.headers.size());
     return true;
 }
 
@@ -234,6 +237,7 @@ void Scene::processCallbacks(PxBaseTask* continuation) {
             return;
         }
     }
+    deliverOthers();
     if (continuation) mDesc.cpuDispatcher->submitTask(*continuation);
 }
 
@@ -245,6 +249,7 @@ void Scene::fetchResultsFinish(PxU32* errorState) {
             return;
         }
     }
+    deliverOthers();
     finishFetch(errorState);
 }
 
@@ -260,6 +265,9 @@ bool Scene::fetchResults(bool block, PxU32* errorState) {
         mPhase = Phase::kAdvanced;
     }
     postStep();
+    gatherEvents();
+    deliverContacts();
+    deliverOthers();
     return finishFetch(errorState);
 }
 
@@ -516,14 +524,18 @@ void World::collidePhase(float dt) {
     info.m_stepCount = 0;
     performDiscreteCollisionDetection();
     mScene.contactPass();
+    mScene.modifyContacts();
 }
 
 void World::advancePhase(float dt) {
+    mScene.snapshotVelocities();
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = dt;
     solveConstraints(getSolverInfo());
     mScene.solveOwnRows(dt);
+    mScene.sweepStart();
     integrateTransforms(dt);
+    mScene.sweepPass();
     updateActivationState(dt);
 }
 

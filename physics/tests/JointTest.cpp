@@ -471,4 +471,41 @@ TEST_F(SceneJointTest, ABreakLeavesOneRecordAtTheNextFetch) {
     b->release();
 }
 
+
+// The simulation event callback hears of a break once, at the fetch after the
+// step that broke it, on the fetching thread.
+TEST_F(SceneJointTest, ABreakIsDeliveredToTheSimulationEventCallback) {
+    struct Breaks final : PxSimulationEventCallback {
+        void onConstraintBreak(PxConstraintInfo* c, PxU32 n) override { heard.insert(heard.end(), c, c + n); }
+        void onWake(PxActor**, PxU32) override {}
+        void onSleep(PxActor**, PxU32) override {}
+        void onContact(const PxContactPairHeader&, const PxContactPair*, PxU32) override {}
+        void onTrigger(PxTriggerPair*, PxU32) override {}
+        void onAdvance(const PxRigidActor* const*, const PxTransform*, PxU32) override {}
+        std::vector<PxConstraintInfo> heard;
+    } events;
+    scene->setSimulationEventCallback(&events);
+    PxRigidDynamic* b = physics->createRigidDynamic(at(0, 1, 0));
+    PxShape* s = shape(PxBoxGeometry(0.1f, 0.1f, 0.1f));
+    b->attachShape(*s);
+    s->release();
+    b->setMass(2);
+    scene->addActor(*b);
+    PxFixedJoint* j = PxFixedJointCreate(*physics, nullptr, at(0, 1, 0), b, at(0, 0, 0));
+    step(5);
+    EXPECT_TRUE(events.heard.empty());
+    j->setBreakForce(kG, 3.4e38f);
+    step();
+    ASSERT_EQ(events.heard.size(), 1u);
+    EXPECT_EQ(events.heard[0].constraint, j->getConstraint());
+    EXPECT_EQ(events.heard[0].externalReference, static_cast<PxJoint*>(j));
+    EXPECT_EQ(events.heard[0].type, PxU32(PxConstraintExtIDs::eJOINT));
+    step(3);
+    EXPECT_EQ(events.heard.size(), 1u) << "a broken joint is reported once";
+    scene->setSimulationEventCallback(nullptr);
+    j->release();
+    scene->removeActor(*b, false);
+    b->release();
+}
+
 }  // namespace

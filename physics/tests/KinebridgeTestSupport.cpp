@@ -329,6 +329,76 @@ PROBE(void, deleteStandInArticulation)(JNIEnv*, jclass, jlong articulation) {
     delete static_cast<StandInArticulation*>(at<PxArticulation>(articulation));
 }
 
+// Feeders of the buffered callbacks: the SDK's calls with made-up records.
+// Contact data byte k of pair p reads (p × 40 + k) mod 251, so a test can see
+// where each byte landed; impulse k of a pair is k + 1.
+PROBE(void, feedContact)(JNIEnv*, jclass, jlong callback, jint nbPairs, jint patchCount, jint streamSize,
+                         jint contactCount, jboolean impulses, jint extraSize) {
+    std::vector<std::vector<unsigned char>> streams(static_cast<std::size_t>(nbPairs));
+    std::vector<std::vector<float>> impulseData(static_cast<std::size_t>(nbPairs));
+    std::vector<PxContactPair> pairs(static_cast<std::size_t>(nbPairs));
+    for (jint p = 0; p < nbPairs; ++p) {
+        auto& s = streams[std::size_t(p)];
+        s.resize(std::size_t(streamSize));
+        for (jint k = 0; k < streamSize; ++k) s[std::size_t(k)] = static_cast<unsigned char>((p * 40 + k) % 251);
+        auto& i = impulseData[std::size_t(p)];
+        for (jint k = 0; k < contactCount; ++k) i.push_back(float(k + 1));
+        PxContactPair& pair = pairs[std::size_t(p)];
+        pair = PxContactPair{};
+        pair.shapes[0] = reinterpret_cast<PxShape*>(std::uintptr_t(0x1000 + p));
+        pair.shapes[1] = reinterpret_cast<PxShape*>(std::uintptr_t(0x2000 + p));
+        pair.contactPatches = s.data();
+        pair.contactPoints = s.data() + std::size_t(patchCount) * sizeof(PxContactPatch);
+        pair.contactImpulses = impulses ? i.data() : nullptr;
+        pair.patchCount = static_cast<PxU8>(patchCount);
+        pair.contactCount = static_cast<PxU8>(contactCount);
+        pair.contactStreamSize = static_cast<PxU16>(streamSize);
+        pair.requiredBufferSize = impulses ? streamRoundUp(PxU32(streamSize)) + PxU32(contactCount) * 4u : PxU32(streamSize);
+        pair.flags = impulses ? PxU16(PxContactPairFlag::eINTERNAL_HAS_IMPULSES) : 0;
+        pair.events = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+        pair.internalData[0] = 7;
+        pair.internalData[1] = 9;
+    }
+    std::vector<unsigned char> extra(std::size_t(extraSize), 0x5A);
+    PxContactPairHeader header{};
+    header.actors[0] = reinterpret_cast<PxRigidActor*>(std::uintptr_t(0xA0));
+    header.actors[1] = reinterpret_cast<PxRigidActor*>(std::uintptr_t(0xB0));
+    header.extraDataStream = extraSize ? extra.data() : nullptr;
+    header.extraDataStreamSize = static_cast<PxU16>(extraSize);
+    header.pairs = pairs.data();
+    header.nbPairs = static_cast<PxU32>(nbPairs);
+    at<PxSimulationEventCallback>(callback)->onContact(header, pairs.data(), static_cast<PxU32>(nbPairs));
+}
+
+// n trigger pairs whose status words are 100, 101, …; then n woken and n
+// sleeping actors and n constraint breaks with addresses 1, 2, ….
+PROBE(void, feedTriggers)(JNIEnv*, jclass, jlong callback, jint n) {
+    std::vector<PxTriggerPair> pairs(static_cast<std::size_t>(n));
+    for (jint i = 0; i < n; ++i) pairs[std::size_t(i)] = PxTriggerPair{nullptr, nullptr, nullptr, nullptr, PxU32(100 + i), 0, {}};
+    at<PxSimulationEventCallback>(callback)->onTrigger(pairs.data(), static_cast<PxU32>(n));
+}
+PROBE(void, feedOthers)(JNIEnv*, jclass, jlong callback, jint n) {
+    std::vector<PxActor*> actors;
+    std::vector<PxConstraintInfo> breaks;
+    for (jint i = 0; i < n; ++i) {
+        actors.push_back(reinterpret_cast<PxActor*>(std::uintptr_t(i + 1)));
+        breaks.push_back(PxConstraintInfo{reinterpret_cast<PxConstraint*>(std::uintptr_t(i + 1)), nullptr, PxU32(i), 0});
+    }
+    auto* c = at<PxSimulationEventCallback>(callback);
+    c->onWake(actors.data(), PxU32(n));
+    c->onSleep(actors.data(), PxU32(n));
+    c->onConstraintBreak(breaks.data(), PxU32(n));
+}
+// n shape reports (shape 8 × (i + 1), actor 0x100 + 8 × i) and m aggregate
+// reports (0x200 + 8 × i): made-up but aligned addresses, never read.
+PROBE(void, feedOutOfBounds)(JNIEnv*, jclass, jlong callback, jint n, jint m) {
+    auto* c = at<PxBroadPhaseCallback>(callback);
+    for (jint i = 0; i < n; ++i)
+        c->onObjectOutOfBounds(*reinterpret_cast<PxShape*>(std::uintptr_t(8 * (i + 1))),
+                               *reinterpret_cast<PxActor*>(std::uintptr_t(0x100 + 8 * i)));
+    for (jint i = 0; i < m; ++i) c->onObjectOutOfBounds(*reinterpret_cast<PxAggregate*>(std::uintptr_t(0x200 + 8 * i)));
+}
+
 namespace {
 
 // A user's constraint: holds a point of body 0 (in its body frame) at a world

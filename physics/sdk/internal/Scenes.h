@@ -8,6 +8,7 @@
 #include "Actors.h"
 #include "Bullet.h"
 #include "Joints.h"
+#include "Events.h"
 #include "Sdk.h"
 
 #include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
@@ -18,7 +19,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <shared_mutex>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace physx::sdk {
@@ -30,6 +34,8 @@ struct ShapePairDecision {
     const Shape* a;
     const Shape* b;
     bool contacts;  // solve-contact and not suppressed or killed
+    bool trigger;   // a trigger pair the shader kept
+    PxPairFlags flags;
 };
 
 // The decisions of one actor pair, made once when Bullet finds the pair and
@@ -46,6 +52,9 @@ struct PairDecision {
 std::unique_ptr<btCollisionDispatcher> makeDispatcher(Scene& scene, btCollisionConfiguration& configuration);
 std::unique_ptr<btOverlapFilterCallback> makeOverlapFilter(Scene& scene);
 std::unique_ptr<btOverlappingPairCallback> makePairEvents(Scene& scene);
+// Our solver: Bullet's, with the upper bounds of modified contact rows
+// (ContactRows.cpp).
+std::unique_ptr<btMultiBodyConstraintSolver> makeSolver(Scene& scene);
 // Installs Bullet's global compound child callbacks once; they find the
 // scene through the pair being processed on the calling thread.
 void installFilteringHooks();
@@ -159,6 +168,34 @@ public:
     PxU32 getSceneQueryStaticTimestamp() const override;
     void flushQueryUpdates() override { getSceneQueryStaticTimestamp(); }
     void forceDynamicTreeRebuild(bool, bool) override { getSceneQueryStaticTimestamp(); }
+    void setSimulationEventCallback(PxSimulationEventCallback* callback) override;
+    PxSimulationEventCallback* getSimulationEventCallback() const override { return mDesc.simulationEventCallback; }
+    void setContactModifyCallback(PxContactModifyCallback* callback) override;
+    PxContactModifyCallback* getContactModifyCallback() const override { return mDesc.contactModifyCallback; }
+    void setCCDContactModifyCallback(PxCCDContactModifyCallback* callback) override;
+    PxCCDContactModifyCallback* getCCDContactModifyCallback() const override { return mDesc.ccdContactModifyCallback; }
+    void setBroadPhaseCallback(PxBroadPhaseCallback* callback) override;
+    PxBroadPhaseCallback* getBroadPhaseCallback() const override { return mDesc.broadPhaseCallback; }
+    PxU32 getNbContactDataBlocksUsed() const override { return mBlocksUsed; }
+    PxU32 getMaxNbContactDataBlocksUsed() const override { return mMaxBlocksUsed; }
+    PxU32 getContactReportStreamBufferSize() const override { return mDesc.contactReportStreamBufferSize; }
+    void setNbContactDataBlocks(PxU32 count) override;
+    PxU32 getCCDMaxPasses() const override { return mDesc.ccdMaxPasses; }
+    void setCCDMaxPasses(PxU32 passes) override;
+    PxDominanceGroupPair getDominanceGroupPair(PxDominanceGroup group1, PxDominanceGroup group2) const override;
+    void setDominanceGroupPair(PxDominanceGroup group1, PxDominanceGroup group2,
+                               const PxDominanceGroupPair& dominance) override;
+    PxBroadPhaseType::Enum getBroadPhaseType() const override { return mDesc.broadPhaseType; }
+    bool getBroadPhaseCaps(PxBroadPhaseCaps& caps) const override;
+    PxU32 getNbBroadPhaseRegions() const override { return PxU32(mRegions.size()); }
+    PxU32 getBroadPhaseRegions(PxBroadPhaseRegionInfo* buffer, PxU32 bufferSize, PxU32 startIndex) const override;
+    PxU32 addBroadPhaseRegion(const PxBroadPhaseRegion& region, bool populateRegion) override;
+    bool removeBroadPhaseRegion(PxU32 handle) override;
+    const PxRenderBuffer& getRenderBuffer() override { return mRender; }
+    bool setVisualizationParameter(PxVisualizationParameter::Enum parameter, float value) override;
+    float getVisualizationParameter(PxVisualizationParameter::Enum parameter) const override;
+    void setVisualizationCullingBox(const PxBounds3& box) override;
+    PxBounds3 getVisualizationCullingBox() const override { return mCullingBox; }
 
     void lockRead(const char*, PxU32) override { mLock.lock_shared(); }
     void unlockRead() override { mLock.unlock_shared(); }
@@ -203,6 +240,23 @@ public:
     const PxSceneDesc& desc() const { return mDesc; }
     World& world() { return *mWorld; }
 
+    // Events (SceneEvents.cpp): velocities before the solver, for the
+    // reports that ask for them; whether an actor is outside every region.
+    void snapshotVelocities();
+    bool outOfBounds(const PxRigidActor* actor) const { return mOutside.count(actor) != 0; }
+    // Around integration, on the step's thread (Ccd.cpp).
+    void sweepStart();
+    void sweepPass();
+    template <class Hit>
+    bool ccdModifyKeeps(const btRigidBody& body, const Hit& hit);
+    // After the narrow phase, on the step's thread (ContactRows.cpp).
+    void modifyContacts();
+    // Upper impulse bounds of manifold points, for the solver of this step.
+    const std::unordered_map<const void*, float>& impulseLimits() const { return mImpulseLimits; }
+    // Whether any dominance pair is other than (1, 1), and a body pair's.
+    bool dominanceActive() const { return mDominanceActive; }
+    PxDominanceGroupPair dominanceOf(const btCollisionObject& a, const btCollisionObject& b) const;
+
     // Inspection.
     std::size_t pairCount() const { return mPairs.size(); }
 
@@ -215,6 +269,8 @@ private:
         bool asleep = false;
         bool frozen = false;
         float lastEnergy = 0.0f;
+        bool reportedAsleep = false;
+        btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};
         // The kinematic target this step moves to.
         PxTransform stepTarget{{0, 0, 0, 1}, {0, 0, 0}};
         bool hasStepTarget = false;
@@ -251,6 +307,17 @@ private:
     // Every query shape that the filter passes, at its current world pose.
     template <class Visit>
     void forQueryShapes(const PxQueryFilterData& filterData, Visit&& visit);
+    // At fetch, on the caller's thread (SceneEvents.cpp): gathers the step's
+    // reports, then hands them to the callbacks of client 0. The contact
+    // reports of a split fetch go to the caller instead of onContact.
+    void gatherEvents();
+    void gatherContacts();
+    void gatherTriggers();
+    void gatherActivity();
+    void gatherOutOfBounds();
+    void deliverContacts();
+    void deliverOthers();
+    void drawDebug();  // DebugDraw.cpp
 
 public:
     PxU32 mNewPairs = 0, mLostPairs = 0;
@@ -297,6 +364,24 @@ private:
     mutable PxU32 mStaticStamp = 0;
     mutable std::uint64_t mStaticPrint = 1469598103934665603ull;  // no statics
     std::shared_mutex mLock;
+
+    // Reports, regions, dominance and debug drawing.
+    StepEvents mEvents;
+    // Keyed by both Bullet objects and their shapes: a shared shape is in many pairs.
+    using TouchKey = std::tuple<const btCollisionObject*, const Shape*, const btCollisionObject*, const Shape*>;
+    std::map<TouchKey, ReportedTouch> mTouches, mTriggerTouches;
+    PxU32 mBlocksUsed = 0, mMaxBlocksUsed = 0;
+    PxDominanceGroupPair mDominance[32][32];
+    bool mDominanceActive = false;
+    std::vector<Region> mRegions;
+    PxU32 mNextRegion = 0;
+    std::set<const void*> mOutside;  // actors out of bounds, pairing with nothing
+    std::set<const void*> mReportedOutside;  // shapes and aggregates told about
+    std::unordered_map<const void*, float> mImpulseLimits;
+    std::vector<std::pair<btRigidBody*, btVector3>> mSweepStarts;
+    RenderBuffer mRender;
+    float mVisualization[PxVisualizationParameter::eNUM_VALUES] = {};
+    PxBounds3 mCullingBox{{1, 1, 1}, {-1, -1, -1}};  // empty: nothing culled
 };
 
 }  // namespace physx::sdk

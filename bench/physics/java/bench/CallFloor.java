@@ -58,7 +58,7 @@ public final class CallFloor {
         long sum = 0;
         switch (kind) {
             case 0 -> { for (int i = 0; i < count; i++) sum += KinebridgeNative.getGeometryType(geometry); }
-            case 1 -> { for (int i = 0; i < count; i++) sum += empty(body); }
+            case 1 -> { for (int i = 0; i < count; i++) sum ^= empty(body); }
             case 2 -> { for (int i = 0; i < count; i++) sum += (long) PxnRigidBody.getMass(body); }
             case 3 -> { for (int i = 0; i < count; i++) PxnRigidBody.setLinearVelocity(body, i, 1, 2, false); }
             case 4 -> { for (int i = 0; i < count; i++) PxnRigidActor.getGlobalPose(body, pose); }
@@ -72,7 +72,8 @@ public final class CallFloor {
             default -> throw new IllegalArgumentException("kind " + kind);
         }
         long elapsed = System.nanoTime() - start;
-        if (sum < 0) throw new IllegalStateException("impossible sum");
+        // Keeps the results live; the empty native returns an address, which a sum would overflow.
+        if (sum == Long.MIN_VALUE) throw new IllegalStateException("impossible sum");
         return elapsed;
     }
 }

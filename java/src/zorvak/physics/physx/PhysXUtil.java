@@ -44,6 +44,16 @@ public final class PhysXUtil {
     public static native int getRaycastCallbackTouchesCount(long buffer);
     public static native int getSweepCallbackTouchesCount(long buffer);
     public static native int getOverlapCallbackTouchesCount(long buffer);
+    public static native long createBufferedSimEventCallback();
+    public static native void deleteBufferedSimEventCallback(long callback);
+    public static native void clearBufferedSimEventCallback(long callback);
+    /** Writes the 96-byte descriptor of the event arrays to out. */
+    public static native void getBufferedSimEventCallbackBuffers(long callback, long out);
+    public static native long createBufferedBroadPhaseCallback();
+    public static native void deleteBufferedBroadPhaseCallback(long callback);
+    public static native void clearBufferedBroadPhaseCallback(long callback);
+    /** Writes the 24-byte descriptor of the out-of-bounds lists to out. */
+    public static native void getBufferedBroadPhaseCallbackBuffers(long callback, long out);
 
     static void reportError(int code, long message, long file, int line) {
         Callbacks c = callbacks;

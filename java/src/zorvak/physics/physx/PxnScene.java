@@ -54,6 +54,40 @@ public final class PxnScene {
     public static native void resetFiltering0(long scene, long actor);
     public static native void resetFiltering1(long scene, long actor, long shapes, int count);
 
+    public static native long getSimulationEventCallback(long scene);
+    public static native void setSimulationEventCallback(long scene, long callback);
+    public static native long getContactModifyCallback(long scene);
+    public static native void setContactModifyCallback(long scene, long callback);
+    public static native long getCCDContactModifyCallback(long scene);
+    public static native void setCCDContactModifyCallback(long scene, long callback);
+    public static native long getBroadPhaseCallback(long scene);
+    public static native void setBroadPhaseCallback(long scene, long callback);
+
+    public static native int getNbContactDataBlocksUsed(long scene);
+    public static native int getMaxNbContactDataBlocksUsed(long scene);
+    public static native int getContactReportStreamBufferSize(long scene);
+    public static native void setNbContactDataBlocks(long scene, int count);
+    public static native int getCCDMaxPasses(long scene);
+    public static native void setCCDMaxPasses(long scene, int passes);
+
+    /** Bits 0 to 7 the first group's dominance, 8 to 15 the second's. */
+    public static native short getDominanceGroupPair(long scene, byte group1, byte group2);
+    public static native void setDominanceGroupPair(long scene, byte group1, byte group2, short packed);
+
+    public static native int getBroadPhaseType(long scene);
+    public static native boolean getBroadPhaseCaps(long scene, long caps);
+    public static native int getNbBroadPhaseRegions(long scene);
+    public static native int getBroadPhaseRegions(long scene, long buffer, int bufferSize, int startIndex);
+    public static native int addBroadPhaseRegion(long scene, float minX, float minY, float minZ, float maxX,
+                                                 float maxY, float maxZ, long userData, boolean populateRegion);
+    public static native boolean removeBroadPhaseRegion(long scene, int handle);
+
+    public static native long getRenderBuffer(long scene);
+    public static native float getVisualizationParameter(long scene, int parameter);
+    public static native boolean setVisualizationParameter(long scene, int parameter, float value);
+    public static native void getVisualizationCullingBox(long scene, long out);
+    public static native void setVisualizationCullingBox(long scene, long bounds);
+
     public static native void simulate(long scene, float elapsedTime, long completion, long scratch, int scratchSize,
                                        boolean controlSimulation);
     public static native void collide(long scene, float elapsedTime, long completion, long scratch, int scratchSize,

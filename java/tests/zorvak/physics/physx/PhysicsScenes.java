@@ -29,13 +29,21 @@ final class PhysicsScenes implements AutoCloseable {
 
     PhysicsScenes(int workers, float gravity) { this(workers, gravity, PhysXUtil.getBulletLikeSimulationFilterShader()); }
 
-    PhysicsScenes(int workers, float gravity, long shader) {
+    PhysicsScenes(int workers, float gravity, long shader) { this(workers, gravity, shader, (d, at) -> {}); }
+
+    /** With the descriptor edited (at the offsets of getOffsets) before the scene is made. */
+    PhysicsScenes(int workers, float gravity, java.util.function.BiConsumer<NativeMemory, int[]> edit) {
+        this(workers, gravity, PhysXUtil.getBulletLikeSimulationFilterShader(), edit);
+    }
+
+    PhysicsScenes(int workers, float gravity, long shader, java.util.function.BiConsumer<NativeMemory, int[]> edit) {
         dispatcher = KinebridgeNative.createDefaultCpuDispatcher(workers, 0);
         PxnSceneDesc.setToDefault(desc.address(), 1f, 10f);
         int[] at = PxnSceneDesc.getOffsets();
         desc.putFloat(at[0] + 4, gravity);
         desc.putLong(at[16], dispatcher);
         desc.putLong(at[6], shader);
+        edit.accept(desc, at);
         scene = PxnPhysics.createScene(w.physics, desc.address());
         assertNotEquals(0L, scene);
     }
@@ -71,6 +79,12 @@ final class PhysicsScenes implements AutoCloseable {
 
     long box(float half, long material, float x, float y, float z) {
         return dynamic(KinebridgeNative.createGeometryBox(half, half, half), material, x, y, z);
+    }
+
+    /** The actor's first shape. */
+    long shape(long actor) {
+        PxnRigidActor.getShapes(actor, out.address(), 1, 0);
+        return out.getLong(0);
     }
 
     /** Steps of DT; returns the last packed fetch result. */

@@ -103,6 +103,11 @@ final class SdkProbe {
     static native long pinShaders();
     static native int pinDataSize();
 
+    static native void feedContact(long callback, int nbPairs, int patchCount, int streamSize, int contactCount,
+                                   boolean impulses, int extraSize);
+    static native void feedTriggers(long callback, int n);
+    static native void feedOthers(long callback, int n);
+    static native void feedOutOfBounds(long callback, int shapes, int aggregates);
     static native long recordingFilterShader();
     static native int shaderCalls();
     static native String lastShaderThread();

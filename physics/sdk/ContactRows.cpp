@@ -1,0 +1,209 @@
+// Contact modification on the step's thread, and the solver's contact rows
+// with an upper clamp. The pairs whose flags ask are offered to the scene's
+// contact-modify callback after the narrow phase; its edits are written back
+// onto Bullet's manifold points: separation, normal and restitution as given,
+// ignored points (and points with a max impulse of 0) removed, a finite max
+// impulse kept for the solver. Bullet clamps contact rows from below only, so
+// after each of its iterations our solver takes back what a row gave above
+// its bound. Dominance pairs other than (1, 1) are applied to the rows too.
+#include "internal/Physics.h"
+#include "internal/Scenes.h"
+
+#include <numeric>
+
+namespace physx::sdk {
+namespace {
+
+PxRigidActor* actorOf(const btCollisionObject* object) {
+    return static_cast<PxRigidActor*>(static_cast<PxActor*>(object->getUserPointer()));
+}
+
+const Shape* shapeAt(const btCollisionObject* object, int index) {
+    if (index < 0 || index >= bulletChildCount(*object)) index = 0;
+    if (bulletChildCount(*object) == 0) return nullptr;
+    return static_cast<const Shape*>(bulletChild(*object, index)->getUserPointer());
+}
+
+constexpr float kNoLimit = 3.4028235e38f;
+
+class ClampingSolver final : public btMultiBodyConstraintSolver {
+public:
+    explicit ClampingSolver(Scene& scene) : mScene(scene), mLimits(scene.impulseLimits()) {}
+
+    // After Bullet's setup, rows between bodies of a dominance pair other than
+    // (1, 1) lose the dominant body: its warm start is taken back, its
+    // Jacobian and inverse mass and inertia leave the row, and the row's
+    // effective mass and right-hand sides are those of the other body alone.
+    btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                                          int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                                          const btContactSolverInfo& info, btIDebugDraw* draw) override {
+        btScalar r = btMultiBodyConstraintSolver::solveGroupCacheFriendlySetup(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
+        if (mScene.dominanceActive()) {
+            dominate(m_tmpSolverContactConstraintPool);
+            dominate(m_tmpSolverContactFrictionConstraintPool);
+        }
+        return r;
+    }
+
+    btScalar solveSingleIteration(int iteration, btCollisionObject** bodies, int numBodies,
+                                  btPersistentManifold** manifolds, int numManifolds, btTypedConstraint** constraints,
+                                  int numConstraints, const btContactSolverInfo& info, btIDebugDraw* draw) override {
+        btScalar residual = btMultiBodyConstraintSolver::solveSingleIteration(
+            iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
+        if (mLimits.empty()) return residual;
+        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
+            btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+            auto it = mLimits.find(row.m_originalContactPoint);
+            if (it == mLimits.end() || row.m_appliedImpulse <= it->second) continue;
+            const btScalar delta = it->second - row.m_appliedImpulse;
+            row.m_appliedImpulse = it->second;
+            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, delta);
+            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, delta);
+        }
+        return residual;
+    }
+
+private:
+    void dominate(btConstraintArray& rows) {
+        for (int i = 0; i < rows.size(); ++i) {
+            btSolverConstraint& row = rows[i];
+            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+            if (a.m_originalBody == nullptr || b.m_originalBody == nullptr) continue;
+            const PxDominanceGroupPair d = mScene.dominanceOf(*a.m_originalBody, *b.m_originalBody);
+            if (d.dominance0 == 0)
+                dropSide(row, a, row.m_contactNormal1, row.m_relpos1CrossNormal, row.m_angularComponentA);
+            else if (d.dominance1 == 0)
+                dropSide(row, b, row.m_contactNormal2, row.m_relpos2CrossNormal, row.m_angularComponentB);
+        }
+    }
+    static void dropSide(btSolverConstraint& row, btSolverBody& body, btVector3& normal, btVector3& relposCrossNormal,
+                         btVector3& angular) {
+        const btScalar denominator = body.m_originalBody->getInvMass() + relposCrossNormal.dot(angular);
+        const btScalar old = row.m_jacDiagABInv;
+        if (!(old > 0)) return;
+        const btScalar rest = btScalar(1) / old - denominator;
+        if (!(rest > SIMD_EPSILON)) return;
+        if (row.m_appliedImpulse != btScalar(0))
+            body.internalApplyImpulse(normal * body.internalGetInvMass(), angular, -row.m_appliedImpulse);
+        const btScalar scale = (btScalar(1) / rest) / old;
+        row.m_jacDiagABInv = btScalar(1) / rest;
+        row.m_rhs *= scale;
+        row.m_rhsPenetration *= scale;
+        normal.setZero();
+        relposCrossNormal.setZero();
+        angular.setZero();
+    }
+
+    Scene& mScene;
+    const std::unordered_map<const void*, float>& mLimits;
+};
+
+}  // namespace
+
+std::unique_ptr<btMultiBodyConstraintSolver> makeSolver(Scene& scene) {
+    return std::make_unique<ClampingSolver>(scene);
+}
+
+PxDominanceGroupPair Scene::dominanceOf(const btCollisionObject& a, const btCollisionObject& b) const {
+    const auto* x = static_cast<const PxActor*>(a.getUserPointer());
+    const auto* y = static_cast<const PxActor*>(b.getUserPointer());
+    if (x == nullptr || y == nullptr) return PxDominanceGroupPair{1, 1};
+    const PxDominanceGroup gx = x->getDominanceGroup(), gy = y->getDominanceGroup();
+    if (gx >= 32 || gy >= 32) return PxDominanceGroupPair{1, 1};
+    return mDominance[gx][gy];
+}
+
+void Scene::modifyContacts() {
+    mImpulseLimits.clear();
+    PxContactModifyCallback* callback = mDesc.contactModifyCallback;
+    if (callback == nullptr) return;
+    struct Source {
+        btPersistentManifold* manifold;
+        bool swapped;
+        std::size_t first;
+    };
+    std::vector<Source> sources;
+    std::vector<PxContactModifyPair> pairs;
+    std::vector<PxModifiableContact> contacts;
+    btDispatcher* dispatcher = mWorld->getDispatcher();
+    for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+        btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+        const int n = manifold->getNumContacts();
+        if (n == 0) continue;
+        const btCollisionObject* a = manifold->getBody0();
+        const btCollisionObject* b = manifold->getBody1();
+        const PairDecision* decision = findPair(a, b);
+        if (decision == nullptr) continue;
+        PairKey key = keyOf(a, b);
+        const bool swapped = key.first != a;
+        const btManifoldPoint& p0 = manifold->getContactPoint(0);
+        const Shape* s0 = shapeAt(key.first, swapped ? p0.m_index1 : p0.m_index0);
+        const Shape* s1 = shapeAt(key.second, swapped ? p0.m_index0 : p0.m_index1);
+        bool modify = false;
+        for (const ShapePairDecision& d : decision->shapes)
+            if (d.a == s0 && d.b == s1) modify = d.contacts && d.flags.isSet(PxPairFlag::eMODIFY_CONTACTS);
+        if (!modify) continue;
+        PxContactModifyPair pair{};
+        pair.actor[0] = actorOf(key.first);
+        pair.actor[1] = actorOf(key.second);
+        pair.shape[0] = s0;
+        pair.shape[1] = s1;
+        pair.transform[0] = pair.actor[0]->getGlobalPose();
+        pair.transform[1] = pair.actor[1]->getGlobalPose();
+        pair.contacts.mCount = PxU32(n);
+        pair.contacts.invMassScale0 = pair.contacts.invInertiaScale0 = 1.0f;
+        pair.contacts.invMassScale1 = pair.contacts.invInertiaScale1 = 1.0f;
+        sources.push_back(Source{manifold, swapped, contacts.size()});
+        for (int i = 0; i < n; ++i) {
+            const btManifoldPoint& p = manifold->getContactPoint(i);
+            // The normal points from shape 1 towards shape 0; Bullet's from B to A.
+            const btVector3 normal = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
+            contacts.push_back(PxModifiableContact{fromBt((p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f),
+                                                   p.getDistance(), PxVec3{0, 0, 0}, kNoLimit, fromBt(normal),
+                                                   p.m_combinedRestitution});
+        }
+        pairs.push_back(pair);
+    }
+    if (pairs.empty()) return;
+    std::vector<PxU8> ignored(contacts.size(), 0);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        pairs[i].contacts.mContacts = contacts.data() + sources[i].first;
+        pairs[i].contacts.mIgnored = ignored.data() + sources[i].first;
+    }
+    callback->onContactModify(pairs.data(), PxU32(pairs.size()));
+
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        btPersistentManifold* manifold = sources[k].manifold;
+        const int n = manifold->getNumContacts();
+        const PxModifiableContact* edited = contacts.data() + sources[k].first;
+        const PxU8* gone = ignored.data() + sources[k].first;
+        for (int i = 0; i < n; ++i) {
+            btManifoldPoint& p = manifold->getContactPoint(i);
+            const PxModifiableContact& c = edited[i];
+            p.m_distance1 = c.separation;
+            const btVector3 normal(c.normal.x, c.normal.y, c.normal.z);
+            if (normal.length2() > 0.0f) p.m_normalWorldOnB = (sources[k].swapped ? -normal : normal).normalized();
+            p.m_combinedRestitution = c.restitution;
+        }
+        // Removal moves the last point into the freed slot: the original
+        // index of each surviving point follows the same moves.
+        std::vector<int> original(static_cast<std::size_t>(n));
+        std::iota(original.begin(), original.end(), 0);
+        for (int i = n - 1; i >= 0; --i)
+            if (gone[i] != 0 || !(edited[i].maxImpulse > 0.0f)) {
+                manifold->removeContactPoint(i);
+                original[std::size_t(i)] = original.back();
+                original.pop_back();
+            }
+        for (int j = 0; j < manifold->getNumContacts(); ++j) {
+            const float limit = edited[original[std::size_t(j)]].maxImpulse;
+            if (limit < kNoLimit) mImpulseLimits[&manifold->getContactPoint(j)] = limit;
+        }
+    }
+}
+
+}  // namespace physx::sdk
