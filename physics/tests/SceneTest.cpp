@@ -508,3 +508,13 @@ TEST_F(Scenes, AnActorRemovedTwiceDuringAStepIsReportedOnce) {
     b->release();
     c->release();
 }
+
+// A scene released before its actors: the physics object's release ends them.
+TEST_F(Scenes, ActorsOutliveTheirReleasedScene) {
+    make(desc());
+    ground();
+    body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f, 0));
+    steps(3);
+    scene->release();
+    scene = nullptr;  // TearDown releases the physics object with both actors left
+}
