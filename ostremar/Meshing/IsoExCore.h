@@ -366,11 +366,6 @@ static_assert(packedTriTable[256] == 0x76BFFFFF && packedTriTable[257] == 0xFFFF
 static_assert(packedTriTable[508] == 0x038FFFFF && packedTriTable[509] == 0xFFFFFFFF);
 static_assert(packedTriTable[510] == 0xFFFFFFFF && packedTriTable[511] == 0xFFFFFFFF);
 
-// Entry k of row c.
-constexpr unsigned triangleTableEntry(unsigned c, unsigned k) {
-    return (packedTriTable[2 * c + (k >> 3)] >> (28 - 4 * (k & 7))) & 0xF;
-}
-
 // The whole row as one 64-bit nibble sequence, first entry in the top nibble.
 inline std::uint64_t triangleRow(unsigned c) {
     return std::uint64_t(packedTriTable[2 * c]) << 32 | packedTriTable[2 * c + 1];
@@ -392,26 +387,6 @@ inline Float4 clampToUnitCell(Float4 v) {
     return clamped & Mask4Lanes[7];
 }
 
-// Four packed normals from the x, y and z components of four unit vectors:
-// per component q = floor(c * 511 + 0.5), low 10 bits, x | y << 10 | z << 20.
-// A lane that is not a number packs as 0.
-inline Int4 packNormals(Float4 nx, Float4 ny, Float4 nz) {
-    const Float4 scale = Float4::splat(511.0f);
-    const Float4 half = Float4::splat(0.5f);
-    const Int4 low10 = Int4::splat(0x3FF);
-    auto quantize = [&](Float4 c) {
-        Float4 q = floor(c * scale + half);
-        q = andNot(isNaN(q), q);  // if (q != q) q = 0;
-        return truncateToInt(q) & low10;
-    };
-    return quantize(nx) | shiftLeft<10>(quantize(ny)) | shiftLeft<20>(quantize(nz));
-}
-
-// The packed normal of bits 0 to 29 of a normal word; bits 30 and 31 are 0.
-inline std::uint32_t packNormal(Float4 n) {
-    return std::uint32_t(packNormals(n.broadcast<0>(), n.broadcast<1>(), n.broadcast<2>())[0]);
-}
-
 // (c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, 0); the low byte is unused.
 inline Float4 unpackColor(std::uint32_t c) {
     Int4 bytes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(c)));  // b0, b1, b2, b3
@@ -427,14 +402,6 @@ inline std::uint32_t packColor(Float4 v) {
     Int4 q = truncateToInt(r);
     __m128i bytes = _mm_packus_epi16(_mm_packus_epi32(q.v, q.v), _mm_setzero_si128());
     return std::uint32_t(_mm_cvtsi128_si32(bytes)) & 0xFFFFFFu;
-}
-
-// Material of a marching-cubes edge vertex: the larger block id of the edge's
-// two corners, compared unsigned.
-inline std::uint8_t edgeMaterial(const std::uint8_t cornerBlockIds[8], int edge) {
-    std::uint8_t a = cornerBlockIds[cubeEdges[edge].first];
-    std::uint8_t b = cornerBlockIds[cubeEdges[edge].second];
-    return a > b ? a : b;
 }
 
 // ---------------------------------------------------------------------------

@@ -19,7 +19,7 @@
 
 #include "Brenlo/BrenloGlobals.h"
 #include "Meshing/IsoExCore.h"
-#include "Meshing/IsoExSweep.h"
+#include "Meshing/CellSweep.h"
 
 #include <cstdint>
 

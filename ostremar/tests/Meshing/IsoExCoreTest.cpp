@@ -1,4 +1,4 @@
-#include "Meshing/IsoExCore.h"
+#include "IsoExReference.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "Meshing/MarchingCubes.h"
 
+#include "IsoExReference.h"
 #include "TestGrid.h"
 
 #include <gtest/gtest.h>
