@@ -93,6 +93,45 @@ struct FieldColumn {
         }
         return __builtin_popcount(unsigned(_mm_movemask_ps(solid.v)));
     }
+
+    // Cells y .. y + 3 of a fill whose normals are taken only near the
+    // surface: a cell is in the band when !(|value| - band > 0). Cells
+    // outside it get the default normal, slope measure `band` and gradient y
+    // -1; gradient(inBand, gx, gy, gz) gives the field's gradient and is
+    // called only when some cell is in the band. Returns the solid count.
+    template <class Gradient>
+    int writeBandBlock(std::int32_t y, Float4 value, Float4 band, Gradient&& gradient,
+                       const LayeredMaterials& m) const {
+        const Mask4 inBand = andNot(abs(value) - band > Float4::zero(), Mask4Lanes[15]);
+        Int4 nx = Int4::zero(), ny = Int4::splat(kDefaultNormalY), nz = Int4::zero();
+        Float4 slopeMeasure = band, gy = Float4::splat(-1.0f);
+        if (inBand.any()) {
+            Float4 gx, gyBand, gz;
+            gradient(inBand, gx, gyBand, gz);
+            Int4 bx, by, bz;
+            encodeNegatedGradient(gx, gyBand, gz, bx, by, bz);
+            nx = select(inBand, bx, nx);
+            ny = select(inBand, by, ny);
+            nz = select(inBand, bz, nz);
+            slopeMeasure = select(inBand, abs(gx) + abs(gyBand) + abs(gz), slopeMeasure);
+            gy = select(inBand, gyBand, gy);
+        }
+        return writeBlock(y, value, slopeMeasure, gy, nx, ny, nz, m);
+    }
+
+    // The same for the single cell y; gradient(gx, gy, gz).
+    template <class Gradient>
+    int writeBandCell(std::int32_t y, float value, float band, Gradient&& gradient, const LayeredMaterials& m) const {
+        std::int16_t nx = 0, ny = kDefaultNormalY, nz = 0;
+        float slopeMeasure = band, gy = -1.0f;
+        if (!(std::fabs(value) - band > 0.0f)) {
+            float gx, gz;
+            gradient(gx, gy, gz);
+            encodeNegatedGradient(gx, gy, gz, nx, ny, nz);
+            slopeMeasure = std::fabs(gx) + std::fabs(gy) + std::fabs(gz);
+        }
+        return writeCell(y, value, slopeMeasure, gy, nx, ny, nz, m);
+    }
 };
 
 } // namespace Ostrem

@@ -184,39 +184,28 @@ int fillTriMapDistortedPlane(const DensityGrid& grid, const TriMap& maps, float 
             for (; y + 4 <= rows; y += 4) {
                 const Float4 A = Float4::loadu(a + y), C = Float4::loadu(cv + y);
                 const Float4 w = (C + B4) * A + C * B4 + planeY4 - toFloat(Int4(y, y + 1, y + 2, y + 3));
-                // inBand = !(|w| - band > 0)
-                const Mask4 inBand = andNot(abs(w) - band4 > Float4::zero(), Mask4Lanes[15]);
-                Int4 nx = Int4::zero(), ny = Int4::splat(kDefaultNormalY), nz = Int4::zero();
-                Float4 slopeMeasure = band4, gy = Float4::splat(-1.0f);
-                if (inBand.any()) {
-                    const Float4 Az = Float4::loadu(aDz + y), Ay = Float4::loadu(aDy + y);
-                    const Float4 Cx = Float4::loadu(cDx + y), Cy = Float4::loadu(cDy + y);
-                    const Float4 gx = (Cx + Bx4) * A + Cx * B4 + Bx4 * C;
-                    const Float4 gyBand = (Cy + Ay) * B4 + Cy * A + Ay * C - Float4::splat(1.0f);
-                    const Float4 gz = (Bz4 + Az) * C + Bz4 * A + Az * B4;
-                    Int4 bx, by, bz;
-                    encodeNegatedGradient(gx, gyBand, gz, bx, by, bz);
-                    nx = select(inBand, bx, nx);
-                    ny = select(inBand, by, ny);
-                    nz = select(inBand, bz, nz);
-                    slopeMeasure = select(inBand, abs(gx) + abs(gyBand) + abs(gz), slopeMeasure);
-                    gy = select(inBand, gyBand, gy);
-                }
-                solid += column.writeBlock(y, w, slopeMeasure, gy, nx, ny, nz, materials);
+                solid += column.writeBandBlock(
+                    y, w, band4,
+                    [&](Mask4, Float4& gx, Float4& gy, Float4& gz) {
+                        const Float4 Az = Float4::loadu(aDz + y), Ay = Float4::loadu(aDy + y);
+                        const Float4 Cx = Float4::loadu(cDx + y), Cy = Float4::loadu(cDy + y);
+                        gx = (Cx + Bx4) * A + Cx * B4 + Bx4 * C;
+                        gy = (Cy + Ay) * B4 + Cy * A + Ay * C - Float4::splat(1.0f);
+                        gz = (Bz4 + Az) * C + Bz4 * A + Az * B4;
+                    },
+                    materials);
             }
             for (; y < rows; ++y) {
                 const float A = a[y], C = cv[y];
                 const float w = (C + B) * A + C * B + planeY - float(y);
-                std::int16_t nx = 0, ny = kDefaultNormalY, nz = 0;
-                float slopeMeasure = band, gy = -1.0f;
-                if (!(std::fabs(w) - band > 0.0f)) {
-                    const float gx = (cDx[y] + Bx) * A + cDx[y] * B + Bx * C;
-                    gy = (cDy[y] + aDy[y]) * B + cDy[y] * A + aDy[y] * C - 1.0f;
-                    const float gz = (Bz + aDz[y]) * C + Bz * A + aDz[y] * B;
-                    encodeNegatedGradient(gx, gy, gz, nx, ny, nz);
-                    slopeMeasure = std::fabs(gx) + std::fabs(gy) + std::fabs(gz);
-                }
-                solid += column.writeCell(y, w, slopeMeasure, gy, nx, ny, nz, materials);
+                solid += column.writeBandCell(
+                    y, w, band,
+                    [&](float& gx, float& gy, float& gz) {
+                        gx = (cDx[y] + Bx) * A + cDx[y] * B + Bx * C;
+                        gy = (cDy[y] + aDy[y]) * B + cDy[y] * A + aDy[y] * C - 1.0f;
+                        gz = (Bz + aDz[y]) * C + Bz * A + aDz[y] * B;
+                    },
+                    materials);
             }
         }
     }

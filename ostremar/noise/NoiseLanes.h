@@ -80,17 +80,4 @@ template <bool Accumulate> inline void putLane(float* p, V2d v) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(f));
 }
 
-// Runs body(V sampleLane, index) over [first, last): four at a time in Float4
-// for float kernels, two at a time in V2d for double kernels, then one at
-// a time.
-template <class T, class Body> inline void forEachSample(std::int32_t first, std::int32_t last, Body&& body) {
-    std::int32_t k = first;
-    if constexpr (std::is_same_v<T, float>) {
-        for (; k + 4 <= last; k += 4) body(sampleIndexLane<Float4>(k), k);
-    } else {
-        for (; k + 2 <= last; k += 2) body(sampleIndexLane<V2d>(k), k);
-    }
-    for (; k < last; ++k) body(T(k), k);
-}
-
 } // namespace Ostrem

@@ -8,6 +8,7 @@
 
 #include "noise/CellWalk.h"
 #include "noise/NoiseShaping.h"
+#include "noise/NoiseLattice.h"
 #include "noise/PerlinNoise.h"
 
 namespace Ostrem {
@@ -27,7 +28,6 @@ template <class T> inline Corners2d<T> corners2d(const std::uint8_t* perm, std::
     return Corners2d<T>{T(g00[0]), T(g00[1]), T(g10[0]), T(g10[1]), T(g01[0]), T(g01[1]), T(g11[0]), T(g11[1])};
 }
 
-template <class T> inline T lerp(T w, T a, T b) { return a + w * (b - a); }
 
 // Value rows of one x sample: row0(fy) = c0 + s0 fy, row1(fy) = c1 + s1 (fy - 1).
 template <class T> struct Rows2d {
@@ -36,8 +36,8 @@ template <class T> struct Rows2d {
 
 template <class T> inline Rows2d<T> valueRows(const Corners2d<T>& g, T fx, T u, T amplitude) {
     T fx1 = fx - T(1);
-    return Rows2d<T>{amplitude * lerp(u, g.g00x * fx, g.g10x * fx1), amplitude * lerp(u, g.g00y, g.g10y),
-                     amplitude * lerp(u, g.g01x * fx, g.g11x * fx1), amplitude * lerp(u, g.g01y, g.g11y)};
+    return Rows2d<T>{amplitude * noiseLerp(u, g.g00x * fx, g.g10x * fx1), amplitude * noiseLerp(u, g.g00y, g.g10y),
+                     amplitude * noiseLerp(u, g.g01x * fx, g.g11x * fx1), amplitude * noiseLerp(u, g.g01y, g.g11y)};
 }
 
 template <class V, class T> struct RowLanes {
@@ -57,8 +57,6 @@ template <class V, class T> struct RowLanes {
         return row0 + fadeY * (row1 - row0);
     }
 };
-
-template <class V> inline V localCoordinate(V index, V step, V origin) { return index * step + origin; }
 
 // y samples handled per block of a cell by the plain fill.
 inline constexpr std::int32_t kYBlock = 64;
@@ -109,7 +107,7 @@ void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::
                             forEachSample<T>(first, last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);
                                 std::int32_t i = ky - first;
-                                V fy = localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
+                                V fy = localCoordinate(index, stepY, sy.origin);
                                 storeLane(yLocal + i, fy);
                                 storeLane(yFade + i, fade(fy));
                                 storeLane(yBelow + i, fy - splatLane<V>(1));
@@ -201,10 +199,7 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
                         float* v = values + rowOffset;
                         float* gx = valsDx + rowOffset;
                         float* gy = valsDy + rowOffset;
-                        auto fyOf = [&](auto index) {
-                            using V = decltype(index);
-                            return localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
-                        };
+                        auto fyOf = [&](auto index) { return localCoordinate(index, stepY, sy.origin); };
                         if constexpr (M == NoiseMode::Terrace) {
                             // One pass: the ramp test governs all three results.
                             forEachSample<T>(sy.first, sy.last, [&](auto index, std::int32_t ky) {

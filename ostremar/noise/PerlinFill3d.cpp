@@ -11,12 +11,12 @@
 
 #include "noise/CellWalk.h"
 #include "noise/NoiseShaping.h"
+#include "noise/NoiseLattice.h"
 #include "noise/PerlinNoise.h"
 
 namespace Ostrem {
 namespace {
 
-template <class T> inline T lerp(T w, T a, T b) { return a + w * (b - a); }
 
 // Hash prefixes of one x cell and of one (x, y) cell pair.
 struct XHash {
@@ -97,18 +97,18 @@ template <class T> struct ScalarPlanes {
         T tx1 = tx - T(1);
         for (int j = 0; j < 2; ++j) {
             const double *g0 = c.g[2 * j], *g1 = c.g[2 * j + 1];
-            f.constant[j] = lerp(u, g0[0] * tx, g1[0] * tx1);
-            f.slopeY[j] = lerp(u, g0[1], g1[1]);
-            f.slopeZ[j] = lerp(u, g0[2], g1[2]);
+            f.constant[j] = noiseLerp(u, g0[0] * tx, g1[0] * tx1);
+            f.slopeY[j] = noiseLerp(u, g0[1], g1[1]);
+            f.slopeZ[j] = noiseLerp(u, g0[2], g1[2]);
         }
     }
 
-    // d/dx of the value forms: lerp(u, c0.x, c1.x) + u' (c1 . (tx - 1, ...) - c0 . (tx, ...)).
+    // d/dx of the value forms: noiseLerp(u, c0.x, c1.x) + u' (c1 . (tx - 1, ...) - c0 . (tx, ...)).
     static void xDerivativeForms(const Corners& c, T tx, T u, T du, Forms& f) {
         T tx1 = tx - T(1);
         for (int j = 0; j < 2; ++j) {
             const double *g0 = c.g[2 * j], *g1 = c.g[2 * j + 1];
-            f.constant[j] = lerp(u, g0[0], g1[0]) + du * (g1[0] * tx1 - g0[0] * tx);
+            f.constant[j] = noiseLerp(u, g0[0], g1[0]) + du * (g1[0] * tx1 - g0[0] * tx);
             f.slopeY[j] = du * (g1[1] - g0[1]);
             f.slopeZ[j] = du * (g1[2] - g0[2]);
         }
@@ -117,16 +117,16 @@ template <class T> struct ScalarPlanes {
     static T formAt(const Forms& f, T ty, int j) { return f.constant[j] + (ty - T(j)) * f.slopeY[j]; }
 
     static Line yLine(const Forms& f, T ty, T w, T scale) {
-        return Line{scale * lerp(w, formAt(f, ty, 0), formAt(f, ty, 1)), scale * lerp(w, f.slopeZ[0], f.slopeZ[1])};
+        return Line{scale * noiseLerp(w, formAt(f, ty, 0), formAt(f, ty, 1)), scale * noiseLerp(w, f.slopeZ[0], f.slopeZ[1])};
     }
     static Line yLine(const Forms& f, T ty, T w, T scale, T shift) {
         Line l = yLine(f, ty, w, scale);
         l.at = l.at + shift;
         return l;
     }
-    // d/dy: lerp(w, slopeY_0, slopeY_1) + w' (form_1 - form_0).
+    // d/dy: noiseLerp(w, slopeY_0, slopeY_1) + w' (form_1 - form_0).
     static Line yDerivativeLine(const Forms& f, T ty, T w, T dw, T scale) {
-        return Line{scale * (lerp(w, f.slopeY[0], f.slopeY[1]) + dw * (formAt(f, ty, 1) - formAt(f, ty, 0))),
+        return Line{scale * (noiseLerp(w, f.slopeY[0], f.slopeY[1]) + dw * (formAt(f, ty, 1) - formAt(f, ty, 0))),
                     scale * (dw * (f.slopeZ[1] - f.slopeZ[0]))};
     }
 
@@ -377,10 +377,6 @@ void forEachCellPair(const std::uint8_t* perm, const Axes3d<T>& a, CellPair&& ce
             }
         }
     }
-}
-
-template <class V, class T> inline V localCoordinate(V index, T step, T origin) {
-    return index * splatLane<V>(step) + splatLane<V>(origin);
 }
 
 template <class T, bool Accumulate, NoiseMode M>

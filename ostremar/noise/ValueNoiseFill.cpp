@@ -6,52 +6,14 @@
 #include "noise/ValueNoise.h"
 
 #include "noise/CellWalk.h"
-#include "noise/NoiseLanes.h"
-#include "noise/PerlinNoise.h"
+#include "noise/NoiseLattice.h"
 
 namespace Ostrem {
 namespace {
 
-// P[h] * (2/255) - 1 in the kernel's precision.
-template <class T> inline T latticeValue(const std::uint8_t* perm, unsigned h) {
-    return T(perm[h & 255u]) * (T(2) / T(255)) - T(1);
-}
-
-inline unsigned hashAdd(unsigned byte, std::int32_t lattice) { return (byte + std::uint32_t(lattice)) & 255u; }
-
-// Samples [first, last) in groups: float eight (when Wide) and four at a time,
-// double four at a time as two 2-lane halves, then one at a time.
-// SmallIndices: every index is below 2^24, so that float(k) + 4 is exactly
-// float(k + 4) and the upper half of an eight needs no conversion of its own.
-template <class T, bool Wide, bool SmallIndices = false, class Body>
-inline void forEachSampleGroup(std::int32_t first, std::int32_t last, Body&& body) {
-    std::int32_t k = first;
-    if constexpr (std::is_same_v<T, float>) {
-        if constexpr (Wide) {
-            for (; k + 8 <= last; k += 8) {
-                Float4 lower = sampleIndexLane<Float4>(k);
-                body(lower, k);
-                if constexpr (SmallIndices) body(lower + Float4::splat(4.0f), k + 4);
-                else body(sampleIndexLane<Float4>(k + 4), k + 4);
-            }
-        }
-        for (; k + 4 <= last; k += 4) body(sampleIndexLane<Float4>(k), k);
-    } else {
-        for (; k + 4 <= last; k += 4) {
-            body(sampleIndexLane<V2d>(k), k);
-            body(sampleIndexLane<V2d>(k + 2), k + 2);
-        }
-    }
-    for (; k < last; ++k) body(T(k), k);
-}
-
 // Counts up to this keep every sample index k, and float(k) + 4 with k + 4 below
 // the count, exact in float.
 inline constexpr std::int32_t kSmallIndexCount = 1 << 24;
-
-template <class V, class T> inline V localCoordinate(V index, T step, T origin) {
-    return index * splatLane<V>(step) + splatLane<V>(origin);
-}
 
 template <class T, bool Accumulate, bool Derivatives, bool SmallIndices = false>
 void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::int32_t count, double x0, T step,
@@ -78,13 +40,13 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
             nextA0 = a1;
             T base = a0 * amplitude + offset;
             T slope = (a1 - a0) * amplitude;
-            forEachSampleGroup<T, true, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
+            forEachSampleGroup<T, 8, 4, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
                 using V = decltype(index);
                 V w = fade(localCoordinate(index, step, s.origin));
                 putLane<Accumulate>(values + k, w * splatLane<V>(slope) + splatLane<V>(base));
             });
             if constexpr (Derivatives) {
-                forEachSampleGroup<T, true, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
+                forEachSampleGroup<T, 8, 4, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
                     using V = decltype(index);
                     V dw = fadeDerivative(localCoordinate(index, step, s.origin));
                     putLane<Accumulate>(derivatives + k, dw * splatLane<V>(slope) * splatLane<V>(step));
@@ -122,7 +84,7 @@ void fill2d(const std::uint8_t* perm, float* values, float* valsDx, float* valsD
                         T base = e0 + offset;
                         std::int64_t rowOffset = std::int64_t(kx) * strideX;
                         float* row = values + rowOffset;
-                        forEachSampleGroup<T, false>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
+                        forEachSampleGroup<T, 4, 4>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
                             using V = decltype(index);
                             V wy = fade(localCoordinate(index, stepY, sy.origin));
                             putLane<Accumulate>(row + ky, wy * splatLane<V>(e1) + splatLane<V>(base));
@@ -134,7 +96,7 @@ void fill2d(const std::uint8_t* perm, float* values, float* valsDx, float* valsD
                             T gy = e1 * stepY;
                             float* rowDx = valsDx + rowOffset;
                             float* rowDy = valsDy + rowOffset;
-                            forEachSampleGroup<T, false>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
+                            forEachSampleGroup<T, 4, 4>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);
                                 V ty = localCoordinate(index, stepY, sy.origin);
                                 putLane<Accumulate>(rowDx + ky, fade(ty) * splatLane<V>(edgeDiff) + splatLane<V>(lowEdge));
@@ -188,7 +150,7 @@ void fill3d(const std::uint8_t* perm, float* out, std::int32_t countX, std::int3
                                     T base = low * amplitude + offset;
                                     T rise = ((p01 + wy * q01) - low) * amplitude;
                                     float* row = out + (std::int64_t(kx) * countY + ky) * strideY;
-                                    forEachSampleGroup<T, false>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                                    forEachSampleGroup<T, 4, 4>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                                         using V = decltype(index);
                                         V wz = fade(localCoordinate(index, stepZ, sz.origin));
                                         putLane<Accumulate>(row + kz, wz * splatLane<V>(rise) + splatLane<V>(base));
