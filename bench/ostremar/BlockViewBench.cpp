@@ -3,6 +3,7 @@
 // Run: build/bench/bench_block_views [--benchmark_filter=...]; the items per
 // second column is cells (or create/destroy pairs) per second.
 #include "Population/MeshingContexts.h"
+#include "Population/ViewFactories.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@ namespace {
 using namespace Ostrem;
 
 struct Contexts {
-    Contexts() { initMeshingContexts(); }
+    Contexts() { initMeshing(); }
     ~Contexts() { releaseMeshingContexts(); }
 };
 

@@ -4,13 +4,14 @@
 #include <jni.h>
 
 #include "Population/MeshingContexts.h"
+#include "Population/ViewFactories.h"
 
 extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
     // Exhausted memory must not unwind into the VM: everything built so far is
     // freed, contextCount stays 0 and the load is refused.
-    if (!Ostrem::initMeshingContexts()) return JNI_ERR;
+    if (!Ostrem::initMeshing()) return JNI_ERR;
     return JNI_VERSION_1_2;
 }
 

@@ -12,21 +12,12 @@
 #pragma once
 
 #include "DensityGrid.h"
+#include "Population/LayeredMaterial.h"
 #include "vecmath/VecMath.h"
 
 #include <cstdint>
 
 namespace Ostrem {
-
-// Deep, surface and air materials of the layered fills.
-struct LayeredMaterials {
-    std::uint8_t blockIdDeep;
-    std::uint8_t blockIdSurface;
-    std::uint8_t blockIdAir;
-    std::uint32_t colorDeep;
-    std::uint32_t colorSurface;
-    std::uint32_t colorAir;
-};
 
 // The density that means "solid" for volume editing, and the surface level:
 // a signed distance of 0 encodes as kSurfaceDensity, one below the iso level
@@ -36,11 +27,6 @@ inline constexpr std::int16_t kSurfaceDensity = 16383;
 
 // Upward unit normal, written where no better one is known.
 inline constexpr std::int16_t kDefaultNormalY = 32767;
-
-// Solid cells deeper than the slope measure, and solid cells on slopes
-// steeper than this (un-normalised vertical gradient, -1 on level ground),
-// take the deep material. Slightly below -1/sqrt(3).
-inline constexpr float kSteepGradientY = -0.5773672f;
 
 // Distance v in cells (positive inside) to density:
 // clamp(floor(v * 16383 + 16383.5), 0, 32767) in single precision. The clamp

@@ -61,7 +61,8 @@ extern std::array<BlockViewFactory<PMegaChunkFace>, 3> faceViewFactories;
 extern std::array<BlockViewFactory<PMegaChunkEdge>, 3> edgeViewFactories;
 extern std::array<BlockViewFactory<PMegaChunkCorner>, 3> cornerViewFactories;
 
-// Creates the 16 contexts and installs the 12 factories. Returns false, with
+// Creates the 16 contexts (the factories are installed by installViewFactories,
+// see ViewFactories.h). Returns false, with
 // every context freed, contextCount 0 and the registry cleared, when memory
 // runs out; never throws.
 bool initMeshingContexts() noexcept;

@@ -7,6 +7,7 @@
 #include "Meshing/MarchingCubes.h"
 #include "Meshing/SurfaceNets.h"
 #include "Population/MeshingContexts.h"
+#include "Population/ViewFactories.h"
 #include "Population/VoxelCondensing.h"
 
 #include "TestGrid.h"
@@ -105,7 +106,7 @@ bool sameBytes(const void* a, const void* b, std::size_t n) { return std::memcmp
 
 class MeshingThreads : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(initMeshingContexts()); }
+    void SetUp() override { ASSERT_TRUE(initMeshing()); }
     void TearDown() override { releaseMeshingContexts(); }
 };
 

@@ -1,4 +1,5 @@
 #include "Population/VoxelCondensing.h"
+#include "Population/ViewFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ struct CoreRecord {
 
 class VoxelCondensingCore : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(initMeshingContexts()); }
+    void SetUp() override { ASSERT_TRUE(initMeshing()); }
     void TearDown() override { releaseMeshingContexts(); }
 };
 
@@ -211,7 +212,7 @@ TEST(VoxelCondensingDeathTest, KernelChecksReportTheirTextsAndLines) {
 
 TEST(VoxelCondensingDeathTest, WalkChecksUseTheInHouseCheck) {
     const char* brenlo = "Brenlo/BrenloGlobals:24: .*Brenlo assertion failed";
-    ASSERT_TRUE(initMeshingContexts());
+    ASSERT_TRUE(initMeshing());
     CondensingJob job{contextRegistry[0], 1, nullptr, 2048, nullptr, nullptr};
     Aligned<std::uint8_t> dst{};
     EXPECT_DEATH(condenseChild(job, 8, 1, dst.data, 0), brenlo);   // entry index past 8^L
@@ -233,7 +234,7 @@ namespace {
 // tops exactly where destroying the core first would expect them; destroy
 // must still refuse the core while the air view lives.
 TEST(VoxelCondensingDeathTest, DestroyRefusesACoreBelowAnAirView) {
-    ASSERT_TRUE(initMeshingContexts());
+    ASSERT_TRUE(initMeshing());
     ChunkMeshGenerationContext& c = contextAt(1);
     CoreRecord r(1, 8);
     for (int e = 0; e < 8; ++e) r.setUniform(e, 1);
@@ -296,7 +297,7 @@ TEST_F(VoxelCondensingCore, ScratchNestsLMinusOneBuffersDeep) {
 // buffers of 65551 bytes: with that much room left it builds, with a byte
 // less the arena check ends the process.
 TEST(VoxelCondensingDeathTest, CoreNeedsItsBumpPlusLMinusOneDensityBuffers) {
-    ASSERT_TRUE(initMeshingContexts());
+    ASSERT_TRUE(initMeshing());
     ChunkMeshGenerationContext& c = contextAt(4);
     CoreRecord r(3, 512);
     for (int e = 0; e < 512; ++e) r.setUniform(e, std::uint8_t(e % 3));
