@@ -1,10 +1,9 @@
 // natives.DensityGrid: the Java side's handle on a DensityGrid record.
 #include "natives_DensityGrid.h"
 
+#include "Contracts.h"
 #include "DensityGrid.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 
 using Ostrem::DensityGrid;
@@ -13,10 +12,7 @@ JNIEXPORT jlong JNICALL Java_natives_DensityGrid_mallocGrid(JNIEnv*, jclass) {
     // Never returns 0 and never lets an exception unwind into the VM: on
     // exhausted memory the process ends with a report.
     DensityGrid* grid = new (std::nothrow) DensityGrid();
-    if (!grid) {
-        std::fputs("natives.DensityGrid.mallocGrid: out of memory\n", stderr);
-        std::abort();
-    }
+    if (!grid) Ostrem::endOutOfMemory("natives.DensityGrid.mallocGrid");
     return reinterpret_cast<jlong>(grid);
 }
 

@@ -2,7 +2,7 @@
 // runs one extraction.
 #include "natives_IsosurfaceExtractionNative.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 #include "Meshing/MarchingCubes.h"
 #include "Meshing/SurfaceNets.h"
 

@@ -9,7 +9,7 @@
 // once after the last slice.
 #pragma once
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 #include "Meshing/CellSweep.h"
 
 #include <array>
@@ -172,10 +172,8 @@ template <class Placement, bool UseColors>
 void sweepIndexed(const DensityGrid& grid, std::uint32_t densityScale, const Float4* pOffset, Placement& placement,
                   CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& out,
                   ExtractionStats& stats) {
-    OSTREM_ASSERT_AT(grid.width >= 2 && grid.height >= 2 && grid.depth >= 2,
-                     "grid.width >= 2 && grid.height >= 2 && grid.depth >= 2", "Meshing/IsoExCore", 320);
-    OSTREM_ASSERT_AT(grid.width >= 3 || grid.height >= 3 || grid.depth >= 3,
-                     "grid.width >= 3 || grid.height >= 3 || grid.depth >= 3", "Meshing/IsoExCore", 321);
+    OSTREM_ASSERT(grid.width >= 2 && grid.height >= 2 && grid.depth >= 2, "Meshing/IsoExCore", 320);
+    OSTREM_ASSERT(grid.width >= 3 || grid.height >= 3 || grid.depth >= 3, "Meshing/IsoExCore", 321);
     stats.reset();
     const std::int16_t level = isoLevel(densityScale);
     const __m128i levelVector = _mm_set1_epi16(level);

@@ -17,7 +17,7 @@
 // extent at least 2 (asserted); output buffers are the caller's, unchecked.
 #pragma once
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 #include "Meshing/IsoExCore.h"
 #include "Meshing/CellSweep.h"
 
@@ -148,8 +148,7 @@ template <auto Append, bool UseColors, class Writer>
 void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Float4 offset, Writer& writer,
                          ExtractionStats& stats) {
     using namespace detail;
-    OSTREM_ASSERT_AT(grid.width >= 2 && grid.height >= 2 && grid.depth >= 2,
-                     "grid.width >= 2 && grid.height >= 2 && grid.depth >= 2", "Meshing/IsoExCore", 237);
+    OSTREM_ASSERT(grid.width >= 2 && grid.height >= 2 && grid.depth >= 2, "Meshing/IsoExCore", 237);
     stats.reset();
     const std::int16_t level = isoLevel(densityScale);
     const __m128i levelVector = _mm_set1_epi16(level);

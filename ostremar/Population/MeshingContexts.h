@@ -12,7 +12,7 @@
 // reverse order. Only invalidated is touched from other threads.
 #pragma once
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 #include "Population/BlockViews.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 // tests which maps it has.
 #include "Population/VoxelShapeOperations.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 
 #include <algorithm>
 #include <cmath>

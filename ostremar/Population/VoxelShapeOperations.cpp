@@ -5,7 +5,7 @@
 // compare per cell. Positions advance by adding one cell per step.
 #include "Population/VoxelShapeOperations.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,7 +155,7 @@ void writeBox(const DensityGrid& grid, float minX, float maxX, float minY, float
 
 void writeCylinder(const DensityGrid& grid, float centreX, float centreY, float centreZ, float radius,
                    float halfHeight, float smoothK, std::uint8_t blockId, std::uint32_t colour) {
-    OSTREM_ASSERT_AT(smoothK > 0.0F, "smoothK > 0.0F", "Population/VoxelShapeOperations", 750);
+    OSTREM_ASSERT(smoothK > 0.0F, "Population/VoxelShapeOperations", 750);
     const Cylinder c{centreX, centreY, centreZ, radius, halfHeight, smoothK};
     const ShapeMaterial m{blockId, colour};
     if (blockId != 0)

@@ -3,7 +3,7 @@
 // (exact 32-bit sums), then three neighbouring y of that column sum are added.
 #include "Population/VoxelSynthesisCache.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -17,7 +17,7 @@
 // constant. The slopes at u = 0 stay the true infinite ones (NaN where d = 0).
 #include "maps/DerivativeMaps.h"
 
-#include "maps/MapContract.h"
+#include "Contracts.h"
 #include "maps/PowerMaps.h"
 
 #include <sleef.h>

@@ -199,7 +199,7 @@ using SelectionKernel = void (*)(const SelectionCall&);
 
 // The kernel of a test specialised on the two flags. Before any row it checks
 // "pValues != nullptr" and, for the slope tests, "pValsDx != nullptr" and
-// "pValsDy != nullptr"; a failed check is reported (MapContract.h) and the
+// "pValsDy != nullptr"; a failed check is reported (Contracts.h) and the
 // call returns without writing.
 SelectionKernel selectionKernel(SelectionTest test, bool invert, bool writeAll);
 

@@ -2,7 +2,7 @@
 // path through powf.
 #include "maps/PowerMaps.h"
 
-#include "maps/MapContract.h"
+#include "Contracts.h"
 #include "maps/MapOperations.h"
 
 #include <sleef.h>

@@ -7,7 +7,7 @@
 // the colours. The rest of the row goes sample by sample with the same result.
 // The inverted selection is the complement of the plain mask, never a
 // reversed comparison, so that NaN samples are selected under invert.
-#include "maps/MapContract.h"
+#include "Contracts.h"
 #include "maps/MaterialMaps.h"
 
 #include <cstdint>

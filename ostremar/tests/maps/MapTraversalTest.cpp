@@ -1,5 +1,5 @@
 // Traversal framework and the non-fatal contract report.
-#include "maps/MapContract.h"
+#include "Contracts.h"
 #include "maps/MapOperations.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,25 @@
-#include "maps/MapContract.h"
+// The contract reports (see Contracts.h).
+#include "Contracts.h"
 
+#include <assert.h>
 #include <errno.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Ostrem {
+
+void reportAssertion(const char* expression, const char* file, unsigned line,
+                     const char* function) noexcept {
+    __assert_fail(expression, file, line, function);
+}
+
+void brenloFail() noexcept {
+    reportAssertion("\"Brenlo assertion failed!\"", "Brenlo/BrenloGlobals", 24,
+                    "void Ostrem::brenloCheck(bool)");
+}
 
 void reportContractFailure(const char* expression, const char* file, unsigned line,
                            const char* function) noexcept {
@@ -34,6 +47,11 @@ void reportContractFailure(const char* expression, const char* file, unsigned li
         p += written;
         length -= int(written);
     }
+}
+
+void endOutOfMemory(const char* what) noexcept {
+    std::fprintf(stderr, "%s: out of memory\n", what);
+    std::abort();
 }
 
 } // namespace Ostrem
