@@ -135,7 +135,7 @@ struct CheckerboardPattern {
 // area-weighted mix of colorA and colorB over its unit square, when
 // 0 < freqI, freqJ <= 1; the average word of the two colours everywhere when
 // a square is shorter than one sample, when a frequency is 0, negative or
-// NaN, or when a square is too long for a float period.
+// NaN, or when a square is too long for a float.
 void writeAll2dCheckerboardPattern(MapShape shape, MaterialMap2d materials, ColorMap2d colors,
                                    const CheckerboardPattern& pattern);
 

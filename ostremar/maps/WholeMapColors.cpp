@@ -82,11 +82,10 @@ inline std::int64_t boxFloor(float x) {
     return float(t) > x ? t - 1 : t;
 }
 
-// A frequency the box filter can walk: positive, with a finite period.
-inline bool filterable(float freq) {
-    const float size = 1.0f / freq;
-    return freq > 0.0f && std::isfinite(size + size);
-}
+// A frequency the box filter can walk: positive, with a finite square length.
+// The period may still overflow: the walk adds it only after passing the
+// first even crossing, which for a square that long lies beyond 2^100.
+inline bool filterable(float freq) { return freq > 0.0f && std::isfinite(1.0f / freq); }
 
 // The first even-integer phase crossing after position 0 and the odd one
 // before it, along one axis.
@@ -318,21 +317,15 @@ struct HsvColor {
 
     // The four sub-sample hues in their fixed order.
     template <class V> auto supersampled(const V (&h)[4]) const {
-        V sum[3];
-        for (int p = 0; p < 4; ++p) {
+        // The first sub-sample starts the sums, so no sum starts from 0.
+        const V h0 = h[0] * lanes<V>(6.0f);
+        V sum[3] = {quarterQuintic(channelRamp<0>(h0)), quarterQuintic(channelRamp<4>(h0)),
+                    quarterQuintic(channelRamp<2>(h0))};
+        for (int p = 1; p < 4; ++p) {
             const V h6 = h[p] * lanes<V>(6.0f);
-            const V red = quarterQuintic(channelRamp<0>(h6));
-            const V green = quarterQuintic(channelRamp<4>(h6));
-            const V blue = quarterQuintic(channelRamp<2>(h6));
-            if (p == 0) {
-                sum[0] = red;
-                sum[1] = green;
-                sum[2] = blue;
-            } else {
-                sum[0] = sum[0] + red;
-                sum[1] = sum[1] + green;
-                sum[2] = sum[2] + blue;
-            }
+            sum[0] = sum[0] + quarterQuintic(channelRamp<0>(h6));
+            sum[1] = sum[1] + quarterQuintic(channelRamp<4>(h6));
+            sum[2] = sum[2] + quarterQuintic(channelRamp<2>(h6));
         }
         return packChannels(channel(sum[0]), channel(sum[1]), channel(sum[2]));
     }

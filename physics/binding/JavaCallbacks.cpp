@@ -1,5 +1,7 @@
 #include "JavaCallbacks.h"
 
+#include "../jni/Convert.h"
+
 #include <atomic>
 #include <cstdint>
 #include <new>
@@ -35,8 +37,6 @@ void callStatic(const std::atomic<jmethodID>& method, jlong pairs, PxU32 count) 
     if (cls == nullptr || id == nullptr) return;
     env->CallStaticVoidMethod(cls, id, pairs, static_cast<jint>(count));
 }
-
-jlong addressOf(const void* p) { return static_cast<jlong>(reinterpret_cast<std::uintptr_t>(p)); }
 
 }  // namespace
 
@@ -115,18 +115,18 @@ void ZorvakErrorCallback::reportError(PxErrorCode::Enum code, const char* messag
     jclass cls = gCallbackClass.load(std::memory_order_acquire);
     jmethodID id = gReportError.load(std::memory_order_acquire);
     if (cls == nullptr || id == nullptr) return;
-    env->CallStaticVoidMethod(cls, id, static_cast<jint>(code), addressOf(message), addressOf(file),
+    env->CallStaticVoidMethod(cls, id, static_cast<jint>(code), kb::addressOf(message), kb::addressOf(file),
                               static_cast<jint>(line));
 }
 
 void ZorvakContactModifyCallback::onContactModify(PxContactModifyPair* const pairs, PxU32 count) {
-    callStatic(gOnContactModify, addressOf(pairs), count);
+    callStatic(gOnContactModify, kb::addressOf(pairs), count);
 }
 
 ZorvakContactModifyCallback::~ZorvakContactModifyCallback() {}
 
 void ZorvakCcdContactModifyCallback::onCCDContactModify(PxContactModifyPair* const pairs, PxU32 count) {
-    callStatic(gOnCcdContactModify, addressOf(pairs), count);
+    callStatic(gOnCcdContactModify, kb::addressOf(pairs), count);
 }
 
 ZorvakCcdContactModifyCallback::~ZorvakCcdContactModifyCallback() {}
@@ -134,7 +134,7 @@ ZorvakCcdContactModifyCallback::~ZorvakCcdContactModifyCallback() {}
 void ZorvakDeletionListener::onRelease(const PxBase* observed, void* userData, PxDeletionEventFlag::Enum event) {
     JNIEnv* env = callableEnv();
     if (env == nullptr || mOnRelease == nullptr) return;
-    env->CallVoidMethod(mListener, mOnRelease, addressOf(observed), addressOf(userData),
+    env->CallVoidMethod(mListener, mOnRelease, kb::addressOf(observed), kb::addressOf(userData),
                         static_cast<jbyte>(static_cast<PxI8>(event)));
 }
 

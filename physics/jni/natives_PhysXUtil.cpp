@@ -2,26 +2,20 @@
 #include "zorvak_physics_physx_PhysXUtil.h"
 
 #include "../binding/JavaCallbacks.h"
-#include "Forward.h"
+#include "Shapes.h"
 
 using namespace physx;
+
+#define PXN_CLASS PhysXUtil
 namespace jc = JavaCallbacks;
 
-extern "C" JNIEXPORT void JNICALL PXN_NAME(PhysXUtil, registerStaticJavaCallbacks)(JNIEnv* env, jclass cls) {
-    jc::registerStaticJavaCallbacks(env, cls);
-}
-extern "C" JNIEXPORT void JNICALL PXN_NAME(PhysXUtil, deregisterStaticJavaCallbacks)(JNIEnv* env, jclass) {
-    jc::deregisterStaticJavaCallbacks(env);
-}
-PXN_STATIC(PhysXUtil, getStaticJavaErrorCallback, jlong, &jc::staticErrorCallback())
-PXN_STATIC(PhysXUtil, getStaticJavaContactModifyCallback, jlong, &jc::staticContactModifyCallback())
-PXN_STATIC(PhysXUtil, getStaticJavaCcdContactModifyCallback, jlong, &jc::staticCcdContactModifyCallback())
-PXN_STATIC(PhysXUtil, getBulletLikeSimulationFilterShader, jlong,
+PXN_ENV_VOID(registerStaticJavaCallbacks, jc::registerStaticJavaCallbacks(env, cls))
+PXN_ENV_VOID(deregisterStaticJavaCallbacks, jc::deregisterStaticJavaCallbacks(env))
+PXN_STATIC(getStaticJavaErrorCallback, jlong, &jc::staticErrorCallback())
+PXN_STATIC(getStaticJavaContactModifyCallback, jlong, &jc::staticContactModifyCallback())
+PXN_STATIC(getStaticJavaCcdContactModifyCallback, jlong, &jc::staticCcdContactModifyCallback())
+PXN_STATIC(getBulletLikeSimulationFilterShader, jlong,
            reinterpret_cast<void*>(static_cast<PxSimulationFilterShader>(&jc::bulletLikeSimulationFilterShader)))
-extern "C" JNIEXPORT jlong JNICALL PXN_NAME(PhysXUtil, createJavaDeletionListener)(JNIEnv* env, jclass,
-                                                                                     jobject listener) {
-    return kb::addressOf(jc::createJavaDeletionListener(env, listener));
-}
-extern "C" JNIEXPORT void JNICALL PXN_NAME(PhysXUtil, deleteJavaDeletionListener)(JNIEnv* env, jclass, jlong listener) {
-    jc::deleteJavaDeletionListener(env, kb::ptr<jc::ZorvakDeletionListener>(listener));
-}
+PXN_ENV(createJavaDeletionListener, jlong, jc::createJavaDeletionListener(env, listener), jobject listener)
+PXN_ENV_VOID(deleteJavaDeletionListener, jc::deleteJavaDeletionListener(env, kb::ptr<jc::ZorvakDeletionListener>(listener)),
+             jlong listener)

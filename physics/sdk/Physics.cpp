@@ -1,6 +1,11 @@
 // The physics object: creation of the process's one physics object, its
 // optional modules, its registries and its deletion listeners.
-#include "internal/Objects.h"
+#include "internal/Actors.h"
+#include "internal/Aggregates.h"
+#include "internal/Bullet.h"
+#include "internal/Materials.h"
+#include "internal/Physics.h"
+#include "internal/Shapes.h"
 
 #include <algorithm>
 
@@ -33,6 +38,7 @@ void Physics::release() {
     // Whatever the user has not released ends with the physics object.
     std::vector<PxMaterial*> materials;
     std::vector<PxBase*> objects;
+    std::vector<PxShape*> shapes;
     {
         std::lock_guard<std::mutex> lock(mMutex);
         materials = mMaterials;
@@ -42,6 +48,15 @@ void Physics::release() {
     std::stable_partition(objects.begin(), objects.end(),
                           [](PxBase* o) { return o->getConcreteType() == PxConcreteType::eAGGREGATE; });
     for (PxBase* object : objects) object->release();
+    // Shapes after their actors, materials after their shapes.
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        shapes = mShapes;
+    }
+    for (PxShape* shape : shapes) {
+        while (shape->getReferenceCount() > 1) shape->release();
+        shape->release();
+    }
     for (PxMaterial* material : materials) {
         while (material->getReferenceCount() > 1) material->release();
         material->release();
@@ -157,6 +172,32 @@ PxMaterial* Physics::createMaterial(float staticFriction, float dynamicFriction,
     return material;
 }
 
+PxShape* Physics::createShape(const PxGeometry& geometry, PxMaterial* const* materials, PxU16 materialCount,
+                              bool isExclusive, PxShapeFlags flags) {
+    if (!Shape::validGeometry(geometry, "PxPhysics::createShape") || !Shape::validFlags(flags, "PxPhysics::createShape"))
+        return nullptr;
+    if (materialCount == 0 || materials == nullptr) {
+        PX_REPORT(eINVALID_PARAMETER, "PxPhysics::createShape: a shape needs at least one material");
+        return nullptr;
+    }
+    for (PxU16 i = 0; i < materialCount; ++i)
+        if (materials[i] == nullptr) {
+            PX_REPORT(eINVALID_PARAMETER, "PxPhysics::createShape: material %u is null", unsigned(i));
+            return nullptr;
+        }
+    Shape* shape = create<Shape>("PxShape", geometry, materials, materialCount, isExclusive, flags, 0.02f * mScale.length);
+    if (shape) {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mShapes.push_back(shape);
+    }
+    return shape;
+}
+
+void Physics::forgetShape(PxShape& shape) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mShapes.erase(std::remove(mShapes.begin(), mShapes.end(), &shape), mShapes.end());
+}
+
 void Physics::forgetMaterial(PxMaterial& material) {
     std::lock_guard<std::mutex> lock(mMutex);
     mMaterials.erase(std::remove(mMaterials.begin(), mMaterials.end(), &material), mMaterials.end());
@@ -248,6 +289,7 @@ PxPhysics* PxCreateBasePhysics(PxU32 version, PxFoundation& foundation, const Px
         PX_REPORT(eINVALID_OPERATION, "a physics object exists already; only one can live at a time");
         return nullptr;
     }
+    sdk::installBulletAllocator();
     sdk::Physics* physics = sdk::create<sdk::Physics>("PxPhysics", foundation, scale, trackOutstandingAllocations, pvd);
     if (physics == nullptr) return nullptr;
     sdk::Physics* expected = nullptr;

@@ -59,6 +59,11 @@ struct PxTransform {
     PxVec3 p;
 };
 
+// A 3×3 matrix by columns.
+struct PxMat33 {
+    PxVec3 column0, column1, column2;
+};
+
 struct PxBounds3 {
     PxVec3 minimum, maximum;
 };

@@ -4,6 +4,9 @@
 
 #include "PxCore.h"
 
+#include <cstring>
+#include <new>
+
 namespace physx {
 
 class PxConvexMesh;
@@ -100,8 +103,41 @@ public:
     PxMeshGeometryFlags heightFieldFlags;
 };
 
+// Any one geometry: the type code at byte 0, then that type's fields; 48
+// bytes, the size of the largest geometry.
+class PxGeometryHolder {
+public:
+    PxGeometryHolder() : mBytes{} { new (mBytes) PxPlaneGeometry(); }
+    explicit PxGeometryHolder(const PxGeometry& geometry) : mBytes{} { storeAny(geometry); }
+
+    PxGeometryType::Enum getType() const { return any().getType(); }
+    const PxGeometry& any() const { return *reinterpret_cast<const PxGeometry*>(mBytes); }
+    template <class T>
+    const T& as() const {
+        return *reinterpret_cast<const T*>(mBytes);
+    }
+    template <class T>
+    T& as() {
+        return *reinterpret_cast<T*>(mBytes);
+    }
+    // Copies a geometry of a valid type; false (and unchanged) for another code.
+    bool storeAny(const PxGeometry& geometry) {
+        std::size_t size = sizeOf(geometry.getType());
+        if (size == 0) return false;
+        std::memset(mBytes, 0, sizeof mBytes);
+        std::memcpy(mBytes, &geometry, size);
+        return true;
+    }
+    // The size of a geometry record of a type; 0 for an invalid code.
+    static std::size_t sizeOf(PxGeometryType::Enum type);
+
+private:
+    alignas(8) unsigned char mBytes[48];
+};
+
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(sizeof(PxGeometryHolder) == 48);
 static_assert(sizeof(PxSphereGeometry) == 8 && offsetof(PxSphereGeometry, radius) == 4);
 static_assert(sizeof(PxPlaneGeometry) == 4);
 static_assert(sizeof(PxCapsuleGeometry) == 12 && offsetof(PxCapsuleGeometry, halfHeight) == 8);
@@ -115,5 +151,18 @@ static_assert(sizeof(PxHeightFieldGeometry) == 32 && offsetof(PxHeightFieldGeome
               offsetof(PxHeightFieldGeometry, heightScale) == 16 && offsetof(PxHeightFieldGeometry, rowScale) == 20 &&
               offsetof(PxHeightFieldGeometry, columnScale) == 24 && offsetof(PxHeightFieldGeometry, heightFieldFlags) == 28);
 #pragma GCC diagnostic pop
+
+inline std::size_t PxGeometryHolder::sizeOf(PxGeometryType::Enum type) {
+    switch (type) {
+    case PxGeometryType::eSPHERE: return sizeof(PxSphereGeometry);
+    case PxGeometryType::ePLANE: return sizeof(PxPlaneGeometry);
+    case PxGeometryType::eCAPSULE: return sizeof(PxCapsuleGeometry);
+    case PxGeometryType::eBOX: return sizeof(PxBoxGeometry);
+    case PxGeometryType::eCONVEXMESH: return sizeof(PxConvexMeshGeometry);
+    case PxGeometryType::eTRIANGLEMESH: return sizeof(PxTriangleMeshGeometry);
+    case PxGeometryType::eHEIGHTFIELD: return sizeof(PxHeightFieldGeometry);
+    default: return 0;
+    }
+}
 
 }  // namespace physx

@@ -7,15 +7,6 @@
 
 namespace physx {
 
-// A shape: 24 bytes, user data at 16.
-class PxShape : public PxBase {
-public:
-    void* userData;
-
-protected:
-    explicit PxShape(PxType type) : PxBase(type), userData(nullptr) {}
-};
-
 // A scene: user data at 8, right after the virtual table.
 class PxScene {
 public:
@@ -44,7 +35,6 @@ protected:
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(sizeof(PxShape) == 24 && offsetof(PxShape, userData) == 16);
 static_assert(offsetof(PxScene, userData) == 8);
 static_assert(sizeof(PxConstraint) == 16);
 static_assert(offsetof(PxJoint, userData) == 16);

@@ -53,6 +53,11 @@ protected:
 };
 
 class PxConvexMesh : public PxRefCountedMesh {
+public:
+    // The hull's mass at density 1, its inertia about its centre of mass and
+    // that centre, all in the mesh's own frame.
+    virtual void getMassInformation(float& mass, PxMat33& localInertia, PxVec3& localCenterOfMass) const = 0;
+
 protected:
     using PxRefCountedMesh::PxRefCountedMesh;
 };

@@ -6,6 +6,7 @@
 #include "PxActor.h"
 #include "PxLayouts.h"
 #include "PxMaterial.h"
+#include "PxShape.h"
 #include "PxSimulation.h"
 
 namespace physx {
@@ -51,6 +52,16 @@ public:
     virtual PxU32 getNbMaterials() const = 0;
     virtual PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
 
+    // A shape of the geometry with the materials (at least one); null, with a
+    // report, for an invalid geometry (a zero or non-finite size, a mesh
+    // geometry without its mesh), no material, or simulation and trigger flags
+    // together. Its contact offset starts at 0.02 × the tolerance length, its
+    // rest offset at 0; it holds a reference to each material and mesh.
+    virtual PxShape* createShape(const PxGeometry& geometry, PxMaterial* const* materials, PxU16 materialCount,
+                                 bool isExclusive,
+                                 PxShapeFlags flags = PxShapeFlags(PxU8(PxShapeFlag::eVISUALIZATION |
+                                                                         PxShapeFlag::eSCENE_QUERY_SHAPE |
+                                                                         PxShapeFlag::eSIMULATION_SHAPE))) = 0;
     virtual PxU32 getNbShapes() const = 0;
     virtual PxU32 getShapes(PxShape** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
 

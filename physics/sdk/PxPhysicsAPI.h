@@ -10,4 +10,6 @@
 #include "PxMaterial.h"
 #include "PxPhysics.h"
 #include "PxPvd.h"
+#include "PxRigidBodyExt.h"
+#include "PxShape.h"
 #include "PxSimulation.h"

@@ -3,7 +3,7 @@
 // reference counts, stream access, and views of the stand-in's objects that
 // the binding's natives do not give. Built beside the tests, never shipped.
 #include "sdk/PxPhysicsAPI.h"
-#include "sdk/internal/Objects.h"
+#include "sdk/internal/Physics.h"
 
 #include <jni.h>
 
@@ -61,7 +61,7 @@ public:
 // Meshes whose release only counts, so that a test can read the count after
 // the binding has released its reference.
 template <class Base>
-class StandInMesh final : public Base {
+class StandInMesh : public Base {
 public:
     explicit StandInMesh(PxType type) : Base(type) {}
     void release() override { references.fetch_sub(1); }
@@ -71,6 +71,18 @@ public:
     PxBounds3 getLocalBounds() const override { return {{-1, -1, -1}, {1, 1, 1}}; }
 
     std::atomic<int> references{1};
+};
+
+// The hull of the stand-in's bounds, the cube [-1, 1]³.
+class StandInConvex final : public StandInMesh<PxConvexMesh> {
+public:
+    StandInConvex() : StandInMesh(PxConcreteType::eCONVEX_MESH) {}
+    void getMassInformation(float& mass, PxMat33& inertia, PxVec3& centre) const override {
+        mass = 8;
+        float i = 16.0f / 3.0f;
+        inertia = {{i, 0, 0}, {0, i, 0}, {0, 0, i}};
+        centre = {0, 0, 0};
+    }
 };
 
 }  // namespace
@@ -153,7 +165,7 @@ PROBE(jlong, memoryOutputData)(JNIEnv*, jclass, jlong stream) {
 PROBE(jlong, createStandInMesh)(JNIEnv*, jclass, jint geometryType) {
     switch (geometryType) {
     case PxGeometryType::eCONVEXMESH:
-        return addressOf(static_cast<PxConvexMesh*>(new StandInMesh<PxConvexMesh>(PxConcreteType::eCONVEX_MESH)));
+        return addressOf(static_cast<PxConvexMesh*>(new StandInConvex));
     case PxGeometryType::eTRIANGLEMESH:
         return addressOf(static_cast<PxTriangleMesh*>(new StandInMesh<PxTriangleMesh>(PxConcreteType::eTRIANGLE_MESH)));
     case PxGeometryType::eHEIGHTFIELD:
@@ -168,7 +180,7 @@ PROBE(jint, meshReferenceCount)(JNIEnv*, jclass, jlong mesh) {
 PROBE(void, deleteStandInMesh)(JNIEnv*, jclass, jlong mesh) {
     PxRefCountedMesh* m = at<PxRefCountedMesh>(mesh);
     switch (m->getConcreteType()) {
-    case PxConcreteType::eCONVEX_MESH: delete static_cast<StandInMesh<PxConvexMesh>*>(m); break;
+    case PxConcreteType::eCONVEX_MESH: delete static_cast<StandInConvex*>(m); break;
     case PxConcreteType::eTRIANGLE_MESH: delete static_cast<StandInMesh<PxTriangleMesh>*>(m); break;
     default: delete static_cast<StandInMesh<PxHeightField>*>(m); break;
     }
@@ -197,6 +209,13 @@ PROBE(jlong, createRigidStatic)(JNIEnv*, jclass, jlong physics) {
     return addressOf(at<PxPhysics>(physics)->createRigidStatic(PxTransform{{0, 0, 0, 1}, {0, 0, 0}}));
 }
 PROBE(void, releaseActor)(JNIEnv*, jclass, jlong actor) { at<PxActor>(actor)->release(); }
+PROBE(void, shapeQueryFilterData)(JNIEnv*, jclass, jlong shape, jlong out) {
+    *at<PxFilterData>(out) = at<PxShape>(shape)->getQueryFilterData();
+}
+PROBE(jint, shapeReferenceCount)(JNIEnv*, jclass, jlong shape) {
+    return static_cast<jint>(at<PxShape>(shape)->getReferenceCount());
+}
+
 PROBE(void, releasePhysics)(JNIEnv*, jclass, jlong physics) { at<PxPhysics>(physics)->release(); }
 
 // --- The callback bridge, driven the way the SDK would drive it.

@@ -135,6 +135,59 @@ class MapOperationsDerivativePowerTest {
         expectTriple("p = 2.5 at -2", nan, nan, tripleEverywhere(powD(2.5f, 0, IDENTITY), 4, new float[] {-2, 1, 1}, none));
     }
 
+    /**
+     * The element loops of the power-function paths, bit for bit: one w = powf(u, p - 1) per sample, P = w u (powf(u,
+     * p) where that is not finite) and F = p w on the general path, powFloats's root chain and F = p w for the
+     * square-root exponents; then y = P outScale + outOffset and g = (F S) d. powf itself is read back from
+     * powFloats's element loop (strided maps) at p - 1 and p.
+     */
+    @Test
+    void elementFormsOfThePowerFunctionPaths() {
+        int rows = 4, width = 7, stride = width + 1, n = rows * stride;
+        float[] special = {0, -0.0f, 1e-30f, INF, 1, NAN};
+        for (float p : new float[] {2.5f, -1.5f, 0.3f, 0, 2.0000002f, 0.50000006f, 0.25f, 0.5f, 0.75f})
+            for (float[] a : new float[][] {IDENTITY, AFFINE}) {
+                boolean identity = a == IDENTITY, root = p == 0.25f || p == 0.5f || p == 0.75f;
+                Data data = data(p);
+                float[][] in = new float[3][n];
+                for (int m = 0; m < 3; m++)
+                    for (int k = 0; k < n; k++) in[m][k] = Float.intBitsToFloat(data.bits(m, k / stride, k % stride));
+                for (int k = 0; k < special.length; k++) in[0][2 * k] = special[k];
+                float[] u = new float[n];
+                for (int k = 0; k < n; k++) u[k] = identity ? in[0][k] : a[0] * in[0][k] + a[1];
+                float[] below = powfOf(rows, width, stride, u, p - 1), whole = powfOf(rows, width, stride, u, p);
+                float[][] out = new float[3][n];
+                try (NativeMemory v = floats(in[0]); NativeMemory dx = floats(in[1]); NativeMemory dy = floats(in[2]);
+                     NativeMemory ov = filled(n, 7); NativeMemory odx = filled(n, 7); NativeMemory ody = filled(n, 7)) {
+                    MapOperations.powFloatsD(rows, width, v.address(), dx.address(), dy.address(), stride, ov.address(), odx.address(),
+                                             ody.address(), stride, (byte) 0, p, a[0], a[1], a[2], a[3]);
+                    out = new float[][] {read(ov, n), read(odx, n), read(ody, n)};
+                }
+                float s = a[0] * a[2];
+                for (int i = 0; i < rows; i++)
+                    for (int j = 0; j < width; j++) {
+                        int k = i * stride + j;
+                        float w = below[k], power = root ? whole[k] : w * u[k];
+                        if (!Float.isFinite(power)) power = whole[k];
+                        float slope = p == 0 ? 0 : p * w;
+                        float[] want = {identity ? power : power * a[2] + a[3], 0, 0};
+                        for (int c = 1; c <= 2; c++) want[c] = identity ? slope * in[c][k] : (slope * s) * in[c][k];
+                        for (int c = 0; c < 3; c++)
+                            if (!sameOrBothNaN(Float.floatToRawIntBits(want[c]), Float.floatToRawIntBits(out[c][k])))
+                                assertBits(want[c], out[c][k], "p = " + p + " " + java.util.Arrays.toString(a) + " channel " + c + " at u = " + u[k]);
+                    }
+            }
+    }
+
+    /** powf(u, p) per element: powFloats's general path on strided maps (p itself must take that path). */
+    private static float[] powfOf(int rows, int width, int stride, float[] u, float p) {
+        int n = u.length;
+        try (NativeMemory in = floats(u); NativeMemory out = filled(n, 7)) {
+            powFloats(rows, width, in.address(), stride, out.address(), stride, 0, p, IDENTITY);
+            return read(out, n);
+        }
+    }
+
     @Test
     void exponentOneInPlace() {
         // Same addresses, assignType 0, identity: nothing is read or written, whatever the strides.

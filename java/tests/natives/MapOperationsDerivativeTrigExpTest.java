@@ -160,6 +160,74 @@ class MapOperationsDerivativeTrigExpTest {
     }
 
     /**
+     * The element forms, bit for bit, on the strided path: the argument w = (i rowSlope + v) + j colSlope, the
+     * value f(u) outScale + outOffset, and the derivatives (f'(u) S) d without a ramp, ((d + slope) f'(u)) S with
+     * one (no S in the identity form), e d S for the exponential. f(u) and f'(u) are read back from the identity
+     * form without a ramp on a map holding u with unit derivatives (f'(u) * 1 is exact).
+     */
+    @Test
+    void elementFormsGroupTheProductsAsWritten() {
+        int rows = 5, width = 6, stride = width + 2, n = rows * stride;
+        float[][] affines = {IDENTITY, {1.5f, 0.25f, 2, 0.5f}, {-0.75f, 0.1f, 1.25f, -3}};
+        float[][] ramps = {{0, 0}, {0.3f, -0.2f}, {0, 0.7f}, {NAN, 0.45f}};
+        for (Fn f : new Fn[] {Fn.COS, Fn.SIN, Fn.EXP})
+            for (float[] ramp : f.hasRamp() ? ramps : new float[][] {{0, 0}})
+                for (float[] a : affines) {
+                    boolean identity = isIdentity(a), hasRamp = !(isZeroSlope(ramp[0]) && isZeroSlope(ramp[1]));
+                    float[][] in = new float[3][n];
+                    for (int m = 0; m < 3; m++)
+                        for (int k = 0; k < n; k++) in[m][k] = Float.intBitsToFloat(DATA.bits(m, k / stride, k % stride));
+                    float[][] out = callStrided(f, rows, width, stride, ramp, a, in);
+                    float[] u = new float[n];
+                    for (int i = 0; i < rows; i++)
+                        for (int j = 0; j < width; j++) {
+                            int k = i * stride + j;
+                            float w = hasRamp ? (i * ramp[0] + in[0][k]) + j * ramp[1] : in[0][k];
+                            u[k] = identity ? w : a[0] * w + a[1];
+                        }
+                    float[] unit = new float[n];
+                    java.util.Arrays.fill(unit, 1);
+                    float[][] fu = callStrided(f, rows, width, stride, new float[] {0, 0}, IDENTITY, new float[][] {u, unit, unit.clone()});
+                    float s = a[0] * a[2];
+                    String what = f + " ramp " + ramp[0] + "/" + ramp[1] + " " + java.util.Arrays.toString(a);
+                    for (int i = 0; i < rows; i++)
+                        for (int j = 0; j < width; j++) {
+                            int k = i * stride + j;
+                            float value = fu[0][k], slope = fu[1][k];
+                            assertElement(identity ? value : value * a[2] + a[3], out[0][k], what + " v at (" + i + ", " + j + ")");
+                            for (int c = 1; c <= 2; c++) {
+                                float d = in[c][k], want;
+                                if (hasRamp) {
+                                    float sum = d + ramp[c - 1];
+                                    want = identity ? sum * slope : (sum * slope) * s;
+                                } else if (f == Fn.EXP) {
+                                    want = identity ? slope * d : (slope * d) * s;
+                                } else {
+                                    want = identity ? slope * d : (slope * s) * d;
+                                }
+                                assertElement(want, out[c][k], what + " channel " + c + " at (" + i + ", " + j + ")");
+                            }
+                        }
+                }
+    }
+
+    private static boolean isZeroSlope(float slope) { return slope == 0 || Float.isNaN(slope); }
+
+    /** The same bits, or NaN for NaN (payloads are the processor's). */
+    private static void assertElement(float expected, float actual, String what) {
+        if (!sameOrBothNaN(Float.floatToRawIntBits(expected), Float.floatToRawIntBits(actual))) assertBits(expected, actual, what);
+    }
+
+    /** The native on a strided triple holding {@code in}; returns the three channels after the call. */
+    private static float[][] callStrided(Fn f, int rows, int width, int stride, float[] ramp, float[] affine, float[][] in) {
+        int n = in[0].length;
+        try (NativeMemory v = floats(in[0]); NativeMemory dx = floats(in[1]); NativeMemory dy = floats(in[2])) {
+            f.call(rows, width, v.address(), dx.address(), dy.address(), stride, ramp[0], ramp[1], affine);
+            return new float[][] {read(v, n), read(dx, n), read(dy, n)};
+        }
+    }
+
+    /**
      * The cosine ramp enters the argument: on zeros with rowSlope pi/2 the value at row i is cos(i pi/2), dx is
      * -sin(i pi/2) pi/2 and dy 0, where the value twin adds the ramp to the result (1 + i pi/2).
      */

@@ -183,8 +183,8 @@ class MaterialOperationsWholeMapTest {
     /**
      * The colour pass's other answers: the average word when squares are
      * shorter than a sample or a frequency cannot be filtered (0, negative,
-     * NaN, or a period beyond the float range); no colour at all with colors 0. Materials follow the sampled
-     * checkerboard in every case.
+     * NaN, or a square length beyond the float range); no colour at all with
+     * colors 0. Materials follow the sampled checkerboard in every case.
      */
     @Test
     void averageWordAndMaterialOnlyCases() {
@@ -201,7 +201,7 @@ class MaterialOperationsWholeMapTest {
             {0f, 0.5f, 0.5f, 0f, COLOR_A, COLOR_B, averageAB},
             {-0f, 0.5f, 0f, 0f, COLOR_A, COLOR_B, averageAB},
             {Float.NaN, Float.NaN, 0f, 0f, COLOR_A, COLOR_B, averageAB},
-            // A square so long that its period overflows a float.
+            // A square so long that its length (1 / freq) overflows a float.
             {Float.MIN_VALUE, 0.5f, 0f, 0f, COLOR_A, COLOR_B, averageAB},
             {0.5f, 0.5f, 0f, 0f, COLOR_A, COLOR_B, null},
             {1.5f, 0.25f, 0.1f, 0f, COLOR_A, COLOR_B, null},
@@ -282,13 +282,118 @@ class MaterialOperationsWholeMapTest {
             assertEquals(MATERIAL_A & 0xFF, materials.material(0, 0));
             assertEquals(hex(COLOR_A), hex(colors.word(0, 0)));
         }
-        // Squares of 10^10 samples: the whole map lies in the square of phase offset.
-        for (float offset : new float[] {0.5f, 1.5f}) {
-            try (Grid materials = Grid.materials(5, 37, 40); Grid colors = Grid.colors(5, 37, 38)) {
-                checkerboard(materials, colors, 1e-10f, 1e-10f, offset, 0.25f);
-                int expected = offset < 1 ? COLOR_A : COLOR_B;
-                for (int i = 0; i < 5; i++)
-                    for (int j = 0; j < 37; j++) assertEquals(hex(expected), hex(colors.word(i, j)));
+        // Squares of 10^10 samples, and of 2.5e38 (a period beyond the float range): the whole map lies in
+        // the square of phase offset.
+        for (float freq : new float[] {1e-10f, 4e-39f})
+            for (float offset : new float[] {0.5f, 1.5f}) {
+                try (Grid materials = Grid.materials(5, 37, 40); Grid colors = Grid.colors(5, 37, 38)) {
+                    checkerboard(materials, colors, freq, freq, offset, 0.25f);
+                    int expected = offset < 1 ? COLOR_A : COLOR_B;
+                    for (int i = 0; i < 5; i++)
+                        for (int j = 0; j < 37; j++)
+                            assertEquals(hex(expected), hex(colors.word(i, j)), "freq " + freq + " offset " + offset);
+                }
+            }
+    }
+
+    /**
+     * The box filter's floor (the truncation, minus 1 when it lies above x) is
+     * the exact floor of a finite float; beyond the long range it saturates,
+     * still beyond every index.
+     */
+    static long walkFloor(float x) { return (long) Math.floor(x); }
+
+    /**
+     * The box-filtered colours walked step by step in Java float: the row
+     * cases along i with crossings advanced by addition, then the runs along
+     * j with their fills and edge blends, set up afresh for every row.
+     */
+    static int[][] boxWalk(int rows, int width, float freqI, float freqJ, float offsetI, float offsetJ, int colorA,
+                           int colorB) {
+        float sizeI = 1f / freqI, periodI = sizeI + sizeI;
+        float lowStartI = wrap2(2f - offsetI) * sizeI;
+        if (lowStartI == 0f) lowStartI = periodI;
+        float highStartI = lowStartI - sizeI;
+        long highFloorI = walkFloor(highStartI), lowFloorI = walkFloor(lowStartI);
+        float phaseJ = wrap2(2f - offsetJ);
+        int[][] out = new int[rows][width];
+        for (int i = 0; i < rows; i++) {
+            int lowColor, highColor;
+            if (i < highFloorI) {
+                lowColor = colorA;
+                highColor = colorB;
+            } else if (i == highFloorI) {
+                float t = highStartI - i;
+                lowColor = blend(colorB, colorA, t);
+                highColor = blend(colorA, colorB, t);
+            } else if (i < lowFloorI) {
+                lowColor = colorB;
+                highColor = colorA;
+            } else {
+                float t = lowStartI - lowFloorI;
+                lowColor = blend(colorA, colorB, t);
+                highColor = blend(colorB, colorA, t);
+                lowStartI += periodI;
+                highStartI += periodI;
+                highFloorI = walkFloor(highStartI);
+                lowFloorI = walkFloor(lowStartI);
+            }
+            float sizeJ = 1f / freqJ, periodJ = sizeJ + sizeJ;
+            float lowStartJ = phaseJ * sizeJ;
+            if (lowStartJ == 0f) lowStartJ = periodJ;
+            float highStartJ = lowStartJ - sizeJ;
+            int k = 0;
+            while (true) {
+                long e = Math.min(walkFloor(highStartJ), width);
+                for (; k < e; k++) out[i][k] = lowColor;
+                if (k >= width) break;
+                if (walkFloor(highStartJ) >= 0) {
+                    out[i][k] = blend(highColor, lowColor, highStartJ - k);
+                    k++;
+                }
+                long f = Math.min(walkFloor(lowStartJ), width);
+                for (; k < f; k++) out[i][k] = highColor;
+                if (k >= width) break;
+                out[i][k] = blend(lowColor, highColor, lowStartJ - k);
+                k++;
+                highStartJ += periodJ;
+                lowStartJ += periodJ;
+            }
+        }
+        return out;
+    }
+
+    /**
+     * The box filter bit for bit against the step-by-step walk, on frequencies
+     * whose crossings land off, on and just beside sample boundaries, squares
+     * of one sample and squares far longer than the int32 range.
+     */
+    @Test
+    void boxFilterFollowsTheWalkBitForBit() {
+        Random random = new Random(2397);
+        // 4e-39: a square of 2.5e38 samples, whose period overflows a float but is never needed.
+        float[] special = {1f, 0.5f, 0.25f, 1f / 3, 0.999999f, Math.nextDown(1f), 0.1f, 1e-3f, 1e-10f, 3e-38f, 4e-39f};
+        for (int trial = 0; trial < 400; trial++) {
+            float[] f = new float[2], o = new float[2];
+            for (int a = 0; a < 2; a++) {
+                f[a] = random.nextInt(3) == 0 ? special[random.nextInt(special.length)]
+                     : Math.max(Math.nextUp(0f), random.nextFloat());
+                int kind = random.nextInt(4);
+                o[a] = kind == 0 ? random.nextInt(13) - 6 : kind == 1 ? (random.nextInt(41) - 20) * 0.25f
+                     : (random.nextFloat() - 0.5f) * (kind == 2 ? 20f : 2000f);
+            }
+            int rows = 1 + random.nextInt(64), width = 1 + random.nextInt(80);
+            int colorA = random.nextInt(), colorB = random.nextInt();
+            String what = "freq " + f[0] + ", " + f[1] + " offsets " + o[0] + ", " + o[1] + " on " + rows + " x " + width;
+            try (Grid materials = Grid.materials(rows, width, width + random.nextInt(4));
+                 Grid colors = Grid.colors(rows, width, width + random.nextInt(3))) {
+                MaterialOperations.writeAll2dCheckerboardPattern(rows, width, materials.address(), materials.stride,
+                    colors.address(), colors.stride, f[0], f[1], o[0], o[1], MATERIAL_A, MATERIAL_B, colorA, colorB);
+                int[][] expected = boxWalk(rows, width, f[0], f[1], o[0], o[1], colorA, colorB);
+                for (int i = 0; i < rows; i++)
+                    for (int j = 0; j < width; j++)
+                        assertEquals(hex(expected[i][j]), hex(colors.word(i, j)), what + " at (" + i + ", " + j + ")");
+                colors.assertGapsUntouched();
             }
         }
     }

@@ -195,40 +195,48 @@ class VoxelOperationsSurfaceFieldsTest {
 
     /**
      * Alternating lattice cells refetch their corners every time: the list
-     * A, B, A, ... gives bit for bit what one-index calls give. Accumulating
-     * adds each result in float to what was there.
+     * A, B, A, ... gives bit for bit what one-index calls give, and so does a
+     * list whose cells share lattice cells in runs of every length (a column
+     * crossing lattice planes, a cell repeated, odd and even counts).
+     * Accumulating adds each result in float to what was there.
      */
     @Test
     void cornerCacheAndAccumulate() {
         byte[] table = NoiseReference.randomTable(21);
         Frame f = new Frame(0.1, 0.2, 0.3, 0.45, 0.3, 0.4, 0.5, 2);
-        int[][] cells = new int[40][];
-        for (int i = 0; i < cells.length; i++)
-            cells[i] = i % 2 == 0 ? new int[] {1 + i % 3, 2, 3} : new int[] {7, 5 + i % 4, 9};
+        int[][] alternating = new int[40][];
+        for (int i = 0; i < alternating.length; i++)
+            alternating[i] = i % 2 == 0 ? new int[] {1 + i % 3, 2, 3} : new int[] {7, 5 + i % 4, 9};
+        int[][] runs = new int[37][];
+        for (int i = 0; i < 32; i++) runs[i] = new int[] {2, i, 5};  // lattice k changes every 3 or 4 cells
+        for (int i = 32; i < runs.length; i++) runs[i] = i < 35 ? new int[] {4, 7, 1} : new int[] {4, 8, 1};
         Random rng = new Random(8);
-        try (NativeMemory perm = NoiseReference.tableMemory(table); Fields list = new Fields(cellsOf(cells))) {
-            for (boolean perlin : BOTH) {
-                float[][] together = list.noise(perlin, list.count, false, perm.address(), f).read();
-                for (int i = 0; i < cells.length; i++)
-                    try (Fields one = new Fields(cellsOf(new int[][] {cells[i]}))) {
-                        float[][] alone = one.noise(perlin, 1, false, perm.address(), f).read();
-                        for (int k = 0; k < 4; k++)
-                            assertEquals(Float.floatToRawIntBits(alone[k][0]), Float.floatToRawIntBits(together[k][i]),
-                                         "output " + k + " of index " + i);
-                    }
-                float[][] before = new float[4][list.count];
-                for (int k = 0; k < 4; k++)
-                    for (int i = 0; i < list.count; i++) {
-                        before[k][i] = (float) rng.nextGaussian() * 100;
-                        list.outputs()[k].putFloat(4L * i, before[k][i]);
-                    }
-                float[][] summed = list.noise(perlin, list.count, true, perm.address(), f).read();
-                for (int k = 0; k < 4; k++)
-                    for (int i = 0; i < list.count; i++)
-                        assertEquals(Float.floatToRawIntBits(before[k][i] + together[k][i]),
-                                     Float.floatToRawIntBits(summed[k][i]), "accumulated output " + k);
+        for (int[][] cells : new int[][][] {alternating, runs, java.util.Arrays.copyOf(runs, 36)})
+            try (NativeMemory perm = NoiseReference.tableMemory(table); Fields list = new Fields(cellsOf(cells))) {
+                for (boolean perlin : BOTH) {
+                    float[][] together = list.noise(perlin, list.count, false, perm.address(), f).read();
+                    for (int i = 0; i < cells.length; i++)
+                        try (Fields one = new Fields(cellsOf(new int[][] {cells[i]}))) {
+                            float[][] alone = one.noise(perlin, 1, false, perm.address(), f).read();
+                            for (int k = 0; k < 4; k++)
+                                assertEquals(Float.floatToRawIntBits(alone[k][0]),
+                                             Float.floatToRawIntBits(together[k][i]),
+                                             "output " + k + " of index " + i + " of " + cells.length);
+                        }
+                    float[][] before = new float[4][list.count];
+                    for (int k = 0; k < 4; k++)
+                        for (int i = 0; i < list.count; i++) {
+                            before[k][i] = (float) rng.nextGaussian() * 100;
+                            list.outputs()[k].putFloat(4L * i, before[k][i]);
+                        }
+                    float[][] summed = list.noise(perlin, list.count, true, perm.address(), f).read();
+                    for (int k = 0; k < 4; k++)
+                        for (int i = 0; i < list.count; i++)
+                            assertEquals(Float.floatToRawIntBits(before[k][i] + together[k][i]),
+                                         Float.floatToRawIntBits(summed[k][i]), "accumulated output " + k);
+                    for (NativeMemory m : list.outputs()) m.checkGuards();
+                }
             }
-        }
     }
 
     // ---- plane fields
@@ -275,7 +283,8 @@ class VoxelOperationsSurfaceFieldsTest {
 
     @Test
     void fillPlaneDistanceBitExactWithStrides() {
-        int[][] sizes = {{2, 3, 2, 4}, {5, 7, 3, 9}, {3, 16, 4, 16}, {1, 1, 1, 1}};
+        // sizeX, sizeY, sizeZ, columnStride; the tallest columns run past the rows kept in a table
+        int[][] sizes = {{2, 3, 2, 4}, {5, 7, 3, 9}, {3, 16, 4, 16}, {1, 1, 1, 1}, {2, 523, 2, 530}, {1, 512, 2, 512}};
         for (int[] s : sizes) {
             int sx = s[0], sy = s[1], sz = s[2], stride = s[3];
             try (NativeMemory out = NativeMemory.allocate(4L * ((sx * sz - 1) * stride + sy)).fill((byte) 0x77)) {
@@ -376,5 +385,66 @@ class VoxelOperationsSurfaceFieldsTest {
                 assertEquals((int) total, ret[0]);
             }
         }
+    }
+
+    /** The four sums in Java longs over the grid's own densities (gaps skipped), checked against the native. */
+    static void assertCentreOfMass(Grid g, String what) {
+        long total = 0, sx = 0, sy = 0, sz = 0;
+        for (int x = 0; x < g.width; x++)
+            for (int z = 0; z < g.depth; z++)
+                for (int y = 0; y < g.height; y++) {
+                    long d = g.densities.getShort(2 * g.index(x, y, z, g.densitiesStride)) & 0xFFFF;
+                    total += d;
+                    sx += x * d;
+                    sy += y * d;
+                    sz += z * d;
+                }
+        int[] ret = new int[1];
+        float[] c = centerOfMass(g, ret);
+        double k = 1.0 / total;
+        float[] want = {(float) (sx * k), (float) (sy * k), (float) (sz * k), (float) total};
+        for (int i = 0; i < 4; i++)
+            assertEquals(Float.floatToRawIntBits(want[i]), Float.floatToRawIntBits(c[i]), what + " output " + i);
+        assertEquals((int) total, ret[0], what);
+    }
+
+    /**
+     * Column heights on both sides of every eight-cell step and of 256, grids
+     * deep enough that the columns are summed in several runs, at the extreme
+     * densities 0 and 65535 (and 32768, 32767, random), with junk in stride
+     * gaps; grids with an extent of 0 or less are empty.
+     */
+    @Test
+    void centreOfMassAcrossHeightsAndExtremeDensities() {
+        int[][] shapes = {  // width, height, depth, densities stride
+            {3, 8, 5, 8}, {2, 9, 4, 11}, {2, 15, 3, 15}, {3, 16, 6, 19}, {2, 24, 2, 24}, {2, 31, 3, 33},
+            {1, 32, 130, 32}, {2, 32, 140, 37}, {2, 33, 120, 33}, {2, 40, 5, 44}, {2, 255, 20, 255},
+            {2, 256, 20, 260}, {2, 257, 3, 257}, {64, 32, 32, 32}};
+        Random rng = new Random(61);
+        for (int[] s : shapes)
+            for (int pattern = 0; pattern < 5; pattern++)
+                try (Grid g = new Grid(s[0], s[1], s[2], s[3], s[1], s[1], s[1], false)) {
+                    for (int x = 0; x < s[0]; x++)
+                        for (int z = 0; z < s[2]; z++)
+                            for (int y = 0; y < s[1]; y++) {
+                                int d = switch (pattern) {
+                                    case 0 -> 65535;
+                                    case 1 -> x + y + z == 1 ? 7 : 0;
+                                    case 2 -> 32768;
+                                    case 3 -> 32767;
+                                    default -> rng.nextBoolean() ? 65535 : rng.nextInt(65536);
+                                };
+                                g.densities.putShort(2 * g.index(x, y, z, s[3]), d);
+                            }
+                    assertCentreOfMass(g, java.util.Arrays.toString(s) + " pattern " + pattern);
+                }
+        for (int[] s : new int[][] {{3, 32, 0}, {0, 32, 3}, {-2, 16, 4}, {4, 16, -1}, {3, 0, 3}, {2, -8, 2}})
+            try (Grid g = new Grid(s[0], s[1], s[2])) {
+                int[] ret = new int[1];
+                float[] c = centerOfMass(g, ret);
+                assertTrue(Float.isNaN(c[0]) && Float.isNaN(c[1]) && Float.isNaN(c[2]), java.util.Arrays.toString(s));
+                assertEquals(0f, c[3]);
+                assertEquals(0, ret[0]);
+            }
     }
 }

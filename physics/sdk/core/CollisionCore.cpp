@@ -108,4 +108,26 @@ PxVec3 rotate(const PxQuat& q, const PxVec3& v) {
     return {v.x + q.w * t.x + ut.x, v.y + q.w * t.y + ut.y, v.z + q.w * t.z + ut.z};
 }
 
+PxQuat normalized(const PxQuat& q) {
+    float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (n == 0.0f) return q;
+    return {q.x / n, q.y / n, q.z / n, q.w / n};
+}
+
+PxQuat multiply(const PxQuat& a, const PxQuat& b) {
+    return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+            a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+PxTransform compose(const PxTransform& a, const PxTransform& b) {
+    PxVec3 p = rotate(a.q, b.p);
+    return {multiply(a.q, b.q), {a.p.x + p.x, a.p.y + p.y, a.p.z + p.z}};
+}
+
+PxTransform inverse(const PxTransform& t) {
+    PxQuat c{-t.q.x, -t.q.y, -t.q.z, t.q.w};
+    PxVec3 p = rotate(c, t.p);
+    return {c, {-p.x, -p.y, -p.z}};
+}
+
 }  // namespace physx::core

@@ -22,4 +22,14 @@ PxBounds3 geometryBounds(const PxGeometry& geometry, const PxTransform& pose, fl
 // The rotation of v by the unit quaternion q.
 PxVec3 rotate(const PxQuat& q, const PxVec3& v);
 
+// q scaled to unit length (the zero quaternion stays zero).
+PxQuat normalized(const PxQuat& q);
+// The Hamilton product a × b: b's rotation first, then a's.
+PxQuat multiply(const PxQuat& a, const PxQuat& b);
+// a × b: b's pose expressed in a's frame, placed in the world. The
+// quaternions are used as given.
+PxTransform compose(const PxTransform& a, const PxTransform& b);
+// The inverse of a pose with a unit quaternion.
+PxTransform inverse(const PxTransform& t);
+
 }  // namespace physx::core

@@ -265,6 +265,29 @@ class PhysXUtilTest {
     }
 
     @Test
+    void deletionListenersHearShapes() {
+        PhysXUtil.registerStaticJavaCallbacks();
+        Listener all = new Listener();
+        long listener = PhysXUtil.createJavaDeletionListener(all);
+        try (TestWorld w = new TestWorld()) {
+            long m = PxnPhysics.createMaterial(w.physics, 0.5f, 0.5f, 0.1f);
+            long a = PxnPhysics.createRigidDynamic1(w.physics, 0, 0, 0, 0, 0, 0, 1);
+            long sphere = KinebridgeNative.createGeometrySphere(1);
+            PxnPhysics.registerDeletionListener(w.physics, listener, (byte) 3, false);
+            // The exclusive-shape native releases the creation reference: that is the
+            // user's release, heard before the user data is stored; the memory goes with the actor.
+            long s = PxnRigidActor.createExclusiveShapeWithSettings0(a, sphere, 1, m, (byte) 1, -1, 0, 0xF00DL);
+            assertEquals(List.of(ev(s, 0, 1)), all.take());
+            PxnActor.release(a);
+            assertEquals(List.of(ev(a, 0, 1), ev(a, 0, 2), ev(s, 0xF00D, 2)), all.take());
+            PxnPhysics.unregisterDeletionListener(w.physics, listener);
+            PxnMaterial.release(m);
+            KinebridgeNative.deleteGeometry(sphere);
+        }
+        PhysXUtil.deleteJavaDeletionListener(listener);
+    }
+
+    @Test
     void aRestrictedListenerHearsOnlyItsObjects() {
         PhysXUtil.registerStaticJavaCallbacks();
         Listener some = new Listener();

@@ -71,21 +71,22 @@ class PxnActorTest {
         assertEquals(0x03, PxnActor.getActorFlags(actor));
         PxnActor.setActorFlag(actor, (byte) 0x02, true);  // already set
         assertEquals(0x03, PxnActor.getActorFlags(actor));
-        PxnActor.setActorFlags(actor, (byte) 0x80);
-        assertEquals(0x80, PxnActor.getActorFlags(actor));  // zero-extended
+        RoundTrip.run(actor,
+                RoundTrip.flags8("actorFlags", (h, v) -> PxnActor.setActorFlags(h, (byte) v), PxnActor::getActorFlags,
+                        0x80, 0xFF, 0x0A, 0));
     }
 
     @Test
     void dominanceGroupAndOwnerClient() {
         assertEquals(0, PxnActor.getDominanceGroup(actor));
         assertEquals(0, PxnActor.getOwnerClient(actor));
-        PxnActor.setDominanceGroup(actor, (byte) 7);
-        PxnActor.setOwnerClient(actor, (byte) 3);
+        RoundTrip.run(actor,
+                RoundTrip.signed8("dominanceGroup", (h, v) -> PxnActor.setDominanceGroup(h, (byte) v),
+                        PxnActor::getDominanceGroup, 0x80, 31, 7),
+                RoundTrip.signed8("ownerClient", (h, v) -> PxnActor.setOwnerClient(h, (byte) v),
+                        PxnActor::getOwnerClient, 3, 200, 0x80));
         assertEquals(7, PxnActor.getDominanceGroup(actor));
-        assertEquals(3, PxnActor.getOwnerClient(actor));
-        PxnActor.setOwnerClient(actor, (byte) 200);
-        assertEquals((byte) 200, PxnActor.getOwnerClient(actor));
-        assertEquals(7, PxnActor.getDominanceGroup(actor));
+        assertEquals((byte) 0x80, PxnActor.getOwnerClient(actor));
     }
 
     @Test

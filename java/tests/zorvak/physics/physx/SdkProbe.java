@@ -86,6 +86,9 @@ final class SdkProbe {
         return b.toString(java.nio.charset.StandardCharsets.UTF_8);
     }
 
+    static native void shapeQueryFilterData(long shape, long out);
+    static native int shapeReferenceCount(long shape);
+
     static native void releasePhysics(long physics);
     static native long createRigidDynamic(long physics);
     static native long createRigidStatic(long physics);

@@ -1,0 +1,245 @@
+// Shapes: geometry, pose, filter data, materials, offsets and flags, and the
+// Bullet collision shape of the geometry.
+#include "core/CollisionCore.h"
+#include "internal/Materials.h"
+#include "internal/Physics.h"
+#include "internal/Shapes.h"
+
+#include <algorithm>
+
+namespace physx::sdk {
+namespace {
+
+bool positive(float v) { return finite(v) && v > 0.0f; }
+bool positive(const PxVec3& v) { return positive(v.x) && positive(v.y) && positive(v.z); }
+// A mesh scale needs positive factors and a rotation that can be normalised.
+bool validScale(const PxMeshScale& s) {
+    const PxQuat& q = s.rotation;
+    return positive(s.scale) && finite(q) && (q.x != 0 || q.y != 0 || q.z != 0 || q.w != 0);
+}
+
+// Bullet keeps a box's margin inside its extents; a margin above a quarter of
+// the smallest half extent would round the box away.
+float boxMargin(const PxVec3& h) {
+    float smallest = std::min({h.x, h.y, h.z});
+    return std::min(float(CONVEX_DISTANCE_MARGIN), 0.25f * smallest);
+}
+
+std::unique_ptr<btCollisionShape> bulletShapeOf(const PxGeometryHolder& g) {
+    switch (g.getType()) {
+    case PxGeometryType::eSPHERE:
+        return std::make_unique<btSphereShape>(g.as<PxSphereGeometry>().radius);
+    case PxGeometryType::eCAPSULE: {
+        const auto& c = g.as<PxCapsuleGeometry>();
+        return std::make_unique<btCapsuleShapeX>(c.radius, 2.0f * c.halfHeight);
+    }
+    case PxGeometryType::eBOX: {
+        const PxVec3& h = g.as<PxBoxGeometry>().halfExtents;
+        auto box = std::make_unique<btBoxShape>(toBt(h));
+        box->setMargin(boxMargin(h));
+        return box;
+    }
+    case PxGeometryType::ePLANE:
+        // The plane x = 0, solid on the negative side.
+        return std::make_unique<btStaticPlaneShape>(btVector3(1, 0, 0), 0);
+    default:
+        // Mesh geometries reach Bullet with their cooked data; until then the
+        // compound holds an empty child so that child indices stay aligned.
+        return std::make_unique<btEmptyShape>();
+    }
+}
+
+}  // namespace
+
+bool Shape::validGeometry(const PxGeometry& geometry, const char* caller) {
+    bool ok;
+    switch (geometry.getType()) {
+    case PxGeometryType::eSPHERE: ok = positive(static_cast<const PxSphereGeometry&>(geometry).radius); break;
+    case PxGeometryType::ePLANE: ok = true; break;
+    case PxGeometryType::eCAPSULE: {
+        const auto& c = static_cast<const PxCapsuleGeometry&>(geometry);
+        ok = positive(c.radius) && positive(c.halfHeight);
+        break;
+    }
+    case PxGeometryType::eBOX: ok = positive(static_cast<const PxBoxGeometry&>(geometry).halfExtents); break;
+    case PxGeometryType::eCONVEXMESH: {
+        const auto& m = static_cast<const PxConvexMeshGeometry&>(geometry);
+        ok = m.convexMesh != nullptr && validScale(m.scale);
+        break;
+    }
+    case PxGeometryType::eTRIANGLEMESH: {
+        const auto& m = static_cast<const PxTriangleMeshGeometry&>(geometry);
+        ok = m.triangleMesh != nullptr && validScale(m.scale);
+        break;
+    }
+    case PxGeometryType::eHEIGHTFIELD: {
+        const auto& h = static_cast<const PxHeightFieldGeometry&>(geometry);
+        ok = h.heightField != nullptr && positive(h.heightScale) && positive(h.rowScale) && positive(h.columnScale);
+        break;
+    }
+    default:
+        PX_REPORT(eINVALID_PARAMETER, "%s: geometry type %d is not a geometry", caller, int(geometry.getType()));
+        return false;
+    }
+    if (!ok) PX_REPORT(eINVALID_PARAMETER, "%s: the geometry has a zero, negative or non-finite size or no mesh", caller);
+    return ok;
+}
+
+bool Shape::validFlags(PxShapeFlags flags, const char* caller) {
+    if (flags.isSet(PxShapeFlag::eSIMULATION_SHAPE) && flags.isSet(PxShapeFlag::eTRIGGER_SHAPE)) {
+        PX_REPORT(eINVALID_PARAMETER, "%s: a shape cannot be a simulation shape and a trigger at once", caller);
+        return false;
+    }
+    return true;
+}
+
+Shape::Shape(const PxGeometry& geometry, PxMaterial* const* materials, PxU16 count, bool exclusive,
+             PxShapeFlags flags, float contactOffset)
+    : PxShape(PxConcreteType::eSHAPE),
+      mExclusive(exclusive),
+      mFlags(flags),
+      mGeometry(geometry),
+      mContactOffset(contactOffset) {
+    retainMaterials(materials, count);
+    if (PxRefCountedMesh* mesh = meshOf(mGeometry)) mesh->acquireReference();
+    rebuildBullet();
+}
+
+Shape::~Shape() {
+    dropMaterials();
+    if (PxRefCountedMesh* mesh = meshOf(mGeometry)) mesh->release();
+}
+
+PxRefCountedMesh* Shape::meshOf(const PxGeometryHolder& g) {
+    switch (g.getType()) {
+    case PxGeometryType::eCONVEXMESH: return g.as<PxConvexMeshGeometry>().convexMesh;
+    case PxGeometryType::eTRIANGLEMESH: return g.as<PxTriangleMeshGeometry>().triangleMesh;
+    case PxGeometryType::eHEIGHTFIELD: return g.as<PxHeightFieldGeometry>().heightField;
+    default: return nullptr;
+    }
+}
+
+void Shape::release() {
+    if (!mUserReleased) {
+        mUserReleased = true;
+        if (Physics* p = physics()) p->notifyDeletion(*this, userData, PxDeletionEventFlag::eUSER_RELEASE);
+    }
+    dropReference();
+}
+
+void Shape::dropReference() {
+    if (mReferences.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+    if (Physics* p = physics()) {
+        p->notifyDeletion(*this, userData, PxDeletionEventFlag::eMEMORY_RELEASE);
+        p->forgetShape(*this);
+    }
+    destroy(this);
+}
+
+bool Shape::staticOnly() const {
+    PxGeometryType::Enum t = getGeometryType();
+    return t == PxGeometryType::ePLANE || t == PxGeometryType::eTRIANGLEMESH || t == PxGeometryType::eHEIGHTFIELD;
+}
+
+void Shape::rebuildBullet() {
+    mBullet = bulletShapeOf(mGeometry);
+    mBullet->setUserPointer(this);
+}
+
+bool Shape::writable(const char* caller) const {
+    if (!mExclusive && mAttachments > 0) {
+        PX_REPORT(eINVALID_OPERATION, "%s: a shared shape cannot change while attached", caller);
+        return false;
+    }
+    return true;
+}
+
+void Shape::setGeometry(const PxGeometry& geometry) {
+    if (!writable("PxShape::setGeometry")) return;
+    if (geometry.getType() != getGeometryType()) {
+        PX_REPORT(eINVALID_PARAMETER, "PxShape::setGeometry: a shape keeps its geometry type (%d, given %d)",
+                  int(getGeometryType()), int(geometry.getType()));
+        return;
+    }
+    if (!validGeometry(geometry, "PxShape::setGeometry")) return;
+    PxRefCountedMesh* oldMesh = meshOf(mGeometry);
+    mGeometry.storeAny(geometry);
+    if (PxRefCountedMesh* mesh = meshOf(mGeometry)) mesh->acquireReference();
+    if (oldMesh) oldMesh->release();
+    std::unique_ptr<btCollisionShape> old = std::move(mBullet);
+    rebuildBullet();
+    // The compound lets go of the old Bullet shape before it is freed.
+    if (mHost) mHost->shapeChanged(*this);
+}
+
+void Shape::setLocalPose(const PxTransform& pose) {
+    if (!writable("PxShape::setLocalPose")) return;
+    if (!validPose(pose)) {
+        PX_REPORT(eINVALID_PARAMETER, "PxShape::setLocalPose: the pose is not finite or its quaternion is zero");
+        return;
+    }
+    mLocalPose = pose;
+    if (mHost) mHost->shapeChanged(*this);
+}
+
+void Shape::retainMaterials(PxMaterial* const* materials, PxU16 count) {
+    mMaterials.assign(materials, materials + count);
+    for (PxMaterial* m : mMaterials) m->acquireReference();
+}
+
+void Shape::dropMaterials() {
+    for (PxMaterial* m : mMaterials) static_cast<Material*>(m)->dropReference();
+    mMaterials.clear();
+}
+
+void Shape::setMaterials(PxMaterial* const* materials, PxU16 count) {
+    if (count == 0 || materials == nullptr) {
+        PX_REPORT(eINVALID_PARAMETER, "PxShape::setMaterials: a shape needs at least one material");
+        return;
+    }
+    for (PxU16 i = 0; i < count; ++i)
+        if (materials[i] == nullptr) {
+            PX_REPORT(eINVALID_PARAMETER, "PxShape::setMaterials: material %u is null", unsigned(i));
+            return;
+        }
+    // The new references first, so that a material given again survives.
+    std::vector<PxMaterial*> old;
+    old.swap(mMaterials);
+    retainMaterials(materials, count);
+    for (PxMaterial* m : old) static_cast<Material*>(m)->dropReference();
+}
+
+PxU32 Shape::getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex) const {
+    return copyEntries(mMaterials, buffer, bufferSize, startIndex);
+}
+
+void Shape::setContactOffset(float offset) {
+    if (!finite(offset) || offset <= mRestOffset) {
+        PX_REPORT(eINVALID_PARAMETER, "PxShape::setContactOffset: %g must be finite and above the rest offset %g",
+                  double(offset), double(mRestOffset));
+        return;
+    }
+    mContactOffset = offset;
+}
+
+void Shape::setRestOffset(float offset) {
+    if (!finite(offset) || offset >= mContactOffset) {
+        PX_REPORT(eINVALID_PARAMETER, "PxShape::setRestOffset: %g must be finite and below the contact offset %g",
+                  double(offset), double(mContactOffset));
+        return;
+    }
+    mRestOffset = offset;
+}
+
+void Shape::setFlag(PxShapeFlag::Enum flag, bool value) {
+    PxShapeFlags flags = mFlags;
+    flags.set(flag, value);
+    setFlags(flags);
+}
+
+void Shape::setFlags(PxShapeFlags flags) {
+    if (!validFlags(flags, "PxShape::setFlags")) return;
+    mFlags = flags;
+}
+
+}  // namespace physx::sdk
