@@ -3,10 +3,10 @@
 // is static state that is in place before the VM calls JNI_OnLoad.
 #include <jni.h>
 
+#include "JniArgs.h"
+
 #include "Population/MeshingContexts.h"
 #include "Population/ViewFactories.h"
-
-extern "C" {
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
     // Exhausted memory must not unwind into the VM: everything built so far is
@@ -17,4 +17,3 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
 
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) { Ostrem::releaseMeshingContexts(); }
 
-} // extern "C"

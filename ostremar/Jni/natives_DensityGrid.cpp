@@ -1,6 +1,8 @@
 // natives.DensityGrid: the Java side's handle on a DensityGrid record.
 #include "natives_DensityGrid.h"
 
+#include "JniArgs.h"
+
 #include "Contracts.h"
 #include "DensityGrid.h"
 
@@ -13,11 +15,11 @@ JNIEXPORT jlong JNICALL Java_natives_DensityGrid_mallocGrid(JNIEnv*, jclass) {
     // exhausted memory the process ends with a report.
     DensityGrid* grid = new (std::nothrow) DensityGrid();
     if (!grid) Ostrem::endOutOfMemory("natives.DensityGrid.mallocGrid");
-    return reinterpret_cast<jlong>(grid);
+    return jni::addressOf(grid);
 }
 
 JNIEXPORT void JNICALL Java_natives_DensityGrid_freeGrid(JNIEnv*, jclass, jlong grid) {
-    delete reinterpret_cast<DensityGrid*>(grid);
+    delete jni::ptr<DensityGrid>(grid);
 }
 
 JNIEXPORT void JNICALL Java_natives_DensityGrid_setGrid(JNIEnv*, jclass, jlong grid, jlong pDensities,
@@ -25,13 +27,13 @@ JNIEXPORT void JNICALL Java_natives_DensityGrid_setGrid(JNIEnv*, jclass, jlong g
                                                         jlong pBlockIds, jlong pColors, jint width, jint height,
                                                         jint depth, jint densitiesStride, jint normalsStride,
                                                         jint blockIdsStride, jint colorsStride) {
-    auto* g = reinterpret_cast<DensityGrid*>(grid);
-    g->pDensities = reinterpret_cast<std::int16_t*>(pDensities);
-    g->pNormalsX = reinterpret_cast<std::int16_t*>(pNormalsX);
-    g->pNormalsY = reinterpret_cast<std::int16_t*>(pNormalsY);
-    g->pNormalsZ = reinterpret_cast<std::int16_t*>(pNormalsZ);
-    g->pBlockIds = reinterpret_cast<std::uint8_t*>(pBlockIds);
-    g->pColors = reinterpret_cast<std::uint32_t*>(pColors);
+    auto* g = jni::ptr<DensityGrid>(grid);
+    g->pDensities = jni::ptr<std::int16_t>(pDensities);
+    g->pNormalsX = jni::ptr<std::int16_t>(pNormalsX);
+    g->pNormalsY = jni::ptr<std::int16_t>(pNormalsY);
+    g->pNormalsZ = jni::ptr<std::int16_t>(pNormalsZ);
+    g->pBlockIds = jni::ptr<std::uint8_t>(pBlockIds);
+    g->pColors = jni::ptr<std::uint32_t>(pColors);
     g->width = width;
     g->height = height;
     g->depth = depth;

@@ -1,6 +1,8 @@
 // natives.MaterialOperations: unpacks the arguments and calls the painting kernels.
 #include "natives_MaterialOperations.h"
 
+#include "JniArgs.h"
+
 #include "maps/MaterialMaps.h"
 
 #include <cstdint>
@@ -11,9 +13,9 @@ using namespace Ostrem;
 namespace {
 
 MapShape shapeOf(jint rows, jint width) { return {rows, width}; }
-FloatMap2d floatsAt(jlong address, jint stride) { return {reinterpret_cast<float*>(address), stride}; }
-MaterialMap2d materialsAt(jlong address, jint stride) { return {reinterpret_cast<std::uint8_t*>(address), stride}; }
-ColorMap2d colorsAt(jlong address, jint stride) { return {reinterpret_cast<ColorWord*>(address), stride}; }
+FloatMap2d floatsAt(jlong address, jint stride) { return {jni::ptr<float>(address), stride}; }
+MaterialMap2d materialsAt(jlong address, jint stride) { return {jni::ptr<std::uint8_t>(address), stride}; }
+ColorMap2d colorsAt(jlong address, jint stride) { return {jni::ptr<ColorWord>(address), stride}; }
 ColorWord colorOf(jint word) { return ColorWord(word); }
 std::uint8_t materialOf(jbyte material) { return std::uint8_t(material); }
 
@@ -22,9 +24,9 @@ SelectionCall selectionCall(jint rows, jint width, jlong values, jlong valsDx, j
                             jlong materials, jint materialsRowStride, jlong colors, jint colorsRowStride,
                             jbyte material, jbyte elseMaterial, jint color, jint elseColor) {
     return {shapeOf(rows, width),
-            reinterpret_cast<const float*>(values),
-            reinterpret_cast<const float*>(valsDx),
-            reinterpret_cast<const float*>(valsDy),
+            jni::ptr<const float>(values),
+            jni::ptr<const float>(valsDx),
+            jni::ptr<const float>(valsDy),
             valsStride,
             materialsAt(materials, materialsRowStride),
             colorsAt(colors, colorsRowStride),
@@ -36,7 +38,7 @@ SelectionCall selectionCall(jint rows, jint width, jlong values, jlong valsDx, j
 }
 
 void runSelection(SelectionTest test, jboolean invert, jboolean writeAll, const SelectionCall& call) {
-    selectionKernel(test, invert != 0, writeAll != 0)(call);
+    selectionKernel(test, jni::isTrue(invert), jni::isTrue(writeAll))(call);
 }
 
 Bands bandsOf(std::initializer_list<float> thresholds, std::initializer_list<jbyte> materials,
@@ -55,8 +57,6 @@ Bands bandsOf(std::initializer_list<float> thresholds, std::initializer_list<jby
 }
 
 } // namespace
-
-extern "C" {
 
 JNIEXPORT void JNICALL Java_natives_MaterialOperations_writeAll2dColor(JNIEnv*, jclass, jint rows, jint width,
                                                                        jlong colors, jint colorsRowStride,
@@ -87,7 +87,7 @@ JNIEXPORT void JNICALL Java_natives_MaterialOperations_writeAll2dHsvColorHueFreq
     jboolean supersample) {
     const HsvHueRamp ramp{hueOffset, hueFreqI, hueFreqJ, saturation, brightness};
     writeAll2dHsvColorHueFreq(shapeOf(rows, width), floatsAt(values, valuesRowStride), hueScale,
-                              colorsAt(colors, colorsRowStride), ramp, supersample != 0);
+                              colorsAt(colors, colorsRowStride), ramp, jni::isTrue(supersample));
 }
 
 JNIEXPORT void JNICALL Java_natives_MaterialOperations_write2dInRange(
@@ -95,7 +95,7 @@ JNIEXPORT void JNICALL Java_natives_MaterialOperations_write2dInRange(
     jint materialsRowStride, jlong colors, jint colorsRowStride, jboolean invert, jboolean writeAll, jfloat rangeMin,
     jfloat rangeMax, jbyte material, jbyte elseMaterial, jint color, jint elseColor) {
     // Nothing could be selected: an empty or NaN range without a flag.
-    if (!invert && !writeAll && !(rangeMin <= rangeMax))
+    if (!jni::isTrue(invert) && !jni::isTrue(writeAll) && !(rangeMin <= rangeMax))
         return;
     SelectionCall call = selectionCall(rows, width, values, 0, 0, valuesRowStride, materials, materialsRowStride,
                                        colors, colorsRowStride, material, elseMaterial, color, elseColor);
@@ -168,4 +168,3 @@ JNIEXPORT void JNICALL Java_natives_MaterialOperations_mapFloatsToMaterials4(
                                   {color0, color1, color2, color3}));
 }
 
-} // extern "C"

@@ -2,14 +2,16 @@
 // buffers. Both natives return the address of the CapsuleMesh record, or 0.
 #include "natives_MeshGenerationNative.h"
 
+#include "JniArgs.h"
+
 #include "Meshing/CapsuleMesh.h"
 
 using namespace Ostrem;
 
 namespace {
 jlong generate(ImplicitFunction field, jfloat cubeSize, jint bounds, jlong transform) {
-    return reinterpret_cast<jlong>(
-        generateCapsuleMesh(field, cubeSize, bounds, reinterpret_cast<const float*>(transform)));
+    return jni::addressOf(
+        generateCapsuleMesh(field, cubeSize, bounds, jni::ptr<const float>(transform)));
 }
 } // namespace
 
