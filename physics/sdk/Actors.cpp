@@ -23,6 +23,9 @@ void endActor(PxActor& actor, ActorState& state) {
 }
 
 bool nonNegative(float v) { return finite(v) && v >= 0.0f; }
+// A mass or moment: 0 (infinite, inverse 0) or a positive value whose inverse
+// is a float; below 1 / FLT_MAX the inverse would be infinite.
+bool massLike(float v) { return v == 0.0f || (finite(v) && v > 0.0f && finite(1.0f / v)); }
 
 const PxTransform kIdentity{{0, 0, 0, 1}, {0, 0, 0}};
 
@@ -208,8 +211,9 @@ void RigidDynamic::setCMassLocalPose(const PxTransform& pose) {
 }
 
 void RigidDynamic::setMass(float mass) {
-    if (!nonNegative(mass)) {
-        PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setMass: %g is not a finite mass of 0 or more", double(mass));
+    if (!massLike(mass)) {
+        PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setMass: %g is not a finite mass of 0 or more with a float inverse",
+                  double(mass));
         return;
     }
     mMass = mass;
@@ -218,8 +222,9 @@ void RigidDynamic::setMass(float mass) {
 }
 
 void RigidDynamic::setMassSpaceInertiaTensor(const PxVec3& inertia) {
-    if (!nonNegative(inertia.x) || !nonNegative(inertia.y) || !nonNegative(inertia.z)) {
-        PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setMassSpaceInertiaTensor: the inertia must be finite and not negative");
+    if (!massLike(inertia.x) || !massLike(inertia.y) || !massLike(inertia.z)) {
+        PX_REPORT(eINVALID_PARAMETER,
+                  "PxRigidBody::setMassSpaceInertiaTensor: the inertia must be finite, not negative and have float inverses");
         return;
     }
     mInertia = inertia;

@@ -113,6 +113,8 @@ public:
     virtual void setCMassLocalPose(const PxTransform& pose) = 0;
     virtual PxTransform getCMassLocalPose() const = 0;
     // Mass 0 is an infinite mass: the inverse is 0 and the body stays dynamic.
+    // A mass below 1 / FLT_MAX, whose inverse is no float, is refused like a
+    // negative one; so is such an inertia component.
     virtual void setMass(float mass) = 0;
     virtual float getMass() const = 0;
     virtual float getInvMass() const = 0;

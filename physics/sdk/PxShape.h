@@ -57,7 +57,7 @@ public:
     virtual PxU16 getNbMaterials() const = 0;
     virtual PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
 
-    // The contact offset must stay above the rest offset.
+    // The contact offset must be 0 or more and stay above the rest offset.
     virtual void setContactOffset(float offset) = 0;
     virtual float getContactOffset() const = 0;
     virtual void setRestOffset(float offset) = 0;

@@ -73,8 +73,18 @@ bool updateMass(PxRigidBody& body, const float* values, PxU32 count, bool perSha
     PxQuat axes;
     core::principalAxes(inertia, moments, axes);
 
-    body.setMass(static_cast<float>(total.mass));
-    body.setCMassLocalPose({axes, {float(point[0]), float(point[1]), float(point[2])}});
+    // All or nothing: a mass, centre or moment that leaves float (or a mass
+    // or moment so small that it, or its inverse, does) is refused before
+    // anything is applied.
+    const float mass = static_cast<float>(total.mass);
+    const PxVec3 at{float(point[0]), float(point[1]), float(point[2])};
+    auto positive = [](float v) { return sdk::finite(v) && v > 0.0f && sdk::finite(1.0f / v); };
+    if (!positive(mass) || !sdk::finite(at) || !positive(moments.x) || !positive(moments.y) || !positive(moments.z)) {
+        PX_REPORT(eINVALID_PARAMETER, "%s: the mass properties (mass %g) do not fit in float", caller, total.mass);
+        return false;
+    }
+    body.setMass(mass);
+    body.setCMassLocalPose({axes, at});
     body.setMassSpaceInertiaTensor(moments);
     return true;
 }
@@ -95,14 +105,25 @@ void forceAt(PxRigidBody& body, const PxVec3& force, const PxVec3& pos, PxForceM
         PX_REPORT(eINVALID_OPERATION, "PxRigidBodyExt: a kinematic body takes no forces");
         return;
     }
+    if (mode < PxForceMode::eFORCE || mode > PxForceMode::eACCELERATION) {
+        PX_REPORT(eINVALID_PARAMETER, "PxRigidBodyExt: %d is not a force mode", int(mode));
+        return;
+    }
     if (!sdk::finite(force) || !sdk::finite(pos)) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBodyExt: the force or its point is not finite");
         return;
     }
     PxTransform pose = body.getGlobalPose();
     PxVec3 centre = toWorld(pose, body.getCMassLocalPose().p);
+    // The torque is checked before the force is added, so that a torque the
+    // body would refuse leaves the force unapplied too.
+    PxVec3 torque = cross(sub(pos, centre), force);
+    if (!sdk::finite(torque)) {
+        PX_REPORT(eINVALID_PARAMETER, "PxRigidBodyExt: the torque of the force about the centre of mass is not finite");
+        return;
+    }
     body.addForce(force, mode, wakeup);
-    body.addTorque(cross(sub(pos, centre), force), mode, wakeup);
+    body.addTorque(torque, mode, wakeup);
 }
 
 }  // namespace

@@ -214,8 +214,10 @@ PxU32 Shape::getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startInde
 }
 
 void Shape::setContactOffset(float offset) {
-    if (!finite(offset) || offset <= mRestOffset) {
-        PX_REPORT(eINVALID_PARAMETER, "PxShape::setContactOffset: %g must be finite and above the rest offset %g",
+    // Contacts begin at a distance of 0 or more, and above the rest offset.
+    if (!finite(offset) || offset < 0.0f || offset <= mRestOffset) {
+        PX_REPORT(eINVALID_PARAMETER,
+                  "PxShape::setContactOffset: %g must be finite, not negative and above the rest offset %g",
                   double(offset), double(mRestOffset));
         return;
     }

@@ -163,6 +163,77 @@ TEST_F(RigidBodyTest, RotatedBoxGivesItsPrincipalAxes) {
     EXPECT_NEAR(moment({0, 0, 1}), 80, 1e-2f);
 }
 
+// Mass properties that leave float (an overflowing density, a mass whose
+// inertia underflows) are refused whole: no mass, pose or inertia is applied.
+TEST_F(RigidBodyTest, MassPropertiesOutsideFloatAreRefusedWhole) {
+    PxShape* sphere = shape(PxSphereGeometry(1));
+    sphere->setLocalPose(at(1, 0, 0));
+    body->attachShape(*sphere);
+    sphere->release();
+    body->setMass(5);
+    body->setMassSpaceInertiaTensor({1, 2, 3});
+    struct Case {
+        const char* what;
+        bool (*call)(PxRigidBody&);
+    } cases[] = {
+        {"density 3e38", [](PxRigidBody& b) { return PxRigidBodyExt::updateMassAndInertia(b, 3e38f); }},
+        {"mass 3e38 at a far centre",
+         [](PxRigidBody& b) {
+             PxVec3 far{1e30f, 0, 0};
+             return PxRigidBodyExt::setMassAndUpdateInertia(b, 3e38f, &far);
+         }},
+        {"inertia below float", [](PxRigidBody& b) { return PxRigidBodyExt::setMassAndUpdateInertia(b, 1e-45f); }},
+    };
+    for (const Case& c : cases) {
+        reports.codes.clear();
+        EXPECT_FALSE(c.call(*body)) << c.what;
+        EXPECT_EQ(reports.codes.size(), 1u) << c.what;
+        EXPECT_EQ(body->getMass(), 5.0f) << c.what;
+        expectVec(body->getMassSpaceInertiaTensor(), 1, 2, 3, 0);
+        expectVec(body->getCMassLocalPose().p, 0, 0, 0, 0);
+    }
+}
+
+// A long thin rod turned off its axes: the tensor's smallest moment lies far
+// below float's resolution of its largest, yet it is a positive moment.
+TEST_F(RigidBodyTest, ThinRotatedRodKeepsPositiveMoments) {
+    PxShape* rod = shape(PxBoxGeometry(10, 0.001f, 0.001f));
+    float c = std::cos(0.25f), s = std::sin(0.25f);
+    rod->setLocalPose(at(0, 0, 0, {0, 0, s, c}));
+    body->attachShape(*rod);
+    rod->release();
+    ASSERT_TRUE(PxRigidBodyExt::updateMassAndInertia(*body, 1.0f));
+    EXPECT_TRUE(reports.codes.empty());
+    PxVec3 i = body->getMassSpaceInertiaTensor();
+    float got[3] = {i.x, i.y, i.z};
+    std::sort(got, got + 3);
+    const double m = 8 * 10 * 0.001 * 0.001;
+    EXPECT_GT(got[0], 0.0f);
+    EXPECT_NEAR(got[0], m / 3 * 2e-6, m / 3 * 2e-6 * 1e-2);
+    EXPECT_NEAR(got[2], m / 3 * 100, m / 3 * 100 * 1e-5);
+}
+
+// A force at a point is one change or none: a torque that leaves float
+// refuses the force too, and a bad mode is one report.
+TEST_F(RigidBodyTest, ForceAtAPointIsAppliedWholeOrNotAtAll) {
+    body->setMass(1);
+    struct Case {
+        const char* what;
+        PxVec3 force, pos;
+        int mode;
+    } cases[] = {
+        {"torque overflows", {3e38f, 0, 0}, {0, 10, 0}, PxForceMode::eFORCE},
+        {"unknown mode", {1, 0, 0}, {0, 1, 0}, 7},
+    };
+    for (const Case& c : cases) {
+        reports.codes.clear();
+        PxRigidBodyExt::addForceAtPos(*body, c.force, c.pos, PxForceMode::Enum(c.mode), true);
+        EXPECT_EQ(reports.codes.size(), 1u) << c.what;
+        expectVec(forces().linearAcceleration, 0, 0, 0, 0);
+        expectVec(forces().angularAcceleration, 0, 0, 0, 0);
+    }
+}
+
 // A hull with the cube [-1, 1]³'s mass information.
 struct CubeHull final : PxConvexMesh {
     CubeHull() : PxConvexMesh(PxConcreteType::eCONVEX_MESH) {}

@@ -46,6 +46,28 @@ TEST_F(ShapeTest, EachGeometryHasItsBulletShape) {
     EXPECT_TRUE(reports.codes.empty());
 }
 
+// The defaults follow the tolerance scale: contact offset 0.02 × length, and a
+// dynamic's sleep and stabilisation thresholds 5e-5 and 1e-5 × speed².
+TEST_F(ShapeTest, DefaultsFollowTheToleranceScale) {
+    material->release();
+    physics->release();
+    physics = PxCreateBasePhysics(PX_PHYSICS_VERSION, *foundation, {2.5f, 1000.0f, 3.0f}, false, nullptr);
+    ASSERT_NE(physics, nullptr);
+    material = physics->createMaterial(0.5f, 0.5f, 0.1f);
+    PxShape* sphere = physics->createShape(PxSphereGeometry(1), &material, 1, true);  // the default flags
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_EQ(sphere->getContactOffset(), 0.02f * 2.5f);
+    EXPECT_EQ(sphere->getRestOffset(), 0.0f);
+    EXPECT_EQ(sphere->getFlags().raw(), PxU8(PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE |
+                                              PxShapeFlag::eVISUALIZATION));
+    sphere->release();
+    PxRigidDynamic* body = physics->createRigidDynamic(at(0, 0, 0));
+    EXPECT_EQ(body->getSleepThreshold(), 5e-5f * 3.0f * 3.0f);
+    EXPECT_EQ(body->getStabilizationThreshold(), 1e-5f * 3.0f * 3.0f);
+    body->release();
+    EXPECT_TRUE(reports.codes.empty());
+}
+
 TEST_F(ShapeTest, BoxMarginStaysInsideAndAtMostAQuarterOfTheSmallestHalfExtent) {
     struct Case {
         PxVec3 half;

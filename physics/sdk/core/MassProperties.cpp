@@ -189,6 +189,17 @@ void principalAxes(const double inertia[3][3], PxVec3& moments, PxQuat& rotation
     btQuaternion q;
     rot.getRotation(q);
     rotation = {q.x(), q.y(), q.z(), q.w()};
+    // Jacobi on the float tensor loses a small moment below float's resolution
+    // of the largest (a thin rod); the moment along each stored axis, formed
+    // from the double tensor, is exact to the axes' rounding and stays
+    // positive for a tensor of a body with volume.
+    double r[3][3];
+    rotationMatrix(normalized(rotation), r);
+    double along[3] = {};
+    for (int k = 0; k < 3; ++k)
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) along[k] += r[i][k] * inertia[i][j] * r[j][k];
+    moments = {float(along[0]), float(along[1]), float(along[2])};
 }
 
 }  // namespace physx::core

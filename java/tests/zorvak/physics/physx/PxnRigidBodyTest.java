@@ -151,6 +151,36 @@ class PxnRigidBodyTest {
     }
 
     @Test
+    void massesAndInertiasWhoseInverseLeavesFloatAreRefused() {
+        // 1 / 1.4e-45 is beyond float: the body would carry an infinite inverse.
+        long sphere = KinebridgeNative.createGeometrySphere(1);
+        shape(sphere, SIM_QUERY_VIS, 0, 0, 0);
+        PxnRigidBody.setMass(body, 2);
+        PxnRigidBody.setMassSpaceInertiaTensor1(body, 1, 2, 3);
+        Runnable[] bad = {
+            () -> PxnRigidBody.setMass(body, Float.MIN_VALUE),
+            () -> PxnRigidBody.setMass(body, 2.9e-39f),
+            () -> PxnRigidBody.setMassSpaceInertiaTensor1(body, 1, Float.MIN_VALUE, 1),
+            () -> assertFalse(PxnRigidBody.updateMassAndInertia0(body, 1e-44f, 0, false)),
+            () -> assertFalse(PxnRigidBody.setMassAndUpdateInertia0(body, 1e-40f, 0, false)),
+        };
+        for (int i = 0; i < bad.length; i++) {
+            int before = w.reports();
+            bad[i].run();
+            assertEquals(before + 1, w.reports(), "case " + i);
+        }
+        assertEquals(2.0f, PxnRigidBody.getMass(body));
+        assertEquals(0.5f, PxnRigidBody.getInvMass(body));
+        assertArrayEquals(new float[] {1, 2, 3}, vec(PxnRigidBody::getMassSpaceInertiaTensor));
+        assertArrayEquals(new float[] {0, 0, 0, 1, 0, 0, 0}, cMass());
+        // The smallest mass with a float inverse is taken.
+        PxnRigidBody.setMass(body, 3.0e-38f);
+        assertEquals(3.0e-38f, PxnRigidBody.getMass(body));
+        assertTrue(Float.isFinite(PxnRigidBody.getInvMass(body)));
+        KinebridgeNative.deleteGeometry(sphere);
+    }
+
+    @Test
     void kinematicBodiesTakeNoForcesAndKeepStaticOnlyShapes() {
         PxnRigidBody.setRigidBodyFlags(body, (byte) 0x01);
         int before = w.reports();

@@ -287,6 +287,20 @@ class PxnShapeTest {
     }
 
     @Test
+    void contactOffsetIsNeverNegative() {
+        // Even above a negative rest offset, a contact offset below 0 is no distance to begin contacts at.
+        PxnShape.setRestOffset(shape, -1.0f);
+        int before = w.reports();
+        for (float bad : new float[] {-0.5f, -Float.MIN_VALUE, Float.NEGATIVE_INFINITY}) PxnShape.setContactOffset(shape, bad);
+        assertEquals(before + 3, w.reports());
+        assertEquals(0.02f, PxnShape.getContactOffset(shape));
+        PxnShape.setContactOffset(shape, 0.0f);  // 0 is above the rest offset -1
+        PxnShape.setContactOffset(shape, -0.0f);  // is 0, kept as given
+        assertEquals(before + 3, w.reports());
+        assertEquals(-0.0f, PxnShape.getContactOffset(shape));
+    }
+
+    @Test
     void referencesOutliveDetach() {
         PxnShape.acquireReference(shape);
         assertEquals(2, SdkProbe.shapeReferenceCount(shape));
