@@ -52,10 +52,16 @@ void BM_Triad(benchmark::State& state) {
         float* pa = a.data();
         const float* pb = b.data();
         const float* pc = c.data();
-        // 4 lanes, 16 elements a step: the same loads and stores the kernels issue.
-        for (std::size_t k = 0; k < n; k += 16)
-            for (std::size_t q = 0; q < 16; q += 4)
-                (Float4::loadu(pb + k + q) + Float4::splat(s) * Float4::loadu(pc + k + q)).storeu(pa + k + q);
+        // 4 lanes, 16 elements a step, written out as the kernels' blocks are:
+        // the same loads and stores the kernels issue.
+        const Float4 scale = Float4::splat(s);
+        auto quad = [&](std::size_t k) { (Float4::loadu(pb + k) + scale * Float4::loadu(pc + k)).storeu(pa + k); };
+        for (std::size_t k = 0; k < n; k += 16) {
+            quad(k);
+            quad(k + 4);
+            quad(k + 8);
+            quad(k + 12);
+        }
         benchmark::DoNotOptimize(pa);
         benchmark::ClobberMemory();
     }
@@ -73,9 +79,14 @@ void BM_TriadTimes(benchmark::State& state) {
         float* pa = a.data();
         const float* pb = b.data();
         const float* pc = c.data();
-        for (std::size_t k = 0; k < n; k += 16)
-            for (std::size_t q = 0; q < 16; q += 4)
-                (Float4::loadu(pb + k + q) + Float4::splat(s) * Float4::loadu(pc + k + q)).storeu(pa + k + q);
+        const Float4 scale = Float4::splat(s);
+        auto quad = [&](std::size_t k) { (Float4::loadu(pb + k) + scale * Float4::loadu(pc + k)).storeu(pa + k); };
+        for (std::size_t k = 0; k < n; k += 16) {
+            quad(k);
+            quad(k + 4);
+            quad(k + 8);
+            quad(k + 12);
+        }
         benchmark::DoNotOptimize(pa);
         benchmark::ClobberMemory();
     }

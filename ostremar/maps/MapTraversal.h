@@ -32,6 +32,7 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace Ostrem {
 
@@ -109,6 +110,16 @@ struct AffineParams {
     }
 };
 
+// body(q) for q = 0, 4, ..., Lanes - 4 in that order, written out: GCC keeps
+// a short loop of that form as a loop, which can straddle a 64-byte fetch
+// boundary and cost a streaming kernel a third of its bandwidth.
+template <int Lanes, class Body> inline void forEachQuad(const Body& body) {
+    static_assert(Lanes % 4 == 0);
+    [&]<int... Q>(std::integer_sequence<int, Q...>) {
+        (body(4 * Q), ...);
+    }(std::make_integer_sequence<int, Lanes / 4>{});
+}
+
 // A scalar constant as a float or as four equal lanes, so that one template
 // body serves the vector blocks and the element loops.
 template <class T> inline T lanes(float value) {
@@ -144,8 +155,7 @@ template <int Block, class Op> void mapInPlace(MapShape shape, FloatMap2d map, c
         if constexpr (Block > 0) {
             if (n >= Block)
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
-                        op.vector(Float4::loadu(p + k + q)).storeu(p + k + q);
+                    forEachQuad<Block>([&](int q) { op.vector(Float4::loadu(p + k + q)).storeu(p + k + q); });
         }
         for (; k < n; ++k)
             p[k] = op.scalar(p[k]);
@@ -174,8 +184,9 @@ void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
             const Extent written = extentOf(out.pData, n);
             if (n >= Block && (disjoint(written, extentOf(in.pData, n)) && ...))
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
+                    forEachQuad<Block>([&](int q) {
                         storeResult<Accumulate>(out.pData + k + q, op.vector(Float4::loadu(in.pData + k + q)...));
+                    });
         }
         for (; k < n; ++k)
             storeResult<Accumulate>(out.pData + k, op.scalar(in.pData[k]...));
@@ -202,8 +213,9 @@ void updateStrided(MapShape shape, StridedFloatMap2d dst, StridedFloatMap2d src,
         std::int64_t k = 0;
         if (n >= Block && disjoint(extentOf(d, n), extentOf(s, n)))
             for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                for (int q = 0; q < Block; q += 4)
+                forEachQuad<Block>([&](int q) {
                     op.vector(Float4::loadu(d + k + q), Float4::loadu(s + k + q)).storeu(d + k + q);
+                });
         for (; k < n; ++k)
             d[k] = op.scalar(d[k], s[k]);
         return;
@@ -312,11 +324,13 @@ void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... 
                 // Four blocks a step while they last, so that independent lanes
                 // overlap; the elements covered and their results are the same.
                 for (; k + 4 * Block <= end; k += 4 * Block)
-                    for (int q = 0; q < 4 * Block; q += 4)
+                    forEachQuad<4 * Block>([&](int q) {
                         storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+                    });
                 for (; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
+                    forEachQuad<Block>([&](int q) {
                         storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+                    });
             }
         }
         for (; k < n; ++k)
@@ -341,8 +355,9 @@ template <int Block, class Op> void mapTripleInPlace(MapShape shape, ValsGrads2d
         if constexpr (Block > 0) {
             if (n >= Block && writtenTripleDisjoint(n, map))
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
+                    forEachQuad<Block>([&](int q) {
                         storeTriple<false>(map, k + q, op.vector(loadTriple<Float4>(map, k + q)));
+                    });
         }
         for (; k < n; ++k)
             storeTriple<false>(map, k, op.scalar(loadTriple<float>(map, k)));

@@ -100,8 +100,7 @@ inline void fillWords(ColorWord* p, std::int64_t n, ColorWord word) {
     const __m128i v = _mm_set1_epi32(std::int32_t(word));
     std::int64_t k = 0;
     for (; k + 16 <= n; k += 16)
-        for (int q = 0; q < 16; q += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k + q), v);
+        forEachQuad<16>([&](int q) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k + q), v); });
     for (; k + 4 <= n; k += 4)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
     for (; k < n; ++k)
