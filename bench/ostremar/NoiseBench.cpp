@@ -72,8 +72,8 @@ void perlin2dFill(benchmark::State& state) {
     int mode = int(state.range(2));
     std::vector<float> out(kSide2d * kSide2d);
     for (auto _ : state) {
-        Ostrem::perlinNoise2dFill(out.data(), kSide2d, kSide2d, kSide2d, false, dbl, mode, 4.0, 0.3, table().data(),
-                                  13.37, -7.25, step, step, 0.0, 1.0);
+        Ostrem::perlinNoise2dFill({kSide2d, kSide2d}, {out.data(), kSide2d}, {{13.37, step}, {-7.25, step}},
+                                  {false, dbl, mode, 4.0, 0.3, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
@@ -85,8 +85,9 @@ void perlin2dGradFill(benchmark::State& state) {
     int mode = int(state.range(2));
     std::vector<float> v(kSide2d * kSide2d), dx(v.size()), dy(v.size());
     for (auto _ : state) {
-        Ostrem::perlinNoise2dGradFill(v.data(), dx.data(), dy.data(), kSide2d, kSide2d, kSide2d, false, dbl, mode, 4.0,
-                                      0.3, table().data(), 13.37, -7.25, step, step, 0.0, 1.0);
+        Ostrem::perlinNoise2dGradFill({kSide2d, kSide2d}, {v.data(), dx.data(), dy.data(), kSide2d},
+                                      {{13.37, step}, {-7.25, step}}, {false, dbl, mode, 4.0, 0.3, 0.0, 1.0},
+                                      table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
@@ -121,8 +122,9 @@ void perlin3dFill(benchmark::State& state) {
     bool dbl = state.range(1) != 0, accumulate = state.range(2) != 0;
     std::vector<float> out(kSide3d * kSide3d * kSide3d);
     for (auto _ : state) {
-        Ostrem::perlinNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, accumulate, dbl, 0, 0, 0,
-                                  table().data(), 13.37, -7.25, 3.5, step, step, step, 0.0, 1.0);
+        Ostrem::perlinNoise3dFill({out.data(), kSide3d, kSide3d, kSide3d, kSide3d},
+                                  {{13.37, step}, {-7.25, step}, {3.5, step}}, {accumulate, dbl, 0, 0, 0, 0.0, 1.0},
+                                  table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
@@ -134,9 +136,9 @@ void perlin3dGradFill(benchmark::State& state) {
     const int n = kSide3dGrad * kSide3dGrad * kSide3dGrad;
     std::vector<float> v(n), dx(n), dy(n), dz(n);
     for (auto _ : state) {
-        Ostrem::perlinNoise3dGradFill(v.data(), dx.data(), dy.data(), dz.data(), kSide3dGrad, kSide3dGrad, kSide3dGrad,
-                                      kSide3dGrad, false, dbl, table().data(), 13.37, -7.25, 3.5, step, step, step, 0.0,
-                                      1.0);
+        Ostrem::perlinNoise3dGradFill(
+            {{v.data(), kSide3dGrad, kSide3dGrad, kSide3dGrad, kSide3dGrad}, dx.data(), dy.data(), dz.data()},
+            {{13.37, step}, {-7.25, step}, {3.5, step}}, {false, dbl, 0, 0, 0, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -169,7 +171,7 @@ void value1dFill(benchmark::State& state) {
     const int n = 100000;
     std::vector<float> out(n);
     for (auto _ : state) {
-        Ostrem::valueNoise1dFill(out.data(), n, false, dbl, table().data(), -3.3, 0.125, 0.0, 1.0);
+        Ostrem::valueNoise1dFill(out.data(), n, {-3.3, 0.125}, {false, dbl, 0, 0, 0, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -179,8 +181,8 @@ void value2dFill(benchmark::State& state) {
     bool dbl = state.range(0) != 0;
     std::vector<float> out(kSide2d * kSide2d);
     for (auto _ : state) {
-        Ostrem::valueNoise2dFill(out.data(), kSide2d, kSide2d, kSide2d, false, dbl, table().data(), 13.37, -7.25,
-                                 0.125, 0.125, 0.0, 1.0);
+        Ostrem::valueNoise2dFill({kSide2d, kSide2d}, {out.data(), kSide2d}, {{13.37, 0.125}, {-7.25, 0.125}},
+                                 {false, dbl, 0, 0, 0, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
@@ -190,8 +192,9 @@ void value3dFill(benchmark::State& state) {
     bool dbl = state.range(0) != 0;
     std::vector<float> out(kSide3d * kSide3d * kSide3d);
     for (auto _ : state) {
-        Ostrem::valueNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, false, dbl, table().data(), 13.37,
-                                 -7.25, 3.5, 0.125, 0.125, 0.125, 0.0, 1.0);
+        Ostrem::valueNoise3dFill({out.data(), kSide3d, kSide3d, kSide3d, kSide3d},
+                                 {{13.37, 0.125}, {-7.25, 0.125}, {3.5, 0.125}}, {false, dbl, 0, 0, 0, 0.0, 1.0},
+                                 table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
@@ -206,8 +209,9 @@ void value3dFillWideX(benchmark::State& state) {
     const bool dbl = state.range(1) != 0;
     std::vector<float> out(kSide3d * kSide3d * kSide3d);
     for (auto _ : state) {
-        Ostrem::valueNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, false, dbl, table().data(), 13.37,
-                                 -7.25, 3.5, step, 0.0625, 0.0625, 0.0, 1.0);
+        Ostrem::valueNoise3dFill({out.data(), kSide3d, kSide3d, kSide3d, kSide3d},
+                                 {{13.37, step}, {-7.25, 0.0625}, {3.5, 0.0625}}, {false, dbl, 0, 0, 0, 0.0, 1.0},
+                                 table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);

@@ -24,8 +24,8 @@ JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise1dFill(JNIEnv*, jclas
                                                                   jboolean accumulate, jboolean doublePrecision,
                                                                   jlong perm, jdouble x0, jdouble step, jdouble offset,
                                                                   jdouble amplitude) {
-    Ostrem::valueNoise1dFill(jni::ptr<float>(out), count, jni::isTrue(accumulate), jni::isTrue(doublePrecision), jni::ptr<const std::uint8_t>(perm), x0, step, offset,
-                             amplitude);
+    Ostrem::valueNoise1dFill(jni::ptr<float>(out), count, {x0, step}, {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
+                             jni::ptr<const std::uint8_t>(perm));
 }
 
 JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise1dGradFill(JNIEnv*, jclass, jlong outValues,
@@ -33,8 +33,8 @@ JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise1dGradFill(JNIEnv*, j
                                                                       jboolean accumulate, jboolean doublePrecision,
                                                                       jlong perm, jdouble x0, jdouble step,
                                                                       jdouble offset, jdouble amplitude) {
-    Ostrem::valueNoise1dGradFill(jni::ptr<float>(outValues), jni::ptr<float>(outDerivatives), count, jni::isTrue(accumulate),
-                                 jni::isTrue(doublePrecision), jni::ptr<const std::uint8_t>(perm), x0, step, offset, amplitude);
+    Ostrem::valueNoise1dGradFill(jni::ptr<float>(outValues), jni::ptr<float>(outDerivatives), count, {x0, step},
+                                 {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
 }
 
 JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise2dFill(JNIEnv*, jclass, jlong out, jint countX, jint countY,
@@ -42,23 +42,23 @@ JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise2dFill(JNIEnv*, jclas
                                                                   jboolean doublePrecision, jlong perm, jdouble x0,
                                                                   jdouble y0, jdouble stepX, jdouble stepY,
                                                                   jdouble offset, jdouble amplitude) {
-    Ostrem::valueNoise2dFill(jni::ptr<float>(out), countX, countY, strideX, jni::isTrue(accumulate), jni::isTrue(doublePrecision), jni::ptr<const std::uint8_t>(perm),
-                             x0, y0, stepX, stepY, offset, amplitude);
+    Ostrem::valueNoise2dFill({countX, countY}, {jni::ptr<float>(out), strideX}, {{x0, stepX}, {y0, stepY}},
+                             {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
 }
 
 JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise2dGradFill(
     JNIEnv*, jclass, jlong pValues, jlong pValsDx, jlong pValsDy, jint countX, jint countY, jint strideX,
     jboolean accumulate, jboolean doublePrecision, jlong perm, jdouble x0, jdouble y0, jdouble stepX, jdouble stepY,
     jdouble offset, jdouble amplitude) {
-    Ostrem::valueNoise2dGradFill(jni::ptr<float>(pValues), jni::ptr<float>(pValsDx), jni::ptr<float>(pValsDy), countX, countY, strideX,
-                                 jni::isTrue(accumulate), jni::isTrue(doublePrecision), jni::ptr<const std::uint8_t>(perm), x0, y0, stepX, stepY, offset,
-                                 amplitude);
+    Ostrem::valueNoise2dGradFill(
+        {countX, countY}, {jni::ptr<float>(pValues), jni::ptr<float>(pValsDx), jni::ptr<float>(pValsDy), strideX},
+        {{x0, stepX}, {y0, stepY}}, {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
 }
 
 JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise3dFill(
     JNIEnv*, jclass, jlong out, jint countX, jint countY, jint countZ, jint strideY, jboolean accumulate,
     jboolean doublePrecision, jlong perm, jdouble x0, jdouble y0, jdouble z0, jdouble stepX, jdouble stepY,
     jdouble stepZ, jdouble offset, jdouble amplitude) {
-    Ostrem::valueNoise3dFill(jni::ptr<float>(out), countX, countY, countZ, strideY, jni::isTrue(accumulate), jni::isTrue(doublePrecision),
-                             jni::ptr<const std::uint8_t>(perm), x0, y0, z0, stepX, stepY, stepZ, offset, amplitude);
+    Ostrem::valueNoise3dFill({jni::ptr<float>(out), countX, countY, countZ, strideY},
+                             {{x0, stepX}, {y0, stepY}, {z0, stepZ}}, {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
 }

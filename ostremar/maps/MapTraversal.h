@@ -27,6 +27,7 @@
 // write the channels of an element in the order v, dx, dy.
 #pragma once
 
+#include "FieldRecords.h"
 #include "vecmath/VecMath.h"
 
 #include <cmath>
@@ -35,44 +36,6 @@
 #include <utility>
 
 namespace Ostrem {
-
-struct MapShape {
-    std::int32_t rows;
-    std::int32_t width;
-
-    bool empty() const { return rows <= 0 || width <= 0; }
-    std::int64_t count() const { return std::int64_t(rows) * width; }
-};
-
-// FloatMap2d: address of element (0, 0) and row stride in elements.
-struct FloatMap2d {
-    float* pData;
-    std::int32_t stride;
-
-    float* row(std::int64_t i) const { return pData + i * stride; }
-    bool isDense(MapShape shape) const { return stride == shape.width; }
-};
-
-// The element-strided form: element (i, j) at pData[i * rowStride + j * elemStride].
-struct StridedFloatMap2d {
-    float* pData;
-    std::int32_t rowStride;
-    std::int32_t elemStride;
-
-    float* at(std::int64_t i, std::int64_t j) const { return pData + i * rowStride + j * elemStride; }
-    bool isDense(MapShape shape) const { return rowStride == shape.width && elemStride == 1; }
-};
-
-// ValsGrads2d: a value map with its derivatives along i (pValsDx) and j
-// (pValsDy); the three channels share one row stride.
-struct ValsGrads2d {
-    float* pValues;
-    float* pValsDx;
-    float* pValsDy;
-    std::int32_t stride;
-
-    bool isDense(MapShape shape) const { return stride == shape.width; }
-};
 
 // One element of a triple (float) or four consecutive ones (Float4).
 template <class T> struct Triple {

@@ -271,7 +271,7 @@ void dispatchGradFill(NoiseMode mode, const std::uint8_t* perm, float* values, f
 
 } // namespace
 
-void perlinNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
+static void perlinNoise2dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
                        bool doublePrecision, std::int32_t mode, double modeA, double modeB, const std::uint8_t* perm,
                        double x0, double y0, double stepX, double stepY, double offset, double amplitude) {
     NoiseMode m = noiseModeOf(mode);
@@ -287,7 +287,7 @@ void perlinNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std
     }
 }
 
-void perlinNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
+static void perlinNoise2dGradFillUnpacked(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
                            std::int32_t strideX, bool accumulate, bool doublePrecision, std::int32_t mode,
                            double modeA, double modeB, const std::uint8_t* perm, double x0, double y0, double stepX,
                            double stepY, double offset, double amplitude) {
@@ -302,6 +302,21 @@ void perlinNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int
         if (accumulate) dispatchGradFill<float, true>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, p);
         else dispatchGradFill<float, false>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, p);
     }
+}
+
+void perlinNoise2dFill(MapShape shape, FloatMap2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                       const std::uint8_t* perm) {
+    perlinNoise2dFillUnpacked(out.pData, shape.rows, shape.width, out.stride, form.accumulate, form.doublePrecision,
+                              form.mode, form.modeA, form.modeB, perm, axes.x.origin, axes.y.origin, axes.x.step,
+                              axes.y.step, form.offset, form.amplitude);
+}
+
+void perlinNoise2dGradFill(MapShape shape, ValsGrads2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                           const std::uint8_t* perm) {
+    perlinNoise2dGradFillUnpacked(out.pValues, out.pValsDx, out.pValsDy, shape.rows, shape.width, out.stride,
+                                  form.accumulate, form.doublePrecision, form.mode, form.modeA, form.modeB, perm,
+                                  axes.x.origin, axes.y.origin, axes.x.step, axes.y.step, form.offset,
+                                  form.amplitude);
 }
 
 } // namespace Ostrem

@@ -565,7 +565,7 @@ void perlinNoise3dFillDouble(bool accumulate, std::int32_t mode, double modeA, d
     else dispatchFill<double, false>(noiseModeOf(mode), perm, out, a, p);
 }
 
-void perlinNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
+static void perlinNoise3dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
                        std::int32_t strideY, bool accumulate, bool doublePrecision, std::int32_t mode, double modeA,
                        double modeB, const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
                        double stepY, double stepZ, double offset, double amplitude) {
@@ -577,7 +577,7 @@ void perlinNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std
                                x0, y0, z0, float(stepX), float(stepY), float(stepZ), float(offset), float(amplitude));
 }
 
-void perlinNoise3dGradFill(float* values, float* valsDx, float* valsDy, float* valsDz, std::int32_t countX,
+static void perlinNoise3dGradFillUnpacked(float* values, float* valsDx, float* valsDy, float* valsDz, std::int32_t countX,
                            std::int32_t countY, std::int32_t countZ, std::int32_t strideY, bool accumulate,
                            bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
                            double stepX, double stepY, double stepZ, double offset, double amplitude) {
@@ -590,6 +590,22 @@ void perlinNoise3dGradFill(float* values, float* valsDx, float* valsDy, float* v
         if (accumulate) gradFillKernel<float, true>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
         else gradFillKernel<float, false>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
     }
+}
+
+void perlinNoise3dFill(const FloatVolume3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                       const std::uint8_t* perm) {
+    perlinNoise3dFillUnpacked(out.base, out.countX, out.countY, out.countZ, out.strideY, form.accumulate,
+                              form.doublePrecision, form.mode, form.modeA, form.modeB, perm, axes.x.origin,
+                              axes.y.origin, axes.z.origin, axes.x.step, axes.y.step, axes.z.step, form.offset,
+                              form.amplitude);
+}
+
+void perlinNoise3dGradFill(const VolumeGrads3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                           const std::uint8_t* perm) {
+    const FloatVolume3d& v = out.values;
+    perlinNoise3dGradFillUnpacked(v.base, out.pDx, out.pDy, out.pDz, v.countX, v.countY, v.countZ, v.strideY,
+                                  form.accumulate, form.doublePrecision, perm, axes.x.origin, axes.y.origin,
+                                  axes.z.origin, axes.x.step, axes.y.step, axes.z.step, form.offset, form.amplitude);
 }
 
 } // namespace Ostrem

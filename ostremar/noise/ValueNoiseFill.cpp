@@ -188,19 +188,19 @@ void dispatch1d(float* values, float* derivatives, std::int32_t count, bool accu
 
 } // namespace
 
-void valueNoise1dFill(float* out, std::int32_t count, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
+static void valueNoise1dFillUnpacked(float* out, std::int32_t count, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
                       double x0, double step, double offset, double amplitude) {
     dispatch1d<false>(out, nullptr, count, accumulate, doublePrecision, perm, x0, step, offset, amplitude);
 }
 
-void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t count, bool accumulate,
+static void valueNoise1dGradFillUnpacked(float* outValues, float* outDerivatives, std::int32_t count, bool accumulate,
                           bool doublePrecision, const std::uint8_t* perm, double x0, double step, double offset,
                           double amplitude) {
     dispatch1d<true>(outValues, outDerivatives, count, accumulate, doublePrecision, perm, x0, step, offset,
                      amplitude);
 }
 
-void valueNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
+static void valueNoise2dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
                       bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double stepX, double stepY,
                       double offset, double amplitude) {
     if (doublePrecision) {
@@ -213,7 +213,7 @@ void valueNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std:
     }
 }
 
-void valueNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
+static void valueNoise2dGradFillUnpacked(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
                           std::int32_t strideX, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
                           double x0, double y0, double stepX, double stepY, double offset, double amplitude) {
     if (doublePrecision) {
@@ -226,7 +226,7 @@ void valueNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int3
     }
 }
 
-void valueNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ, std::int32_t strideY,
+static void valueNoise3dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ, std::int32_t strideY,
                       bool accumulate, bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
                       double stepX, double stepY, double stepZ, double offset, double amplitude) {
     if (doublePrecision) {
@@ -237,6 +237,39 @@ void valueNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std:
         if (accumulate) fill3d<float, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
         else fill3d<float, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
     }
+}
+
+void valueNoise1dFill(float* out, std::int32_t count, SampleAxis x, const NoiseFillForm& form,
+                      const std::uint8_t* perm) {
+    valueNoise1dFillUnpacked(out, count, form.accumulate, form.doublePrecision, perm, x.origin, x.step, form.offset,
+                             form.amplitude);
+}
+
+void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t count, SampleAxis x,
+                          const NoiseFillForm& form, const std::uint8_t* perm) {
+    valueNoise1dGradFillUnpacked(outValues, outDerivatives, count, form.accumulate, form.doublePrecision, perm,
+                                 x.origin, x.step, form.offset, form.amplitude);
+}
+
+void valueNoise2dFill(MapShape shape, FloatMap2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                      const std::uint8_t* perm) {
+    valueNoise2dFillUnpacked(out.pData, shape.rows, shape.width, out.stride, form.accumulate, form.doublePrecision,
+                             perm, axes.x.origin, axes.y.origin, axes.x.step, axes.y.step, form.offset,
+                             form.amplitude);
+}
+
+void valueNoise2dGradFill(MapShape shape, ValsGrads2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                          const std::uint8_t* perm) {
+    valueNoise2dGradFillUnpacked(out.pValues, out.pValsDx, out.pValsDy, shape.rows, shape.width, out.stride,
+                                 form.accumulate, form.doublePrecision, perm, axes.x.origin, axes.y.origin,
+                                 axes.x.step, axes.y.step, form.offset, form.amplitude);
+}
+
+void valueNoise3dFill(const FloatVolume3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                      const std::uint8_t* perm) {
+    valueNoise3dFillUnpacked(out.base, out.countX, out.countY, out.countZ, out.strideY, form.accumulate,
+                             form.doublePrecision, perm, axes.x.origin, axes.y.origin, axes.z.origin, axes.x.step,
+                             axes.y.step, axes.z.step, form.offset, form.amplitude);
 }
 
 } // namespace Ostrem

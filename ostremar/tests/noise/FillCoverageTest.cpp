@@ -66,14 +66,14 @@ TEST(NoiseFillCoverage, EverySampleOnceAndNothingElse) {
             std::int64_t stride = y.count + gap;
             std::int64_t size = x.count > 0 && y.count > 0 ? (x.count - 1) * stride + y.count : 0;
             std::vector<float> v(size), dx(size), dy(size), w(size);
-            perlinNoise2dFill(v.data(), x.count, y.count, int(stride), true, dbl, mode, 2, 0.5, perm.data(), x.origin,
-                              y.origin, x.step, y.step, 1, 0);
-            perlinNoise2dGradFill(v.data(), dx.data(), dy.data(), x.count, y.count, int(stride), true, dbl, 0, 0, 0,
-                                  perm.data(), x.origin, y.origin, x.step, y.step, 1, 0);
-            valueNoise2dFill(v.data(), x.count, y.count, int(stride), true, dbl, perm.data(), x.origin, y.origin,
-                             x.step, y.step, 1, 0);
-            valueNoise2dGradFill(v.data(), dx.data(), w.data(), x.count, y.count, int(stride), true, dbl, perm.data(),
-                                 x.origin, y.origin, x.step, y.step, 1, 0);
+            const MapShape shape{x.count, y.count};
+            const SampleAxes2d axes{{x.origin, x.step}, {y.origin, y.step}};
+            perlinNoise2dFill(shape, {v.data(), int(stride)}, axes, {true, dbl, mode, 2, 0.5, 1, 0}, perm.data());
+            perlinNoise2dGradFill(shape, {v.data(), dx.data(), dy.data(), int(stride)}, axes, {true, dbl, 0, 0, 0, 1, 0},
+                                  perm.data());
+            valueNoise2dFill(shape, {v.data(), int(stride)}, axes, {true, dbl, 0, 0, 0, 1, 0}, perm.data());
+            valueNoise2dGradFill(shape, {v.data(), dx.data(), w.data(), int(stride)}, axes, {true, dbl, 0, 0, 0, 1, 0},
+                                 perm.data());
             expectOnce(v, x.count, stride, y.count, 4.0f, "2d values");
             expectOnce(dx, x.count, stride, y.count, 0.0f, "2d dx");
         }
@@ -82,12 +82,12 @@ TEST(NoiseFillCoverage, EverySampleOnceAndNothingElse) {
             std::int64_t stride = z.count + gap;
             std::int64_t size = x.count > 0 && y.count > 0 && z.count > 0 ? (std::int64_t(x.count) * y.count - 1) * stride + z.count : 0;
             std::vector<float> v(size), d(size);
-            perlinNoise3dFill(v.data(), x.count, y.count, z.count, int(stride), true, dbl, mode, 2, 0.5, perm.data(),
-                              x.origin, y.origin, z.origin, x.step, y.step, z.step, 1, 0);
-            perlinNoise3dGradFill(v.data(), d.data(), d.data(), d.data(), x.count, y.count, z.count, int(stride), true,
-                                  dbl, perm.data(), x.origin, y.origin, z.origin, x.step, y.step, z.step, 1, 0);
-            valueNoise3dFill(v.data(), x.count, y.count, z.count, int(stride), true, dbl, perm.data(), x.origin,
-                             y.origin, z.origin, x.step, y.step, z.step, 1, 0);
+            const FloatVolume3d volume{v.data(), x.count, y.count, z.count, int(stride)};
+            const SampleAxes3d axes{{x.origin, x.step}, {y.origin, y.step}, {z.origin, z.step}};
+            perlinNoise3dFill(volume, axes, {true, dbl, mode, 2, 0.5, 1, 0}, perm.data());
+            perlinNoise3dGradFill({volume, d.data(), d.data(), d.data()}, axes, {true, dbl, 0, 0, 0, 1, 0},
+                                  perm.data());
+            valueNoise3dFill(volume, axes, {true, dbl, 0, 0, 0, 1, 0}, perm.data());
             // the 3D shapings see v = offset = 1: billow 2|v| - 0, ridged 0 - 2|v|
             float shaped = mode == 1 ? 2.0f : mode == 2 ? -2.0f : 1.0f;
             expectOnce(v, std::int64_t(x.count) * y.count, stride, z.count, shaped + 2.0f, "3d values");
@@ -96,8 +96,9 @@ TEST(NoiseFillCoverage, EverySampleOnceAndNothingElse) {
         // 1D.
         {
             std::vector<float> v(z.count), d(z.count);
-            valueNoise1dFill(v.data(), z.count, true, dbl, perm.data(), z.origin, z.step, 1, 0);
-            valueNoise1dGradFill(v.data(), d.data(), z.count, true, dbl, perm.data(), z.origin, z.step, 1, 0);
+            valueNoise1dFill(v.data(), z.count, {z.origin, z.step}, {true, dbl, 0, 0, 0, 1, 0}, perm.data());
+            valueNoise1dGradFill(v.data(), d.data(), z.count, {z.origin, z.step}, {true, dbl, 0, 0, 0, 1, 0},
+                                 perm.data());
             expectOnce(v, 1, z.count + 1, z.count, 2.0f, "1d values");
             expectOnce(d, 1, z.count + 1, z.count, 0.0f, "1d derivatives");
         }
