@@ -18,7 +18,7 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 # The ThreadSanitizer pass: the programs that hold tests starting threads, and
 # those tests (suites named *Threads, and the CPU dispatcher's).
 THREAD_TEST_TARGETS=(ostremar_meshing_threads_tests kinebridge_sdk_tests)
-THREAD_TESTS='^(kinebridge\.)?([A-Za-z]*Threads|CpuDispatcher)'
+THREAD_TESTS='^(kinebridge\.|ostremar\.)?([A-Za-z]*Threads|CpuDispatcher)'
 
 bash scripts/install-deps.sh
 

@@ -233,11 +233,48 @@ alignas(16) inline constexpr Int4 Int4Lanes[16] = {
 #undef OSTREM_I4
 };
 
+static_assert(alignof(Float4) == 16 && alignof(Float3) == 16 && alignof(Int4) == 16 && alignof(Mask4) == 16,
+              "the lane tables are 16-byte aligned through their element types");
+
+// The lane families hold what their names say: entry k has lane i set
+// exactly when bit i of k is (Float3Lanes: lanes 0-2 only, lane 3 zero).
+// Checked where the compiler reads vector lanes in constant expressions
+// (GCC; clang does not).
+#if defined(__GNUC__) && !defined(__clang__)
+namespace detail {
+constexpr float floatLane(__m128 v, int i) { return V4f(v)[i]; }
+constexpr std::int32_t intLane(__m128i v, int i) { return V4i(v)[i]; }
+constexpr bool laneFamiliesHold() {
+    for (int k = 0; k < 16; ++k)
+        for (int i = 0; i < 4; ++i) {
+            const bool set = (k >> i) & 1;
+            if (floatLane(Float4Lanes[k].v, i) != (set ? 1.0f : 0.0f)) return false;
+            if (std::uint32_t(V4i(Mask4Lanes[k].v)[i]) != (set ? laneAllOnes : 0u)) return false;
+            if (intLane(Int4Lanes[k].v, i) != (set ? 1 : 0)) return false;
+            if (k < 8 && floatLane(Float3Lanes[k].v, i) != (i < 3 && set ? 1.0f : 0.0f)) return false;
+        }
+    return true;
+}
+} // namespace detail
+static_assert(detail::laneFamiliesHold());
+#endif
+
 // Unit-cell corners in the isosurface kernels' numbering: 0-3 around y = 0
 // (through +x, then +z), 4-7 the same points at y = 1.
 alignas(16) inline constexpr Float4 CubeCorners[8] = {
     Float4(0, 0, 0, 0), Float4(1, 0, 0, 0), Float4(1, 0, 1, 0), Float4(0, 0, 1, 0),
     Float4(0, 1, 0, 0), Float4(1, 1, 0, 0), Float4(1, 1, 1, 0), Float4(0, 1, 1, 0),
 };
+#if defined(__GNUC__) && !defined(__clang__)
+static_assert([] {
+    // Around the bottom face through +x then +z, then the same points at y = 1.
+    constexpr float expected[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
+                                      {0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+    for (int c = 0; c < 8; ++c)
+        for (int i = 0; i < 4; ++i)
+            if (detail::floatLane(CubeCorners[c].v, i) != (i < 3 ? expected[c][i] : 0.0f)) return false;
+    return true;
+}());
+#endif
 
 } // namespace Ostrem
