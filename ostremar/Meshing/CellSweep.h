@@ -190,7 +190,7 @@ inline std::uint64_t mixedCells(const PlaneSolidBits& bits, int x, int z, int ch
     return any & ~all & ((std::uint64_t(1) << (bits.points(chunk) - 1)) - 1);
 }
 
-inline Float4 rotateLanes(Float4 v) { return _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(0, 3, 2, 1)); }  // (v1, v2, v3, v0)
+inline Float4 rotateLanes(Float4 v) { return shuffle<1, 2, 3, 0>(v); }  // (v1, v2, v3, v0)
 
 // CubeCorners[second] - CubeCorners[first] of every edge: lerp(a, b, t) of
 // the corners is then edgeDirections[e] * t + CubeCorners[first], exactly.
@@ -234,8 +234,8 @@ inline Float4 edgePoint(unsigned e, Float4 t) { return edgeDirections[e] * t + C
 // (v0 + v1) + (v2 + v3) in every lane, bit for bit what two horizontal adds
 // give, with shorter latency.
 inline Float4 pairwiseSum(Float4 v) {
-    Float4 pairs = v + Float4(_mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return pairs + Float4(_mm_shuffle_ps(pairs.v, pairs.v, _MM_SHUFFLE(1, 0, 3, 2)));
+    Float4 pairs = v + shuffle<1, 0, 3, 2>(v);
+    return pairs + shuffle<2, 3, 0, 1>(pairs);
 }
 
 // Block ids of the solid end of each edge (the first corner when it is solid,

@@ -28,7 +28,7 @@ struct DualContouringParameters {
 // product with a plane (n.x, n.y, n.z, d).
 Float4 relax(Float4 massPoint, const Float4* planes, int planeCount, bool hasInterface, Float4 interfacePlane,
              const DualContouringParameters& dc) {
-    Float4 p = _mm_insert_ps(massPoint.v, _mm_set_ss(-1.0f), 0x30);
+    Float4 p = withLane3(massPoint, -1.0f);
     const Float4 step(dc.stepSize, dc.stepSize, dc.stepSize, 0.0f);
     Float4 residuals[12];
     for (std::int32_t iteration = 0; iteration < dc.maxIterations; ++iteration) {
@@ -73,7 +73,7 @@ Float4 interfacePlaneOf(const SweptCell& cell, int& interfaceEdges) {
     const Float4 m =
         lengthSquaredSum.x() >= 1e-5f ? directionSum * rsqrtEstimate(lengthSquaredSum) : directionSum;
     const float offsetAlong = pairwiseSum(midpointSum * m).x() / float(2 * interfaceEdges);
-    return _mm_insert_ps(m.v, _mm_set_ss(offsetAlong), 0x30);
+    return withLane3(m, offsetAlong);
 }
 
 // The relaxed placement.
@@ -97,7 +97,7 @@ public:
             const Float4 normal = lerped * rsqrtEstimate(pairwiseSum(lerped * lerped));  // edgeNormal
             pointSum += point;
             const Float4 n = normal & Mask4Lanes[7];
-            planes[crossingCount] = _mm_insert_ps(n.v, pairwiseSum(n * point).v, 0x30);
+            planes[crossingCount] = withLane3(n, pairwiseSum(n * point));
             planeEdge[crossingCount] = e;
             ++crossingCount;
             if constexpr (UseColors) colorSum += cell.colorLerp(e, te);
@@ -139,7 +139,7 @@ public:
             const std::uint32_t normalWord =
                 std::uint32_t(packNormalLane0(G * rsqrtEstimate(pairwiseSum(G * G)))[0]) | kFullBlendWeight;
             const Float4 record =
-                _mm_insert_ps(position.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(normalWord))), 0x30);
+                withLane3Bits(position, normalWord);
             for (int i = 0; i < materials.count; ++i) {
                 const unsigned shared = groupEdges[g] & materials.edges[i];
                 if (!shared) continue;

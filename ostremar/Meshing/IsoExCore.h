@@ -391,7 +391,7 @@ inline Float4 clampToUnitCell(Float4 v) {
 inline Float4 unpackColor(std::uint32_t c) {
     Int4 bytes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(c)));  // b0, b1, b2, b3
     Float4 channels = toFloat(bytes);
-    return _mm_and_ps(_mm_shuffle_ps(channels.v, channels.v, _MM_SHUFFLE(0, 1, 2, 3)), Mask4Lanes[7].v);
+    return shuffle<3, 2, 1, 0>(channels) & Mask4Lanes[7];
 }
 
 // Channels 0, 1, 2 rounded half up (floor(v + 0.5)), saturated to 0..255,

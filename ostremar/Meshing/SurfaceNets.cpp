@@ -54,8 +54,7 @@ public:
             const Float4 n1 = cell.normalLerp(e1, t1);
             const Float4 s0 = n0 * n0, s1 = n1 * n1;
             // (s0.x + s0.y, s0.z + s0.w, s1.x + s1.y, s1.z + s1.w)
-            const Float4 halves = Float4(_mm_shuffle_ps(s0.v, s1.v, _MM_SHUFFLE(2, 0, 2, 0))) +
-                                  Float4(_mm_shuffle_ps(s0.v, s1.v, _MM_SHUFFLE(3, 1, 3, 1)));
+            const Float4 halves = shuffle<0, 2, 0, 2>(s0, s1) + shuffle<1, 3, 1, 3>(s0, s1);
             const Float4 swapped =
                 _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(halves.v), _MM_SHUFFLE(2, 3, 0, 1)));
             const __m128i r = _mm_castps_si128(rsqrtEstimate(halves + swapped).v);

@@ -47,10 +47,10 @@ Float3 perlinNoise3dGradient(const std::uint8_t* perm, float x, float y, float z
 
     // Along y: j = 0 in the even lanes, j = 1 in the odd ones.
     // first = (value, value, ddx, ddx) and second = (ddy, ddy, ddz, ddz), for k = 0, 1.
-    const Float4 firstLow = _mm_shuffle_ps(value.v, ddx.v, _MM_SHUFFLE(2, 0, 2, 0));
-    const Float4 firstHigh = _mm_shuffle_ps(value.v, ddx.v, _MM_SHUFFLE(3, 1, 3, 1));
-    const Float4 secondLow = _mm_shuffle_ps(ddy.v, ddz.v, _MM_SHUFFLE(2, 0, 2, 0));
-    const Float4 secondHigh = _mm_shuffle_ps(ddy.v, ddz.v, _MM_SHUFFLE(3, 1, 3, 1));
+    const Float4 firstLow = shuffle<0, 2, 0, 2>(value, ddx);
+    const Float4 firstHigh = shuffle<1, 3, 1, 3>(value, ddx);
+    const Float4 secondLow = shuffle<0, 2, 0, 2>(ddy, ddz);
+    const Float4 secondHigh = shuffle<1, 3, 1, 3>(ddy, ddz);
     const Float4 firstStep = firstHigh - firstLow;
     const Float4 first = firstLow + Float4::splat(v) * firstStep;
     // The y derivative adds dv times the step of the blended values (lanes 0 and 1 of firstStep).
@@ -58,8 +58,8 @@ Float3 perlinNoise3dGradient(const std::uint8_t* perm, float x, float y, float z
                           (Float4::splat(dv) * firstStep & Mask4Lanes[3]);
 
     // Along z: (ddx, value, ddy, ddz) for k = 0 and for k = 1.
-    const Float4 low = _mm_shuffle_ps(first.v, second.v, _MM_SHUFFLE(2, 0, 0, 2));
-    const Float4 high = _mm_shuffle_ps(first.v, second.v, _MM_SHUFFLE(3, 1, 1, 3));
+    const Float4 low = shuffle<2, 0, 0, 2>(first, second);
+    const Float4 high = shuffle<3, 1, 1, 3>(first, second);
     const Float4 step = high - low;
     const Float4 blended = low + Float4::splat(w) * step;
     return Float3(blended.x(), blended.z(), blended.w() + dw * step.y());

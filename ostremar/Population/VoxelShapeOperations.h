@@ -485,8 +485,8 @@ struct ShapeOpConvexPoly : IConvexShapeOp {
     void stepY() override { values += slopes; }
     bool isInside(float t) override {
         valuesAtT = slopes * t + values;
-        const Float4 m = min(valuesAtT, _mm_shuffle_ps(valuesAtT.v, valuesAtT.v, _MM_SHUFFLE(2, 3, 0, 1)));
-        minBroadcast = min(m, _mm_shuffle_ps(m.v, m.v, _MM_SHUFFLE(1, 0, 3, 2)));
+        const Float4 m = min(valuesAtT, shuffle<1, 0, 3, 2>(valuesAtT));
+        minBroadcast = min(m, shuffle<2, 3, 0, 1>(m));
         minValue = minBroadcast.x();
         return true;
     }

@@ -30,7 +30,7 @@ template <class V, class T> inline V localCoordinate(V index, T step, T origin) 
 
 // Runs body(V sampleLanes, index) over [first, last) in groups, then one at a
 // time: float kernels FloatGroup (8 or 4) at a time, an eight as two Float4;
-// double kernels DoubleGroup (4 or 2) at a time, a four as two V2d.
+// double kernels DoubleGroup (4 or 2) at a time, a four as two Double2.
 // SmallIndices: every index is below 2^24, so that float(k) + 4 is exactly
 // float(k + 4) and the upper half of an eight needs no conversion of its own.
 template <class T, int FloatGroup, int DoubleGroup, bool SmallIndices = false, class Body>
@@ -49,16 +49,16 @@ inline void forEachSampleGroup(std::int32_t first, std::int32_t last, Body&& bod
         for (; k + 4 <= last; k += 4) body(sampleIndexLane<Float4>(k), k);
     } else if constexpr (DoubleGroup == 4) {
         for (; k + 4 <= last; k += 4) {
-            body(sampleIndexLane<V2d>(k), k);
-            body(sampleIndexLane<V2d>(k + 2), k + 2);
+            body(sampleIndexLane<Double2>(k), k);
+            body(sampleIndexLane<Double2>(k + 2), k + 2);
         }
     } else {
-        for (; k + 2 <= last; k += 2) body(sampleIndexLane<V2d>(k), k);
+        for (; k + 2 <= last; k += 2) body(sampleIndexLane<Double2>(k), k);
     }
     for (; k < last; ++k) body(T(k), k);
 }
 
-// Four at a time in Float4 for float kernels, two at a time in V2d for double
+// Four at a time in Float4 for float kernels, two at a time in Double2 for double
 // kernels, then one at a time.
 template <class T, class Body> inline void forEachSample(std::int32_t first, std::int32_t last, Body&& body) {
     forEachSampleGroup<T, 4, 2>(first, last, static_cast<Body&&>(body));

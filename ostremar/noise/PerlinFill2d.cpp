@@ -63,12 +63,12 @@ inline constexpr std::int32_t kYBlock = 64;
 inline constexpr std::int32_t kXBlock = 64;
 
 inline void storeLane(float* p, Float4 v) { v.storeu(p); }
-inline void storeLane(double* p, V2d v) { _mm_storeu_pd(p, v); }
+inline void storeLane(double* p, Double2 v) { _mm_storeu_pd(p, v); }
 template <class T> inline void storeLane(T* p, T v) { *p = v; }
 
 template <class V, class T> inline V loadLane(const T* p) {
     if constexpr (std::is_same_v<V, Float4>) return Float4::loadu(p);
-    else if constexpr (std::is_same_v<V, V2d>) return _mm_loadu_pd(p);
+    else if constexpr (std::is_same_v<V, Double2>) return _mm_loadu_pd(p);
     else return *p;
 }
 

@@ -200,49 +200,49 @@ struct Float4Planes {
 };
 
 // The double fill's spelling: a plane's two forms side by side, lane j of
-// each V2d holding form j, and a line as the V2d (at, slope). Lane for lane
+// each Double2 holding form j, and a line as the Double2 (at, slope). Lane for lane
 // the same operations on the same numbers as ScalarPlanes<double>.
-struct V2dPlanes {
+struct Double2Planes {
     using Corners = ScalarPlanes<double>::Corners;
     struct Forms {
-        V2d constant, slopeY, slopeZ;  // lane j: form j
+        Double2 constant, slopeY, slopeZ;  // lane j: form j
     };
-    using Line = V2d;  // (at, slope)
+    using Line = Double2;  // (at, slope)
 
     static const double* gradient(const std::uint8_t* perm, unsigned h) { return gradient3dDouble(perm, h); }
 
     // (corner (i, 0)[k], corner (i, 1)[k])
-    static V2d pair(const Corners& c, int i, int k) { return _mm_loadh_pd(_mm_load_sd(&c.g[i][k]), &c.g[i + 2][k]); }
+    static Double2 pair(const Corners& c, int i, int k) { return _mm_loadh_pd(_mm_load_sd(&c.g[i][k]), &c.g[i + 2][k]); }
 
     [[gnu::always_inline]] static void valueForms(const Corners& c, double tx, double u, Forms& f) {
-        V2d uu = _mm_set1_pd(u);
-        V2d a = pair(c, 0, 0) * _mm_set1_pd(tx), b = pair(c, 1, 0) * _mm_set1_pd(tx - 1.0);
+        Double2 uu = _mm_set1_pd(u);
+        Double2 a = pair(c, 0, 0) * _mm_set1_pd(tx), b = pair(c, 1, 0) * _mm_set1_pd(tx - 1.0);
         f.constant = a + uu * (b - a);
-        V2d y0 = pair(c, 0, 1), y1 = pair(c, 1, 1);
+        Double2 y0 = pair(c, 0, 1), y1 = pair(c, 1, 1);
         f.slopeY = y0 + uu * (y1 - y0);
-        V2d z0 = pair(c, 0, 2), z1 = pair(c, 1, 2);
+        Double2 z0 = pair(c, 0, 2), z1 = pair(c, 1, 2);
         f.slopeZ = z0 + uu * (z1 - z0);
     }
 
     static Line yLine(const Forms& f, double ty, double w, double scale, double shift) {
-        V2d formAt = f.constant + _mm_set_pd(ty - 1.0, ty - 0.0) * f.slopeY;  // (form_0, form_1) at ty
-        V2d lo = _mm_unpacklo_pd(formAt, f.slopeZ), hi = _mm_unpackhi_pd(formAt, f.slopeZ);
-        V2d l = _mm_set1_pd(scale) * (lo + _mm_set1_pd(w) * (hi - lo));
+        Double2 formAt = f.constant + _mm_set_pd(ty - 1.0, ty - 0.0) * f.slopeY;  // (form_0, form_1) at ty
+        Double2 lo = _mm_unpacklo_pd(formAt, f.slopeZ), hi = _mm_unpackhi_pd(formAt, f.slopeZ);
+        Double2 l = _mm_set1_pd(scale) * (lo + _mm_set1_pd(w) * (hi - lo));
         return _mm_add_sd(l, _mm_set_sd(shift));  // at + shift; the slope untouched
     }
 
     template <class V> static V at(const Line& l) {
-        if constexpr (std::is_same_v<V, V2d>) return _mm_unpacklo_pd(l, l);
+        if constexpr (std::is_same_v<V, Double2>) return _mm_unpacklo_pd(l, l);
         else return l[0];
     }
     template <class V> static V slope(const Line& l) {
-        if constexpr (std::is_same_v<V, V2d>) return _mm_unpackhi_pd(l, l);
+        if constexpr (std::is_same_v<V, Double2>) return _mm_unpackhi_pd(l, l);
         else return l[1];
     }
 };
 
 template <class T> using PlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, ScalarPlanes<T>>;
-template <class T> using FillPlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, V2dPlanes>;
+template <class T> using FillPlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, Double2Planes>;
 
 // The lines of a cell's bottom (k = 0) and top (k = 1) planes, per lane.
 template <class V, class Planes> struct LineLanes {
@@ -296,19 +296,19 @@ struct SingleSampleCells {
 };
 
 // The double form: two neighbouring z cells of one sample each as the lanes
-// of one V2d.
+// of one Double2.
 struct SingleSamplePairs {
-    LineLanes<V2d, V2dPlanes> lanes;
-    V2d tz;
+    LineLanes<Double2, Double2Planes> lanes;
+    Double2 tz;
 
-    using Line = V2dPlanes::Line;
-    static V2d load(const Line& l) { return l; }  // (at, slope)
+    using Line = Double2Planes::Line;
+    static Double2 load(const Line& l) { return l; }  // (at, slope)
 
     SingleSamplePairs(const Line* lines, const int* lower, const CellSpan<double>* spans, double step)
         : lanes(lines[0], lines[0]),
-          tz(sampleIndexLane<V2d>(spans[0].first) * _mm_set1_pd(step) + _mm_set_pd(spans[1].origin, spans[0].origin)) {
-        V2d b0 = load(lines[lower[0]]), b1 = load(lines[lower[1]]);
-        V2d t0 = load(lines[lower[0] + 1]), t1 = load(lines[lower[1] + 1]);
+          tz(sampleIndexLane<Double2>(spans[0].first) * _mm_set1_pd(step) + _mm_set_pd(spans[1].origin, spans[0].origin)) {
+        Double2 b0 = load(lines[lower[0]]), b1 = load(lines[lower[1]]);
+        Double2 t0 = load(lines[lower[0] + 1]), t1 = load(lines[lower[1] + 1]);
         lanes.at0 = _mm_unpacklo_pd(b0, b1);
         lanes.slope0 = _mm_unpackhi_pd(b0, b1);
         lanes.at1 = _mm_unpacklo_pd(t0, t1);
@@ -411,7 +411,7 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, con
                     const CellSpan<T>& sz = zs[s];
                     const auto& bottom = lines[planes.lower[s]];
                     const auto& top = lines[planes.lower[s] + 1];
-                    using Wide = std::conditional_t<std::is_same_v<T, float>, Float4, V2d>;
+                    using Wide = std::conditional_t<std::is_same_v<T, float>, Float4, Double2>;
                     // Formed once per span, not per sample (the stores could alias the lines).
                     const LineLanes<Wide, Planes> wide(bottom, top);
                     const T stepZ = a.stepZ, originZ = sz.origin;

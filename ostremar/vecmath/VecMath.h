@@ -201,6 +201,26 @@ inline Mask4 operator^(Mask4 a, Mask4 b) { return _mm_xor_ps(a.v, b.v); }
 inline Mask4 andNot(Mask4 a, Mask4 b) { return _mm_andnot_ps(a.v, b.v); }  // ~a & b
 inline Mask4 maskFromInt(Int4 a) { return _mm_castsi128_ps(a.v); }
 
+// ---- Named shuffles and inserts ----
+// (a[i0], a[i1], b[i2], b[i3]): one shufps.
+template <int i0, int i1, int i2, int i3> inline Float4 shuffle(Float4 a, Float4 b) {
+    static_assert(i0 >= 0 && i0 < 4 && i1 >= 0 && i1 < 4 && i2 >= 0 && i2 < 4 && i3 >= 0 && i3 < 4);
+    return _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(i3, i2, i1, i0));
+}
+// (v[i0], v[i1], v[i2], v[i3]).
+template <int i0, int i1, int i2, int i3> inline Float4 shuffle(Float4 v) { return shuffle<i0, i1, i2, i3>(v, v); }
+// v with lane 3 replaced: by s, by lane 0 of w, or by the bits of a word.
+inline Float4 withLane3(Float4 v, float s) { return _mm_insert_ps(v.v, _mm_set_ss(s), 0x30); }
+inline Float4 withLane3(Float4 v, Float4 w) { return _mm_insert_ps(v.v, w.v, 0x30); }
+inline Float4 withLane3Bits(Float4 v, std::uint32_t word) {
+    return _mm_insert_ps(v.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(word))), 0x30);
+}
+
+// Two double lanes: the compiler's own vector type, which the SSE2 double
+// intrinsics take, with its built-in + - * (__m128d without its may_alias
+// attribute, so that it can be a template argument).
+using Double2 = double __attribute__((vector_size(16)));
+
 // ---- Lane constant families: bit i of the index stands for lane i ----
 inline constexpr std::uint32_t laneAllOnes = 0xFFFFFFFFu;
 
