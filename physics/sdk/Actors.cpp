@@ -5,6 +5,7 @@
 #include "internal/Aggregates.h"
 #include "internal/Materials.h"
 #include "internal/Physics.h"
+#include "internal/Scenes.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ namespace {
 // Tells the listeners and the registries that an actor ends; actors are not
 // reference counted, so the user's release frees the memory at once.
 void endActor(PxActor& actor, ActorState& state) {
+    if (state.scene) static_cast<Scene*>(state.scene)->actorReleased(actor);
     if (state.aggregate) static_cast<Aggregate*>(state.aggregate)->forgetActor(actor);
     if (Physics* p = physics()) {
         p->notifyDeletion(actor, actor.userData, PxDeletionEventFlag::eUSER_RELEASE);
@@ -135,11 +137,21 @@ template <class Interface>
 void RigidActorImpl<Interface>::rebuildCompound() {
     while (mCompound.getNumChildShapes() > 0) mCompound.removeChildShapeByIndex(mCompound.getNumChildShapes() - 1);
     const PxTransform toMassFrame = core::inverse({core::normalized(mCMass.q), mCMass.p});
+    bool identityChild = false;
     for (Shape* s : mShapes) {
         PxTransform local{core::normalized(s->getLocalPose().q), s->getLocalPose().p};
-        mCompound.addChildShape(toBt(core::compose(toMassFrame, local)), s->bulletShape());
+        btTransform child = toBt(core::compose(toMassFrame, local));
+        identityChild = child.getOrigin().isZero() && child.getRotation() == btQuaternion::getIdentity();
+        mCompound.addChildShape(child, s->bulletShape());
     }
+    // A lone shape at the body's own frame collides as itself: Bullet's
+    // compound pairs cost about twice its plain ones.
+    btCollisionShape* shape = &mCompound;
+    if (mShapes.size() == 1 && identityChild) shape = mShapes.front()->bulletShape();
+    if (mObject) mObject->setCollisionShape(shape);
     mBulletPoseStale = true;
+    // A scene gives the actor's changed shapes new pairs and new decisions.
+    if (this->mActor.scene) static_cast<Scene*>(this->mActor.scene)->shapesChanged(*this);
 }
 
 template <class Interface>
@@ -241,12 +253,22 @@ void RigidDynamic::setLinearVelocity(const PxVec3& velocity, bool) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setLinearVelocity: the velocity is not finite");
         return;
     }
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        mPendingLinearVelocity = velocity;
+        mPendingLinear = true;
+        return;
+    }
     mBody.setLinearVelocity(toBt(velocity));
 }
 
 void RigidDynamic::setAngularVelocity(const PxVec3& velocity, bool) {
     if (!finite(velocity)) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setAngularVelocity: the velocity is not finite");
+        return;
+    }
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        mPendingAngularVelocity = velocity;
+        mPendingAngular = true;
         return;
     }
     mBody.setAngularVelocity(toBt(velocity));
@@ -418,7 +440,32 @@ void RigidDynamic::setContactReportThreshold(float threshold) {
     mContactReportThreshold = threshold;
 }
 
+bool RigidDynamic::isSleeping() const {
+    if (mActor.scene) return mBody.getActivationState() == ISLAND_SLEEPING;
+    return mWakeCounter <= 0.0f;
+}
+
+void RigidDynamic::wakeUp() {
+    if (mActor.scene == nullptr) {
+        mWakeCounter = kWakeCounterReset;
+        return;
+    }
+    auto* scene = static_cast<Scene*>(mActor.scene);
+    mWakeCounter = scene->getWakeCounterResetValue();
+    // During a step the next step wakes the body: only it touches Bullet.
+    if (!scene->inStep()) mBody.forceActivationState(ACTIVE_TAG);
+}
+
 void RigidDynamic::putToSleep() {
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        // Applied at fetch, like any write during a step.
+        mWakeCounter = 0.0f;
+        mPendingLinearVelocity = mPendingAngularVelocity = PxVec3{0, 0, 0};
+        mPendingLinear = mPendingAngular = true;
+        mForces = Accumulators{};
+        return;
+    }
+    if (mActor.scene) mBody.forceActivationState(ISLAND_SLEEPING);
     mWakeCounter = 0.0f;
     mBody.setLinearVelocity(btVector3(0, 0, 0));
     mBody.setAngularVelocity(btVector3(0, 0, 0));
@@ -483,6 +530,8 @@ void Material::setFrictionCombineMode(PxCombineMode::Enum mode) { mFrictionCombi
 void Material::setRestitutionCombineMode(PxCombineMode::Enum mode) { mRestitutionCombine = mode; }
 
 void Aggregate::release() {
+    // Its actors stay in the scene, as actors of their own.
+    if (mScene) static_cast<Scene*>(mScene)->aggregateReleased(*this);
     for (PxActor* actor : mActors)
         if (ActorState* s = actorState(*actor)) s->aggregate = nullptr;
     mActors.clear();
@@ -508,8 +557,14 @@ bool Aggregate::addActor(PxActor& actor) {
         PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the aggregate is full (%u actors)", mMaxSize);
         return false;
     }
+    if (s->scene != nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the actor is in a scene already");
+        return false;
+    }
     mActors.push_back(&actor);
     s->aggregate = this;
+    // An aggregate in a scene brings its new member along.
+    if (mScene) static_cast<Scene*>(mScene)->memberAdded(actor);
     return true;
 }
 
@@ -521,6 +576,7 @@ bool Aggregate::removeActor(PxActor& actor) {
     }
     mActors.erase(it);
     if (ActorState* s = actorState(actor)) s->aggregate = nullptr;
+    if (mScene) static_cast<Scene*>(mScene)->memberRemoved(actor);
     return true;
 }
 

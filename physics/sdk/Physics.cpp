@@ -1,5 +1,6 @@
 // The physics object: creation of the process's one physics object, its
 // optional modules, its registries and its deletion listeners.
+#include "PxScene.h"
 #include "internal/Actors.h"
 #include "internal/Aggregates.h"
 #include "internal/Bullet.h"
@@ -39,6 +40,13 @@ void Physics::release() {
     std::vector<PxMaterial*> materials;
     std::vector<PxBase*> objects;
     std::vector<PxShape*> shapes;
+    std::vector<PxScene*> scenes;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        scenes = mScenes;
+    }
+    // Scenes first: they let go of their actors and aggregates.
+    for (PxScene* scene : scenes) scene->release();
     {
         std::lock_guard<std::mutex> lock(mMutex);
         materials = mMaterials;
@@ -72,11 +80,6 @@ void Physics::registerModule(Module module, const char* name) {
             return;
         }
     mModuleOrder[mModuleCount++] = module;
-}
-
-PxScene* Physics::createScene(const PxSceneDesc&) {
-    PX_REPORT(eINVALID_OPERATION, "createScene: scenes are not available in this SDK build yet");
-    return nullptr;
 }
 
 PxArticulation* Physics::createArticulation() {

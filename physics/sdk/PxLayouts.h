@@ -7,17 +7,6 @@
 
 namespace physx {
 
-// A scene: user data at 8, right after the virtual table.
-class PxScene {
-public:
-    virtual void release() = 0;
-    void* userData;
-
-protected:
-    PxScene() : userData(nullptr) {}
-    virtual ~PxScene() {}
-};
-
 // A constraint: 16 bytes.
 class PxConstraint : public PxBase {
 protected:
@@ -35,7 +24,6 @@ protected:
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(PxScene, userData) == 8);
 static_assert(sizeof(PxConstraint) == 16);
 static_assert(offsetof(PxJoint, userData) == 16);
 #pragma GCC diagnostic pop

@@ -11,5 +11,7 @@
 #include "PxPhysics.h"
 #include "PxPvd.h"
 #include "PxRigidBodyExt.h"
+#include "PxScene.h"
+#include "PxSceneDesc.h"
 #include "PxShape.h"
 #include "PxSimulation.h"

@@ -49,8 +49,12 @@ protected:
 };
 
 // The interface comes first, so that the object's address is the interface's.
+class Scene;
+
 template <class Interface>
 class RigidActorImpl : public ActorImpl<Interface>, public ShapeHost {
+    friend class Scene;
+
 public:
     RigidActorImpl(PxType type, const PxTransform& pose);
     ~RigidActorImpl() override;
@@ -93,7 +97,8 @@ protected:
     btTransform mCMassBullet = btTransform::getIdentity();
     bool mCMassIsIdentity = true;
     std::vector<Shape*> mShapes;
-    btCompoundShape mCompound{false};
+    // With its child tree: Bullet collides two compounds only through their trees.
+    btCompoundShape mCompound{true};
     btCollisionObject* mObject = nullptr;
     mutable bool mBulletPoseStale = true;
 };
@@ -121,6 +126,8 @@ struct Accumulators {
 };
 
 class RigidDynamic final : public RigidActorImpl<PxRigidDynamic> {
+    friend class Scene;
+
 public:
     RigidDynamic(const PxTransform& pose, const PxTolerancesScale& scale);
     void release() override;
@@ -136,9 +143,14 @@ public:
     PxVec3 getMassSpaceInertiaTensor() const override { return mInertia; }
     PxVec3 getMassSpaceInvInertiaTensor() const override;
 
-    PxVec3 getLinearVelocity() const override { return fromBt(mBody.getLinearVelocity()); }
+    // During a step a velocity write waits in the body and wins at fetch.
+    PxVec3 getLinearVelocity() const override {
+        return mPendingLinear ? mPendingLinearVelocity : fromBt(mBody.getLinearVelocity());
+    }
     void setLinearVelocity(const PxVec3& velocity, bool autowake) override;
-    PxVec3 getAngularVelocity() const override { return fromBt(mBody.getAngularVelocity()); }
+    PxVec3 getAngularVelocity() const override {
+        return mPendingAngular ? mPendingAngularVelocity : fromBt(mBody.getAngularVelocity());
+    }
     void setAngularVelocity(const PxVec3& velocity, bool autowake) override;
     void addForce(const PxVec3& force, PxForceMode::Enum mode, bool autowake) override;
     void addTorque(const PxVec3& torque, PxForceMode::Enum mode, bool autowake) override;
@@ -167,8 +179,10 @@ public:
     float getSleepThreshold() const override { return mSleepThreshold; }
     void setWakeCounter(float counter) override;
     float getWakeCounter() const override { return mWakeCounter; }
-    bool isSleeping() const override { return mWakeCounter <= 0.0f; }
-    void wakeUp() override { mWakeCounter = kWakeCounterReset; }
+    // In a scene a body sleeps with its island; outside one, at wake counter 0.
+    bool isSleeping() const override;
+    // In a scene the counter becomes the scene's reset value.
+    void wakeUp() override;
     void putToSleep() override;
     void setStabilizationThreshold(float threshold) override;
     float getStabilizationThreshold() const override { return mStabilizationThreshold; }
@@ -219,6 +233,10 @@ private:
     float mContactReportThreshold = 3.4028235e38f;
     float mWakeCounter = 0.4f;
     PxRigidDynamicLockFlags mLockFlags;
+    PxVec3 mPendingLinearVelocity{0, 0, 0};
+    PxVec3 mPendingAngularVelocity{0, 0, 0};
+    bool mPendingLinear = false;
+    bool mPendingAngular = false;
     PxU32 mPositionIterations = 4;
     PxU32 mVelocityIterations = 1;
 };

@@ -24,6 +24,7 @@ public:
     PxScene* getScene() override { return mScene; }
     bool getSelfCollision() const override { return mSelfCollision; }
 
+    void setScene(PxScene* scene) { mScene = scene; }
     // An actor that ends leaves its aggregate.
     void forgetActor(PxActor& actor);
 

@@ -75,6 +75,7 @@ public:
     void notifyDeletion(const PxBase& object, void* userData, PxDeletionEventFlag::Enum event);
     void forgetMaterial(PxMaterial& material);
     void forgetShape(PxShape& shape);
+    void forgetScene(PxScene& scene);
     // Actors and aggregates that end with the physics object unless released first.
     void addObject(PxBase& object);
     void forgetObject(PxBase& object);

@@ -1,0 +1,70 @@
+package zorvak.physics.physx;
+
+/** A scene: contents, settings, filtering, the step and the locks. */
+public final class PxnScene {
+    private PxnScene() {}
+
+    public static native int offsetof_userData();
+    public static native void release(long scene);
+    public static native long getPhysics(long scene);
+    public static native int getTimestamp(long scene);
+    public static native long getTaskManager(long scene);
+    public static native long getCpuDispatcher(long scene);
+    public static native long getGpuDispatcher(long scene);
+    public static native int getFlags(long scene);
+    public static native void setFlag(long scene, int flag, boolean value);
+    public static native void getLimits(long scene, long out);
+    public static native void setLimits(long scene, long limits);
+
+    public static native void addActor(long scene, long actor);
+    public static native void addActors0(long scene, long actors, int count);
+    public static native void removeActor(long scene, long actor, boolean wakeOnLostTouch);
+    public static native void removeActors(long scene, long actors, int count, boolean wakeOnLostTouch);
+    public static native void addAggregate(long scene, long aggregate);
+    public static native void removeAggregate(long scene, long aggregate, boolean wakeOnLostTouch);
+    public static native int getNbActors(long scene, short types);
+    public static native int getActors(long scene, short types, long buffer, int bufferSize, int startIndex);
+    public static native long getActiveActors(long scene, long countOut);
+    public static native int getNbAggregates(long scene);
+    public static native int getAggregates(long scene, long buffer, int bufferSize, int startIndex);
+    public static native byte createClient(long scene);
+
+    public static native void getGravity(long scene, long out);
+    public static native void setGravity(long scene, float x, float y, float z);
+    public static native float getBounceThresholdVelocity(long scene);
+    public static native float getFrictionOffsetThreshold(long scene);
+    public static native void setBounceThresholdVelocity(long scene, float velocity);
+    public static native int getFrictionType(long scene);
+    public static native void setFrictionType(long scene, int type);
+    public static native void getSimulationStatistics(long scene, long statistics);
+    public static native int getSolverBatchSize(long scene);
+    public static native void setSolverBatchSize(long scene, int size);
+    public static native float getWakeCounterResetValue(long scene);
+    public static native void shiftOrigin(long scene, float x, float y, float z);
+
+    public static native long getFilterShaderData(long scene);
+    public static native int getFilterShaderDataSize(long scene);
+    public static native void setFilterShaderData(long scene, long data, int size);
+    public static native long getFilterShader(long scene);
+    public static native long getFilterCallback(long scene);
+    public static native void resetFiltering0(long scene, long actor);
+    public static native void resetFiltering1(long scene, long actor, long shapes, int count);
+
+    public static native void simulate(long scene, float elapsedTime, long completion, long scratch, int scratchSize,
+                                       boolean controlSimulation);
+    public static native void collide(long scene, float elapsedTime, long completion, long scratch, int scratchSize,
+                                      boolean controlSimulation);
+    public static native void advance(long scene, long completion);
+    public static native boolean checkResults(long scene, boolean block);
+    public static native boolean fetchCollision(long scene, boolean block);
+    public static native long fetchResults(long scene, boolean block);
+    public static native boolean fetchResultsStart(long scene, long headersOut, long countOut, boolean block);
+    public static native void processCallbacks(long scene, long continuation);
+    public static native int fetchResultsFinish(long scene);
+    public static native void flushSimulation(long scene, boolean sendPendingReports);
+
+    public static native void lockRead(long scene, long file, int line);
+    public static native void lockWrite(long scene, long file, int line);
+    public static native void unlockRead(long scene);
+    public static native void unlockWrite(long scene);
+}
