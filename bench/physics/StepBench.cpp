@@ -89,7 +89,7 @@ void BM_SceneStep1000Boxes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
-BENCHMARK(BM_SceneStep1000Boxes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SceneStep1000Boxes)->Unit(benchmark::kMillisecond);
 
 // Bullet alone, the same world type and solver: plain boxes (arg 0) or each box
 // in a compound (arg 1). Its bodies sleep as ours do: below 0.1 m/s and
@@ -136,7 +136,7 @@ void BM_BulletStep1000Boxes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
-BENCHMARK(BM_BulletStep1000Boxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BulletStep1000Boxes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Four scenes of 250 boxes, simulated together, then fetched: 0 or 4 workers.
 void BM_FourScenes250Boxes(benchmark::State& state) {
@@ -151,6 +151,6 @@ void BM_FourScenes250Boxes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
-BENCHMARK(BM_FourScenes250Boxes)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FourScenes250Boxes)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "zorvak_physics_physx_PxnPhysics.h"
 
 #include "../binding/ActorSettings.h"
+#include "../binding/Constraints.h"
 #include "Shapes.h"
 
 using namespace physx;
@@ -54,11 +55,11 @@ PXN_RETURN(createMaterial, jlong, PxPhysics, createMaterial(staticFriction, dyna
            jfloat staticFriction, jfloat dynamicFriction, jfloat restitution)
 PXN_RETURN(createPruningStructure, jlong, PxPhysics,
            createPruningStructure(kb::ptr<PxRigidActor* const>(actors), kb::countOf(count)), jlong actors, jint count)
-PXN_RETURN(createConstraint, jlong, PxPhysics,
-           createConstraint(kb::ptr<PxRigidActor>(actor0), kb::ptr<PxRigidActor>(actor1),
-                            kb::ref<PxConstraintConnector>(connector), kb::ref<const PxConstraintShaderTable>(shaders),
-                            kb::countOf(dataSize)),
-           jlong actor0, jlong actor1, jlong connector, jlong shaders, jint dataSize)
+PXN_STATIC(createConstraint, jlong,
+           kb::createConstraint(kb::ref<PxPhysics>(physics), kb::ptr<PxRigidActor>(actor0),
+                                kb::ptr<PxRigidActor>(actor1), kb::ptr<PxConstraintConnector>(connector),
+                                kb::ptr<const PxConstraintShaderTable>(shaders), kb::countOf(dataSize)),
+           jlong physics, jlong actor0, jlong actor1, jlong connector, jlong shaders, jint dataSize)
 PXN_RETURN(createTriangleMesh, jlong, PxPhysics, createTriangleMesh(kb::ref<PxInputStream>(stream)), jlong stream)
 PXN_RETURN(createConvexMesh, jlong, PxPhysics, createConvexMesh(kb::ref<PxInputStream>(stream)), jlong stream)
 PXN_RETURN(createHeightField, jlong, PxPhysics, createHeightField(kb::ref<PxInputStream>(stream)), jlong stream)

@@ -38,6 +38,8 @@ PXN_RETURN(getActors, jint, PxScene, getActors(kb::flagsOf<PxActorTypeFlags>(typ
 PXN_RETURN(getActiveActors, jlong, PxScene, getActiveActors(kb::ref<PxU32>(countOut), 0), jlong countOut)
 PXN_RETURN(getNbAggregates, jint, PxScene, getNbAggregates())
 PXN_RETURN(getAggregates, jint, PxScene, getAggregates(PXN_LIST(PxAggregate)), PXN_LIST_ARGS)
+PXN_RETURN(getNbConstraints, jint, PxScene, getNbConstraints())
+PXN_RETURN(getConstraints, jint, PxScene, getConstraints(PXN_LIST(PxConstraint)), PXN_LIST_ARGS)
 PXN_RETURN(createClient, jbyte, PxScene, createClient())
 
 PXN_OUT(getGravity, PxVec3, PxScene, getGravity())

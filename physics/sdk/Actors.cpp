@@ -3,6 +3,7 @@
 
 #include "core/CollisionCore.h"
 #include "internal/Aggregates.h"
+#include "internal/Joints.h"
 #include "internal/Materials.h"
 #include "internal/Physics.h"
 #include "internal/Scenes.h"
@@ -14,7 +15,11 @@ namespace {
 
 // Tells the listeners and the registries that an actor ends; actors are not
 // reference counted, so the user's release frees the memory at once.
-void endActor(PxActor& actor, ActorState& state) {
+void endActor(PxRigidActor& actor, ActorState& state) {
+    // Its constraints let go of it before its body leaves Bullet's world.
+    std::vector<PxConstraint*> constraints;
+    constraints.swap(state.constraints);
+    for (PxConstraint* c : constraints) static_cast<Constraint*>(c)->actorGone(actor);
     if (state.scene) static_cast<Scene*>(state.scene)->actorReleased(actor);
     if (state.aggregate) static_cast<Aggregate*>(state.aggregate)->forgetActor(actor);
     if (Physics* p = physics()) {
@@ -164,6 +169,11 @@ void RigidActorImpl<Interface>::syncBulletPose() const {
     mObject->setInterpolationWorldTransform(t);
 }
 
+template <class Interface>
+PxU32 RigidActorImpl<Interface>::getConstraints(PxConstraint** buffer, PxU32 bufferSize, PxU32 startIndex) const {
+    return copyEntries(this->mActor.constraints, buffer, bufferSize, startIndex);
+}
+
 template class RigidActorImpl<PxRigidStatic>;
 template class RigidActorImpl<PxRigidDynamic>;
 
@@ -220,6 +230,7 @@ void RigidDynamic::setCMassLocalPose(const PxTransform& pose) {
     mCMassIsIdentity = pose.p.x == 0 && pose.p.y == 0 && pose.p.z == 0 && pose.q.x == 0 && pose.q.y == 0 &&
                        pose.q.z == 0 && pose.q.w > 0;
     rebuildCompound();
+    for (PxConstraint* c : mActor.constraints) static_cast<Constraint*>(c)->comShifted(*this);
 }
 
 void RigidDynamic::setMass(float mass) {
@@ -364,11 +375,15 @@ void RigidDynamic::setRigidBodyFlags(PxRigidBodyFlags flags) {
                           "must stay kinematic");
                 return;
             }
+    bool wasKinematic = kinematic();
     mBodyFlags = flags;
     int bt = mBody.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
     if (toKinematic) bt |= btCollisionObject::CF_KINEMATIC_OBJECT;
     mBody.setCollisionFlags(bt);
     if (!toKinematic) mHasTarget = false;
+    // A kinematic is a fixed body in its constraints' rows.
+    if (wasKinematic != toKinematic)
+        for (PxConstraint* c : mActor.constraints) static_cast<Constraint*>(c)->bodiesChanged();
 }
 
 void RigidDynamic::setMinCCDAdvanceCoefficient(float coefficient) {

@@ -105,6 +105,13 @@ public:
         tCurrentPair = d;
         return true;
     }
+    // The decision belongs to this scene: leave none behind for a later
+    // narrow phase on this thread (another world, or after the scene's release).
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override {
+        btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
+        tCurrentPair = nullptr;
+    }
 
 private:
     Scene& mScene;

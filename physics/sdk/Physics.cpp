@@ -92,12 +92,6 @@ PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const*, PxU32)
     return nullptr;
 }
 
-PxConstraint* Physics::createConstraint(PxRigidActor*, PxRigidActor*, PxConstraintConnector&,
-                                        const PxConstraintShaderTable&, PxU32) {
-    PX_REPORT(eINVALID_OPERATION, "createConstraint: constraints are not available in this SDK build yet");
-    return nullptr;
-}
-
 PxTriangleMesh* Physics::createTriangleMesh(PxInputStream&) {
     PX_REPORT(eINVALID_OPERATION, "createTriangleMesh: triangle meshes are not available in this SDK build yet");
     return nullptr;

@@ -136,6 +136,7 @@ struct PxConcreteType {
         eARTICULATION_LINK,
         eARTICULATION_JOINT,
         ePRUNING_STRUCTURE,
+        eFIRST_PHYSX_EXTENSION = 0x80,
         eFIRST_USER_EXTENSION = 0x100
     };
 };

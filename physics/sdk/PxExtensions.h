@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PxCore.h"
+#include "PxJoint.h"
 
 #include <cstdio>
 
@@ -130,5 +131,25 @@ private:
     PxU32 mLength;
     PxU32 mPosition;
 };
+
+// The joint creation functions: a joint of the kind between actor 0 and
+// actor 1 (null is the world), with each actor's frame in that actor's space.
+// Null, with a report, for two nulls, the same actor twice, or a frame that is
+// not finite or has a zero quaternion. Until a kind's own parameters are set,
+// its rows lock: fixed and D6 every axis; revolute all but rotation about
+// the frames' x; prismatic all but translation along x; spherical the three
+// translations; distance nothing.
+PxDistanceJoint* PxDistanceJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& localFrame0,
+                                       PxRigidActor* actor1, const PxTransform& localFrame1);
+PxFixedJoint* PxFixedJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& localFrame0,
+                                 PxRigidActor* actor1, const PxTransform& localFrame1);
+PxPrismaticJoint* PxPrismaticJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& localFrame0,
+                                         PxRigidActor* actor1, const PxTransform& localFrame1);
+PxRevoluteJoint* PxRevoluteJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& localFrame0,
+                                       PxRigidActor* actor1, const PxTransform& localFrame1);
+PxSphericalJoint* PxSphericalJointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& localFrame0,
+                                         PxRigidActor* actor1, const PxTransform& localFrame1);
+PxD6Joint* PxD6JointCreate(PxPhysics& physics, PxRigidActor* actor0, const PxTransform& localFrame0,
+                           PxRigidActor* actor1, const PxTransform& localFrame1);
 
 }  // namespace physx

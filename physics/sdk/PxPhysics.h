@@ -4,7 +4,7 @@
 #pragma once
 
 #include "PxActor.h"
-#include "PxLayouts.h"
+#include "PxConstraint.h"
 #include "PxMaterial.h"
 #include "PxShape.h"
 #include "PxSimulation.h"
@@ -15,8 +15,6 @@ class PxFoundation;
 class PxPvd;
 class PxSceneDesc;
 class PxInputStream;
-class PxConstraintConnector;
-class PxConstraintShaderTable;
 class PxPruningStructure;
 
 // Builds SDK objects directly from cooked data.

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "PxActor.h"
+#include "PxConstraint.h"
 #include "PxCore.h"
 #include "PxExtensions.h"
 #include "PxFoundation.h"
 #include "PxGeometry.h"
-#include "PxLayouts.h"
+#include "PxJoint.h"
 #include "PxMaterial.h"
 #include "PxPhysics.h"
 #include "PxPvd.h"

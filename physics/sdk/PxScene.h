@@ -83,6 +83,10 @@ public:
     virtual PxActor** getActiveActors(PxU32& count, PxClientID client) = 0;
     virtual PxU32 getNbAggregates() const = 0;
     virtual PxU32 getAggregates(PxAggregate** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
+    // The constraints whose actors are all in this scene (the world counts),
+    // in the order they joined it.
+    virtual PxU32 getNbConstraints() const = 0;
+    virtual PxU32 getConstraints(PxConstraint** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
     // A new client id, 1 to 127; refused (0) past 127.
     virtual PxClientID createClient() = 0;
 

@@ -121,6 +121,11 @@ PxPhysics& Scene::getPhysics() { return *physics(); }
 
 void Scene::release() {
     waitIdleStep();
+    for (Constraint* c : mConstraints) {
+        c->detach();
+        c->setListedScene(nullptr);
+    }
+    mConstraints.clear();
     for (Entry& e : mEntries) {
         takeFromWorld(e);
         if (ActorState* s = actorState(*e.actor)) s->scene = nullptr;
@@ -361,11 +366,22 @@ void Scene::insert(PxActor& actor) {
     mEntries.push_back(e);
     putInWorld(mEntries.back());
     mActive.clear();
+    // Constraints whose actors are now all here join the scene.
+    std::vector<PxConstraint*> constraints = s->constraints;
+    for (PxConstraint* c : constraints) updateConstraintScene(*static_cast<Constraint*>(c));
 }
 
 void Scene::erase(PxActor& actor, bool wakeTouching) {
     Entry* e = find(actor);
     if (e == nullptr) return;
+    // Its constraints leave first: Bullet's constraints must not outlive the
+    // body in the world.
+    ActorState* s = actorState(actor);
+    if (s) {
+        s->scene = nullptr;
+        std::vector<PxConstraint*> constraints = s->constraints;
+        for (PxConstraint* c : constraints) updateConstraintScene(*static_cast<Constraint*>(c));
+    }
     if (wakeTouching) {
         // Bodies resting on the actor lose their support: they wake.
         btDispatcher* dispatcher = mWorld->getDispatcher();
@@ -380,7 +396,6 @@ void Scene::erase(PxActor& actor, bool wakeTouching) {
         }
     }
     takeFromWorld(*e);
-    if (ActorState* s = actorState(actor)) s->scene = nullptr;
     *e = mEntries.back();
     mEntries.pop_back();
     mActive.clear();
@@ -426,6 +441,33 @@ PxU32 Scene::getAggregates(PxAggregate** buffer, PxU32 bufferSize, PxU32 startIn
     return copyEntries(mAggregates, buffer, bufferSize, startIndex);
 }
 
+PxU32 Scene::getConstraints(PxConstraint** buffer, PxU32 bufferSize, PxU32 startIndex) const {
+    return copyEntries(mConstraints, buffer, bufferSize, startIndex);
+}
+
+void Scene::takeConstraint(Constraint& c) {
+    waitIdleStep();
+    mConstraints.push_back(&c);
+    c.setListedScene(this);
+    c.attach(*mWorld);
+}
+
+void Scene::dropConstraint(Constraint& c) {
+    waitIdleStep();
+    mConstraints.erase(std::remove(mConstraints.begin(), mConstraints.end(), &c), mConstraints.end());
+    c.detach();
+    c.setListedScene(nullptr);
+    // A break record of a constraint that is gone would name freed memory.
+    mBreaks.erase(std::remove_if(mBreaks.begin(), mBreaks.end(), [&](const PxConstraintInfo& b) { return b.constraint == &c; }),
+                  mBreaks.end());
+}
+
+void Scene::solveOwnRows(float dt) {
+    const btContactSolverInfo& info = mWorld->getSolverInfo();
+    Constraint::solveOwnRows(mConstraints.data(), static_cast<PxU32>(mConstraints.size()), dt, info.m_erp,
+                             info.m_numIterations);
+}
+
 PxActor** Scene::getActiveActors(PxU32& count, PxClientID client) {
     mActive.clear();
     for (const Entry& e : mEntries)
@@ -442,6 +484,7 @@ void Scene::shiftOrigin(const PxVec3& shift) {
         return;
     }
     waitIdleStep();
+    for (Constraint* c : mConstraints) c->originShifted(shift);
     for (Entry& e : mEntries) {
         PxTransform pose = e.actor->getGlobalPose();
         pose.p = {pose.p.x - shift.x, pose.p.y - shift.y, pose.p.z - shift.z};

@@ -438,6 +438,12 @@ void Scene::postStep() {
         if (!sane(e, pose)) continue;
         d->mPose = pose;
     }
+    // Constraint forces, breaks and projection, after the poses are ours.
+    mBreaks.clear();
+    for (std::size_t i = 0; i < mConstraints.size(); ++i) {
+        PxConstraintInfo broken{};
+        if (mConstraints[i]->afterStep(mDt, broken)) mBreaks.push_back(broken);
+    }
     mStatistics = PxSimulationStatistics{};
     mStatistics.nbActiveDynamicBodies = activeDynamic;
     mStatistics.nbActiveKinematicBodies = activeKinematic;
@@ -515,6 +521,7 @@ void World::advancePhase(float dt) {
     calculateSimulationIslands();
     getSolverInfo().m_timeStep = dt;
     solveConstraints(getSolverInfo());
+    mScene.solveOwnRows(dt);
     integrateTransforms(dt);
     updateActivationState(dt);
 }

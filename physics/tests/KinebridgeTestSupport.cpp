@@ -311,6 +311,78 @@ PROBE(void, deleteStandInArticulation)(JNIEnv*, jclass, jlong articulation) {
 
 namespace {
 
+// A user's constraint: holds a point of body 0 (in its body frame) at a world
+// point with three linear rows along the world axes.
+class PinConnector final : public PxConstraintConnector {
+public:
+    struct Data {
+        PxVec3 local, world;
+    };
+    Data data;
+    int released = 0;
+    void* prepareData() override { return &data; }
+    void onConstraintRelease() override { ++released; }
+    void onComShift(PxU32) override {}
+    void onOriginShift(const PxVec3& shift) override {
+        data.world = PxVec3{data.world.x - shift.x, data.world.y - shift.y, data.world.z - shift.z};
+    }
+    void* getExternalReference(PxU32& typeID) override {
+        typeID = kTypeId;
+        return this;
+    }
+    static constexpr PxU32 kTypeId = 77;
+};
+
+PxVec3 cross(const PxVec3& a, const PxVec3& b) {
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+PxVec3 rotate(const PxQuat& q, const PxVec3& v) {
+    PxVec3 u{q.x, q.y, q.z};
+    PxVec3 t = cross(u, v);
+    t = {2 * t.x, 2 * t.y, 2 * t.z};
+    PxVec3 c = cross(u, t);
+    return {v.x + q.w * t.x + c.x, v.y + q.w * t.y + c.y, v.z + q.w * t.z + c.z};
+}
+
+PxU32 pinRows(Px1DConstraint* rows, PxVec3&, PxU32 maxRows, PxConstraintInvMassScale&, const void* block,
+              const PxTransform& body0, const PxTransform&) {
+    if (maxRows < 3) return 0;
+    const auto& d = *static_cast<const PinConnector::Data*>(block);
+    PxVec3 r = rotate(body0.q, d.local);
+    float error[3] = {body0.p.x + r.x - d.world.x, body0.p.y + r.y - d.world.y, body0.p.z + r.z - d.world.z};
+    for (int i = 0; i < 3; ++i) {
+        PxVec3 axis{float(i == 0), float(i == 1), float(i == 2)};
+        rows[i] = Px1DConstraint{};
+        rows[i].linear0 = axis;
+        rows[i].angular0 = cross(r, axis);
+        rows[i].geometricError = error[i];
+        rows[i].minImpulse = -3.4028235e38f;
+        rows[i].maxImpulse = 3.4028235e38f;
+    }
+    return 3;
+}
+
+const PxConstraintShaderTable kPinShaders{&pinRows, nullptr, nullptr, 0};
+
+}  // namespace
+
+PROBE(jlong, createPinConnector)(JNIEnv*, jclass, jfloat lx, jfloat ly, jfloat lz, jfloat wx, jfloat wy, jfloat wz) {
+    auto* pin = new PinConnector;
+    pin->data = {{lx, ly, lz}, {wx, wy, wz}};
+    return addressOf(static_cast<PxConstraintConnector*>(pin));
+}
+PROBE(void, deletePinConnector)(JNIEnv*, jclass, jlong pin) {
+    delete static_cast<PinConnector*>(at<PxConstraintConnector>(pin));
+}
+PROBE(jint, pinReleased)(JNIEnv*, jclass, jlong pin) {
+    return static_cast<PinConnector*>(at<PxConstraintConnector>(pin))->released;
+}
+PROBE(jlong, pinShaders)(JNIEnv*, jclass) { return addressOf(&kPinShaders); }
+PROBE(jint, pinDataSize)(JNIEnv*, jclass) { return jint(sizeof(PinConnector::Data)); }
+
+namespace {
+
 // A shader that collides everything (pair flags the OR of both word2s) and
 // records each call with the name of the thread it ran on.
 std::mutex gShaderMutex;

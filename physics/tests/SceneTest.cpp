@@ -4,6 +4,8 @@
 
 #include "sdk/internal/Scenes.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <cmath>
 #include <cstring>
 
@@ -192,4 +194,41 @@ TEST_F(Scenes, SanityBoundsFreezeBeforeBulletsOverflow) {
     EXPECT_EQ(reports.codes.size(), reportsBefore + 1);
     EXPECT_TRUE(std::isfinite(b->getGlobalPose().p.x));
     b->release();
+}
+
+// The compound hooks are global: after a scene's step and its release, a plain
+// Bullet world on the same thread must see no decision of that scene.
+TEST_F(Scenes, NoPairDecisionOutlivesTheStep) {
+    make(desc());
+    PxRigidStatic* g = ground();
+    PxRigidDynamic* b = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f, 0));
+    steps(5);
+    b->release();
+    g->release();
+    scene->release();
+    scene = nullptr;
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, -10, 0));
+    btStaticPlaneShape plane(btVector3(0, 1, 0), 0);
+    btCollisionObject floor;
+    floor.setCollisionShape(&plane);
+    world.addCollisionObject(&floor);
+    btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+    btCompoundShape compound(true);
+    compound.addChildShape(btTransform::getIdentity(), &box);
+    btVector3 inertia;
+    compound.calculateLocalInertia(1, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &compound, inertia);
+    info.m_startWorldTransform.setOrigin(btVector3(0, 0.5f, 0));
+    btRigidBody rigid(info);
+    world.addRigidBody(&rigid);
+    for (int i = 0; i < 60; ++i) world.stepSimulation(1.0f / 60.0f, 0);
+    EXPECT_NEAR(rigid.getWorldTransform().getOrigin().y(), 0.5f, 0.05f);  // the compound still collides
+    world.removeRigidBody(&rigid);
+    world.removeCollisionObject(&floor);
 }

@@ -22,6 +22,8 @@ struct ActorState {
     PxClientID ownerClient = 0;
     PxAggregate* aggregate = nullptr;
     PxScene* scene = nullptr;
+    // The constraints that join the actor, in the order they were made.
+    std::vector<PxConstraint*> constraints;
 };
 
 // The state of the actor, or null for an actor type the stand-in does not make.
@@ -66,9 +68,8 @@ public:
     void detachShape(PxShape& shape, bool wakeOnLostTouch) override;
     PxU32 getNbShapes() const override { return static_cast<PxU32>(mShapes.size()); }
     PxU32 getShapes(PxShape** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
-    // No constraint can be made yet, so no actor holds one.
-    PxU32 getNbConstraints() const override { return 0; }
-    PxU32 getConstraints(PxConstraint**, PxU32, PxU32) const override { return 0; }
+    PxU32 getNbConstraints() const override { return static_cast<PxU32>(this->mActor.constraints.size()); }
+    PxU32 getConstraints(PxConstraint** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
 
     void shapeChanged(Shape& shape) override;
 
@@ -204,6 +205,11 @@ public:
         return mBody;
     }
     const Accumulators& accumulators() const { return mForces; }
+    // For the constraints and the scene: the Bullet body, at the current pose.
+    btRigidBody& rigidBody() {
+        syncBulletPose();
+        return mBody;
+    }
 
 protected:
     bool acceptsShape(const Shape& shape) const override;

@@ -34,6 +34,8 @@ inline btQuaternion unitBt(const PxQuat& q) {
 }
 
 inline btTransform toBt(const PxTransform& t) { return btTransform(unitBt(t.q), toBt(t.p)); }
+inline PxQuat fromBt(const btQuaternion& q) { return PxQuat{q.x(), q.y(), q.z(), q.w()}; }
+inline PxTransform fromBt(const btTransform& t) { return PxTransform{fromBt(t.getRotation()), fromBt(t.getOrigin())}; }
 
 // Routes Bullet's allocations through the live foundation's allocator (the
 // C heap when there is none). Each block remembers the allocator it came

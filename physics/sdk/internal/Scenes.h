@@ -7,6 +7,7 @@
 #include "../PxScene.h"
 #include "Actors.h"
 #include "Bullet.h"
+#include "Joints.h"
 #include "Sdk.h"
 
 #include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
@@ -93,6 +94,8 @@ public:
     PxActor** getActiveActors(PxU32& count, PxClientID client) override;
     PxU32 getNbAggregates() const override { return static_cast<PxU32>(mAggregates.size()); }
     PxU32 getAggregates(PxAggregate** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
+    PxU32 getNbConstraints() const override { return static_cast<PxU32>(mConstraints.size()); }
+    PxU32 getConstraints(PxConstraint** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
     PxClientID createClient() override;
 
     void setGravity(const PxVec3& gravity) override;
@@ -145,6 +148,19 @@ public:
     // An actor of this scene is being released: waits for a running step,
     // then takes it out.
     void actorReleased(PxActor& actor);
+
+    // Constraints join the scene with their actors: a constraint whose
+    // actors are all in this scene (the world counts) is listed and, when
+    // valid, solved in the step. Both wait for a running step.
+    void takeConstraint(Constraint& constraint);
+    void dropConstraint(Constraint& constraint);
+    // Our own pass over the rows that Bullet's solver cannot take.
+    void solveOwnRows(float dt);
+    // Inspection: the breaks of the last fetched step, each with its
+    // constraint, external reference and type id, kept for the simulation
+    // event callback.
+    const std::vector<PxConstraintInfo>& constraintBreaks() const { return mBreaks; }
+    void waitIdle() { waitIdleStep(); }
 
     // For the step, the world and the filtering hooks.
     void preStep(float dt);
@@ -237,6 +253,8 @@ private:
     PxU32 mErrorState = 0;
     StepTask mTask;
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
+    std::vector<Constraint*> mConstraints;
+    std::vector<PxConstraintInfo> mBreaks;
     std::vector<PxActor*> mWakeOnRemove;
 
     std::atomic<bool> mInStep{false};

@@ -27,6 +27,8 @@ public final class PxnScene {
     public static native long getActiveActors(long scene, long countOut);
     public static native int getNbAggregates(long scene);
     public static native int getAggregates(long scene, long buffer, int bufferSize, int startIndex);
+    public static native int getNbConstraints(long scene);
+    public static native int getConstraints(long scene, long buffer, int bufferSize, int startIndex);
     public static native byte createClient(long scene);
 
     public static native void getGravity(long scene, long out);

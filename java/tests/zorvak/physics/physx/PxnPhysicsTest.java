@@ -55,7 +55,7 @@ class PxnPhysicsTest {
                 PxnPhysics.createScene(w.physics, block.address()),
                 PxnPhysics.createArticulation(w.physics),
                 PxnPhysics.createPruningStructure(w.physics, block.address(), 1),
-                PxnPhysics.createConstraint(w.physics, a0, 0, block.address(), block.address(), 16),
+                PxnPhysics.createConstraint(w.physics, a0, a0, block.address(), block.address(), 16),  // the same actor twice
                 PxnPhysics.createTriangleMesh(w.physics, stream),
                 PxnPhysics.createConvexMesh(w.physics, stream),
                 PxnPhysics.createHeightField(w.physics, stream),

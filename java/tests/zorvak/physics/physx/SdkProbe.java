@@ -94,6 +94,13 @@ final class SdkProbe {
     static native long createRigidStatic(long physics);
     static native void releaseActor(long actor);
 
+    /** A user's connector: rows that hold a point of actor 0 (body frame) at a world point; type id 77. */
+    static native long createPinConnector(float lx, float ly, float lz, float wx, float wy, float wz);
+    static native void deletePinConnector(long pin);
+    static native int pinReleased(long pin);
+    static native long pinShaders();
+    static native int pinDataSize();
+
     static native long recordingFilterShader();
     static native int shaderCalls();
     static native String lastShaderThread();

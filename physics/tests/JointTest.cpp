@@ -1,0 +1,474 @@
+// Constraints and joints over Bullet's solver, stepped in a plain Bullet world
+// at 60 Hz with 10 iterations: our rows go in through RowConstraint (or our own
+// pass for scaled joints), the force comes back as feedback, and breaking,
+// listing and the refusals are checked on the objects themselves.
+#include "SdkWorld.h"
+#include "sdk/internal/Actors.h"
+#include "sdk/internal/Joints.h"
+#include "sdk/internal/Scenes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+using namespace physx;
+using sdktest::at;
+
+namespace {
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr float kG = 9.81f;
+
+// Bullet's world with our pass over scaled rows after its own solve.
+struct StepWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    std::vector<sdk::Constraint*> constraints;
+    void solveConstraints(btContactSolverInfo& info) override {
+        btDiscreteDynamicsWorld::solveConstraints(info);
+        sdk::Constraint::solveOwnRows(constraints.data(), PxU32(constraints.size()), info.m_timeStep, info.m_erp,
+                                      info.m_numIterations);
+    }
+};
+
+struct JointTest : sdktest::World {
+    void SetUp() override {
+        World::SetUp();
+        configuration = std::make_unique<btDefaultCollisionConfiguration>();
+        dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
+        broadphase = std::make_unique<btDbvtBroadphase>();
+        solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+        world = std::make_unique<StepWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+        world->setGravity(btVector3(0, -kG, 0));
+        world->getSolverInfo().m_numIterations = 10;
+    }
+    void TearDown() override {
+        for (sdk::Constraint* c : world->constraints) c->detach();
+        for (PxRigidDynamic* b : bodies) world->removeRigidBody(&static_cast<sdk::RigidDynamic*>(b)->rigidBody());
+        world.reset();
+        solver.reset();
+        broadphase.reset();
+        dispatcher.reset();
+        configuration.reset();
+        for (PxRigidActor* a : actors) a->release();
+        World::TearDown();
+    }
+
+    // A box of the given mass and half extents, its inertia set from them.
+    PxRigidDynamic* box(const PxTransform& pose, float mass, PxVec3 h = {0.1f, 0.1f, 0.1f}) {
+        PxRigidDynamic* b = physics->createRigidDynamic(pose);
+        PxShape* s = shape(PxBoxGeometry(h.x, h.y, h.z));
+        b->attachShape(*s);
+        s->release();
+        b->setMass(mass);
+        float x = 4 * h.x * h.x, y = 4 * h.y * h.y, z = 4 * h.z * h.z;
+        b->setMassSpaceInertiaTensor({mass / 12 * (y + z), mass / 12 * (x + z), mass / 12 * (x + y)});
+        world->addRigidBody(&static_cast<sdk::RigidDynamic*>(b)->rigidBody());
+        bodies.push_back(b);
+        actors.push_back(b);
+        return b;
+    }
+    void add(PxJoint* j) {
+        ASSERT_NE(j, nullptr);
+        auto* c = static_cast<sdk::Constraint*>(j->getConstraint());
+        c->attach(*world);
+        world->constraints.push_back(c);
+    }
+    // Out of the world's list, then released.
+    void drop(PxJoint* j) {
+        auto& list = world->constraints;
+        list.erase(std::remove(list.begin(), list.end(), j->getConstraint()), list.end());
+        j->release();
+    }
+    // One step; our poses follow Bullet's, and each constraint's break record
+    // is kept.
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            // Bullet's copy of each pose is formed before the step, as a scene does.
+            for (PxRigidDynamic* b : bodies) static_cast<sdk::RigidDynamic*>(b)->rigidBody();
+            world->stepSimulation(kDt, 0, kDt);
+            for (PxRigidDynamic* b : bodies)
+                b->setGlobalPose(fromBtPose(static_cast<sdk::RigidDynamic*>(b)->rigidBody().getWorldTransform()), false);
+            for (sdk::Constraint* c : world->constraints) {
+                PxConstraintInfo info{};
+                if (c->afterStep(kDt, info)) breaks.push_back(info);
+            }
+        }
+    }
+    static PxTransform fromBtPose(const btTransform& t) { return sdk::fromBt(t); }
+    static PxVec3 position(PxRigidActor* a) { return a->getGlobalPose().p; }
+    static float distance(PxVec3 a, PxVec3 b) {
+        return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+    }
+    static PxVec3 worldPoint(PxRigidActor* a, PxVec3 local) {
+        return sdk::fromBt(sdk::toBt(a->getGlobalPose()) * sdk::toBt(local));
+    }
+
+    // Bullet's pieces allocate through the foundation: they go before it does.
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<StepWorld> world;
+    std::vector<PxRigidDynamic*> bodies;
+    std::vector<PxRigidActor*> actors;
+    std::vector<PxConstraintInfo> breaks;
+};
+
+// Rotation that turns x onto z: a hinge about world z with the frames' x.
+const float kH = std::sqrt(0.5f);
+const PxQuat kXtoZ{0, -kH, 0, kH};
+
+TEST_F(JointTest, FixedJointHoldsABoxAndReportsItsWeight) {
+    PxRigidDynamic* b = box(at(0, 1, 0), 2.0f);
+    PxFixedJoint* j = PxFixedJointCreate(*physics, nullptr, at(0, 1, 0), b, at(0, 0, 0));
+    add(j);
+    float drift = 0;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        drift = std::max(drift, distance(position(b), {0, 1, 0}));
+    }
+    EXPECT_LT(drift, 1e-3f);
+    // Actor 0 is the world: the joint pulls it down by the box's weight.
+    PxVec3 f, t;
+    j->getConstraint()->getForce(f, t);
+    EXPECT_NEAR(f.y, -2.0f * kG, 0.01f * 2.0f * kG);
+    EXPECT_NEAR(std::hypot(f.x, f.z), 0.0f, 0.01f);
+    EXPECT_TRUE(breaks.empty());
+    drop(j);
+}
+
+TEST_F(JointTest, ABreakForceBelowTheWeightBreaksInTheFirstStep) {
+    PxRigidDynamic* b = box(at(0, 1, 0), 2.0f);
+    PxFixedJoint* j = PxFixedJointCreate(*physics, nullptr, at(0, 1, 0), b, at(0, 0, 0));
+    j->setBreakForce(0.5f * 2.0f * kG, 3.4e38f);
+    add(j);
+    step();
+    ASSERT_EQ(breaks.size(), 1u);
+    EXPECT_EQ(breaks[0].constraint, j->getConstraint());
+    EXPECT_EQ(breaks[0].externalReference, static_cast<PxJoint*>(j));
+    EXPECT_EQ(breaks[0].type, PxU32(PxConstraintExtIDs::eJOINT));
+    EXPECT_TRUE(j->getConstraintFlags().isSet(PxConstraintFlag::eBROKEN));
+    step(30);
+    EXPECT_EQ(breaks.size(), 1u) << "a constraint breaks once";
+    EXPECT_LT(position(b).y, 1.0f - 0.5f * kG * 0.4f * 0.4f) << "the body falls freely once broken";
+    // Broken by torque alone: the force threshold stays out of reach.
+    PxRigidDynamic* c = box(at(2, 1, 0), 1.0f);
+    PxFixedJoint* k = PxFixedJointCreate(*physics, nullptr, at(2.5f, 1, 0), c, at(0.5f, 0, 0));
+    k->setBreakForce(3.4e38f, 0.5f * kG * 0.5f * 0.5f);
+    add(k);
+    step();
+    EXPECT_EQ(breaks.size(), 2u);
+    drop(j);
+    drop(k);
+}
+
+TEST_F(JointTest, RevolutePendulumKeepsItsAxisAndPivot) {
+    // A 1 m rod hinged at one end about world z, starting horizontal.
+    PxRigidDynamic* rod = box(at(0.5f, 2, 0), 1.0f, {0.5f, 0.05f, 0.05f});
+    PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 2, 0, kXtoZ), rod, at(-0.5f, 0, 0, kXtoZ));
+    add(j);
+    float axisError = 0, pivotDrift = 0, lowest = 2;
+    for (int i = 0; i < 300; ++i) {
+        step();
+        btVector3 axis = sdk::toBt(j->getRelativeTransform()).getBasis().getColumn(0);
+        axisError = std::max(axisError, float(std::acos(std::min(1.0f, axis.x()))));
+        pivotDrift = std::max(pivotDrift, distance(worldPoint(rod, {-0.5f, 0, 0}), {0, 2, 0}));
+        lowest = std::min(lowest, position(rod).y);
+    }
+    EXPECT_LT(axisError, 1e-3f);
+    EXPECT_LT(pivotDrift, 0.02f);
+    EXPECT_LT(lowest, 1.6f) << "the rod swings down";
+    drop(j);
+}
+
+TEST_F(JointTest, ProjectionMovesTheBodyOntoTheJoint) {
+    // The same pendulum: projected to actor 1 after each step, its pivot
+    // stays where the joint puts it.
+    PxRigidDynamic* rod = box(at(0.5f, 2, 0), 1.0f, {0.5f, 0.05f, 0.05f});
+    PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 2, 0, kXtoZ), rod, at(-0.5f, 0, 0, kXtoZ));
+    j->setConstraintFlag(PxConstraintFlag::ePROJECT_TO_ACTOR1, true);
+    add(j);
+    float pivotDrift = 0;
+    for (int i = 0; i < 300; ++i) {
+        step();
+        pivotDrift = std::max(pivotDrift, distance(worldPoint(rod, {-0.5f, 0, 0}), {0, 2, 0}));
+    }
+    EXPECT_LT(pivotDrift, 1e-5f);
+    EXPECT_LT(position(rod).y, 1.9f) << "it still swings";
+    drop(j);
+}
+
+TEST_F(JointTest, PrismaticJointKeepsItsBodyOnTheLine) {
+    // A line at 45 degrees in the xy plane: gravity drives the body along it.
+    const float s = std::sin(float(M_PI) / 8), c = std::cos(float(M_PI) / 8);
+    PxRigidDynamic* b = box(at(0, 1, 0), 1.0f);
+    b->setAngularVelocity({0, 0, 0}, false);
+    PxPrismaticJoint* j = PxPrismaticJointCreate(*physics, nullptr, at(0, 1, 0, {0, 0, s, c}), b, at(0, 0, 0, {0, 0, s, c}));
+    add(j);
+    float off = 0;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        PxVec3 p = position(b);
+        // Distance from the line through (0, 1, 0) along (1, 1, 0)/√2.
+        float along = (p.x + (p.y - 1)) * kH;
+        off = std::max(off, distance(p, {along * kH, 1 + along * kH, 0}));
+    }
+    EXPECT_LT(off, 1e-3f);
+    EXPECT_LT(position(b).y, 0.5f) << "the body slides down the line";
+    drop(j);
+}
+
+TEST_F(JointTest, ZeroInverseMassScaleLeavesThatSideUnmoved) {
+    for (float scale : {0.0f, 1.0f}) {
+        PxRigidDynamic* a = box(at(4 * scale, 0, 0), 1.0f);
+        static_cast<sdk::RigidDynamic*>(a)->rigidBody().setGravity(btVector3(0, 0, 0));
+        PxRigidDynamic* b = box(at(4 * scale, -1, 0), 1.0f);
+        PxFixedJoint* j = PxFixedJointCreate(*physics, a, at(0, 0, 0), b, at(0, 1, 0));
+        j->setInvMassScale0(scale);
+        EXPECT_EQ(j->getInvMassScale0(), scale);
+        add(j);
+        step(60);
+        if (scale == 0) {
+            EXPECT_LT(distance(position(a), {0, 0, 0}), 1e-5f);
+            EXPECT_LT(distance(position(b), {0, -1, 0}), 0.01f);
+            PxVec3 f, t;
+            j->getConstraint()->getForce(f, t);
+            EXPECT_NEAR(f.y, -kG, 0.05f * kG) << "our own pass reports the pull on actor 0 too";
+        } else {
+            EXPECT_LT(position(a).y, -0.5f) << "unscaled, the heavy end drags the other down";
+        }
+        drop(j);
+    }
+}
+
+// A user's constraint through createConstraint: a pin of a body point to a world point.
+struct Pin final : PxConstraintConnector {
+    struct Data {
+        PxVec3 local, world;
+    } data;
+    int released = 0;
+    void* prepareData() override { return &data; }
+    void onConstraintRelease() override { ++released; }
+    void onComShift(PxU32) override {}
+    void onOriginShift(const PxVec3&) override {}
+    void* getExternalReference(PxU32& type) override {
+        type = 77;
+        return this;
+    }
+    static PxU32 rows(Px1DConstraint* rows, PxVec3&, PxU32, PxConstraintInvMassScale&, const void* block,
+                      const PxTransform& body0, const PxTransform&) {
+        const Data& d = *static_cast<const Data*>(block);
+        btTransform b = sdk::toBt(body0);
+        btVector3 r = b.getBasis() * sdk::toBt(d.local), error = b.getOrigin() + r - sdk::toBt(d.world);
+        for (int i = 0; i < 3; ++i) {
+            btVector3 axis(i == 0, i == 1, i == 2);
+            rows[i] = Px1DConstraint{};
+            rows[i].linear0 = sdk::fromBt(axis);
+            rows[i].angular0 = sdk::fromBt(r.cross(axis));
+            rows[i].geometricError = error[i];
+            rows[i].minImpulse = -3.4e38f;
+            rows[i].maxImpulse = 3.4e38f;
+        }
+        return 3;
+    }
+};
+
+TEST_F(JointTest, AConnectorOfOurOwnPinsABody) {
+    PxRigidDynamic* b = box(at(1, 1, 0), 1.0f, {0.5f, 0.05f, 0.05f});
+    Pin pin;
+    pin.data = {{-0.5f, 0, 0}, {0.5f, 1, 0}};
+    PxConstraintShaderTable shaders{&Pin::rows, nullptr, nullptr, 0};
+    auto* c = static_cast<sdk::Constraint*>(physics->createConstraint(b, nullptr, pin, shaders, sizeof(Pin::Data)));
+    ASSERT_NE(c, nullptr);
+    c->attach(*world);
+    world->constraints.push_back(c);
+    float drift = 0;
+    for (int i = 0; i < 300; ++i) {
+        step();
+        drift = std::max(drift, distance(worldPoint(b, pin.data.local), pin.data.world));
+    }
+    EXPECT_LT(drift, 0.01f);
+    PxU32 type = 0;
+    EXPECT_EQ(c->getExternalReference(type), &pin);
+    EXPECT_EQ(type, 77u);
+    world->constraints.clear();
+    c->release();
+    EXPECT_EQ(pin.released, 1);
+}
+
+TEST_F(JointTest, ConstraintsAreListedOnTheirActorsAndLeaveOnRelease) {
+    PxRigidDynamic* a = physics->createRigidDynamic(at(0, 0, 0));
+    PxRigidStatic* s = physics->createRigidStatic(at(0, 0, 0));
+    PxJoint* j1 = PxSphericalJointCreate(*physics, a, at(0, 0, 0), s, at(0, 0, 0));
+    PxJoint* j2 = PxDistanceJointCreate(*physics, nullptr, at(0, 0, 0), a, at(0, 0, 0));
+    PxConstraint* list[4] = {};
+    ASSERT_EQ(a->getNbConstraints(), 2u);
+    EXPECT_EQ(a->getConstraints(list, 4, 0), 2u);
+    EXPECT_EQ(list[0], j1->getConstraint());
+    EXPECT_EQ(list[1], j2->getConstraint());
+    EXPECT_EQ(a->getConstraints(list, 4, 1), 1u);
+    EXPECT_EQ(list[0], j2->getConstraint());
+    EXPECT_EQ(s->getNbConstraints(), 1u);
+    j1->release();
+    EXPECT_EQ(a->getNbConstraints(), 1u);
+    EXPECT_EQ(s->getNbConstraints(), 0u);
+    // An actor that ends leaves its joints joined to the world, broken.
+    a->release();
+    PxRigidActor *x = nullptr, *y = s;
+    j2->getActors(x, y);
+    EXPECT_EQ(x, nullptr);
+    EXPECT_EQ(y, nullptr);
+    EXPECT_TRUE(j2->getConstraintFlags().isSet(PxConstraintFlag::eBROKEN));
+    j2->release();
+    s->release();
+}
+
+TEST_F(JointTest, RefusalsReportOnceAndMakeNothing) {
+    PxRigidDynamic* a = physics->createRigidDynamic(at(0, 0, 0));
+    PxRigidDynamic* b = physics->createRigidDynamic(at(1, 0, 0));
+    PxTransform bad = at(0, 0, 0, {0, 0, 0, 0});
+    struct Case {
+        PxRigidActor *a0, *a1;
+        PxTransform f0;
+    } cases[] = {{nullptr, nullptr, at(0, 0, 0)}, {a, a, at(0, 0, 0)}, {a, b, bad}};
+    for (const Case& c : cases) {
+        std::size_t before = reports.codes.size();
+        EXPECT_EQ(PxRevoluteJointCreate(*physics, c.a0, c.f0, c.a1, at(0, 0, 0)), nullptr);
+        EXPECT_EQ(reports.codes.size(), before + 1);
+    }
+    PxJoint* j = PxD6JointCreate(*physics, a, at(0, 0, 0), b, at(0, 0, 0));
+    std::size_t before = reports.codes.size();
+    j->setActors(b, b);
+    j->setActors(nullptr, nullptr);
+    j->setInvMassScale1(-1);
+    j->getConstraint()->setBreakForce(-1, 1);
+    EXPECT_EQ(reports.codes.size(), before + 4);
+    PxRigidActor *x, *y;
+    j->getActors(x, y);
+    EXPECT_EQ(x, a);
+    EXPECT_EQ(y, b);
+    j->setActors(b, nullptr);
+    j->getActors(x, y);
+    EXPECT_EQ(x, b);
+    EXPECT_EQ(y, nullptr);
+    EXPECT_EQ(a->getNbConstraints(), 0u);
+    EXPECT_EQ(b->getNbConstraints(), 1u);
+    drop(j);
+    a->release();
+    b->release();
+}
+
+TEST_F(JointTest, FramesInBodySpaceFollowTheCentreOfMass) {
+    PxRigidDynamic* b = physics->createRigidDynamic(at(0, 1, 0));
+    PxJoint* j = PxSphericalJointCreate(*physics, nullptr, at(0, 2, 0), b, at(0, 1, 0));
+    auto* c = static_cast<sdk::Constraint*>(j->getConstraint());
+    auto frame1 = [&] {
+        c->buildRows(kDt);
+        return static_cast<const sdk::JointData*>(c->constantBlock())->c2b[1].p;
+    };
+    EXPECT_FLOAT_EQ(frame1().y, 1.0f);
+    b->setCMassLocalPose(at(0, 0.25f, 0));
+    EXPECT_FLOAT_EQ(frame1().y, 0.75f) << "the body frame moved with the centre of mass";
+    // Three linear rows at the frames, their error the gap between them.
+    ASSERT_EQ(c->rowCount(), 3u);
+    EXPECT_NEAR(c->rows()[1].geometricError, 0.0f, 1e-6f);
+    j->setLocalPose(PxJointActorIndex::eACTOR0, at(0, 2.5f, 0));
+    c->buildRows(kDt);
+    EXPECT_NEAR(c->rows()[1].geometricError, 0.5f, 1e-6f);
+    j->release();
+    b->release();
+}
+
+TEST_F(JointTest, RelativeTransformAndVelocitiesAtKnownPoses) {
+    PxRigidDynamic* a = physics->createRigidDynamic(at(1, 0, 0, {0, 0, kH, kH}));  // quarter turn about z
+    PxRigidDynamic* b = physics->createRigidDynamic(at(1, 3, 0));
+    PxJoint* j = PxSphericalJointCreate(*physics, a, at(1, 0, 0), b, at(0, -1, 0));
+    // Frame 0 sits at (1, 1, 0) turned a quarter about z; frame 1 at (1, 2, 0).
+    PxTransform r = j->getRelativeTransform();
+    EXPECT_NEAR(r.p.x, 1, 1e-6f);
+    EXPECT_NEAR(r.p.y, 0, 1e-6f);
+    EXPECT_NEAR(r.p.z, 0, 1e-6f);
+    EXPECT_NEAR(r.q.z, -kH, 1e-6f);
+    EXPECT_NEAR(r.q.w, kH, 1e-6f);
+    b->setLinearVelocity({0, 2, 0}, false);
+    b->setAngularVelocity({0, 0, 1}, false);
+    // Frame 1's origin, 1 below b's centre, moves at (0, 2, 0) + (1, 0, 0) in
+    // the world; in frame 0's axes (turned a quarter) that is (2, −1, 0).
+    PxVec3 v = j->getRelativeLinearVelocity(), w = j->getRelativeAngularVelocity();
+    EXPECT_NEAR(v.x, 2, 1e-5f);
+    EXPECT_NEAR(v.y, -1, 1e-5f);
+    EXPECT_NEAR(w.z, 1, 1e-5f);
+    drop(j);
+    a->release();
+    b->release();
+}
+
+}  // namespace
+
+namespace {
+
+// The same in a scene of ours: the break record waits at the scene after the
+// fetch, for the simulation event callback.
+struct SceneJointTest : sdktest::World {
+    void SetUp() override {
+        World::SetUp();
+        dispatcher = PxDefaultCpuDispatcherCreate(0, nullptr);
+        PxSceneDesc d;
+        d.setToDefault(physics->getTolerancesScale());
+        d.gravity = {0, -kG, 0};
+        d.cpuDispatcher = dispatcher;
+        d.filterShader = [](PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
+                            PxPairFlags&, const void*, PxU32) { return PxFilterFlags(PxFilterFlag::eSUPPRESS); };
+        scene = physics->createScene(d);
+        ASSERT_NE(scene, nullptr);
+    }
+    void TearDown() override {
+        scene->release();
+        dispatcher->release();
+        World::TearDown();
+    }
+    void step(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            scene->simulate(kDt, nullptr, nullptr, 0, true);
+            scene->fetchResults(true, nullptr);
+        }
+    }
+    const std::vector<PxConstraintInfo>& breaks() const { return static_cast<sdk::Scene*>(scene)->constraintBreaks(); }
+    PxDefaultCpuDispatcher* dispatcher = nullptr;
+    PxScene* scene = nullptr;
+};
+
+TEST_F(SceneJointTest, ABreakLeavesOneRecordAtTheNextFetch) {
+    PxRigidDynamic* b = physics->createRigidDynamic(at(0, 1, 0));
+    PxShape* s = shape(PxBoxGeometry(0.1f, 0.1f, 0.1f));
+    b->attachShape(*s);
+    s->release();
+    b->setMass(2);
+    scene->addActor(*b);
+    PxFixedJoint* j = PxFixedJointCreate(*physics, nullptr, at(0, 1, 0), b, at(0, 0, 0));
+    step(10);
+    EXPECT_TRUE(breaks().empty());
+    PxVec3 f, t;
+    j->getConstraint()->getForce(f, t);
+    EXPECT_NEAR(f.y, -2 * kG, 0.01f * 2 * kG);
+    j->setBreakForce(kG, 3.4e38f);
+    step();
+    ASSERT_EQ(breaks().size(), 1u);
+    EXPECT_EQ(breaks()[0].constraint, j->getConstraint());
+    EXPECT_EQ(breaks()[0].externalReference, static_cast<PxJoint*>(j));
+    EXPECT_EQ(breaks()[0].type, PxU32(PxConstraintExtIDs::eJOINT));
+    EXPECT_TRUE(j->getConstraintFlags().isSet(PxConstraintFlag::eBROKEN));
+    step();
+    EXPECT_TRUE(breaks().empty()) << "one record, for the step that broke it";
+    // Releasing a broken joint takes its record with it.
+    j->setConstraintFlag(PxConstraintFlag::eBROKEN, false);
+    step();
+    ASSERT_EQ(breaks().size(), 1u);
+    j->release();
+    EXPECT_TRUE(breaks().empty());
+    EXPECT_EQ(scene->getNbConstraints(), 0u);
+    scene->removeActor(*b, false);
+    b->release();
+}
+
+}  // namespace
