@@ -36,8 +36,7 @@ inline void brenloCheck(bool condition) noexcept {
 }
 
 // Writes the report (one write to standard error); never ends the process.
-void reportContractFailure(const char* expression, const char* file, unsigned line,
-                           const char* function) noexcept;
+void reportContractFailure(const char* expression, const char* file, unsigned line, const char* function) noexcept;
 
 inline bool checkContract(bool condition, const char* expression, const char* file, unsigned line,
                           const char* function) noexcept {
@@ -57,14 +56,13 @@ inline constexpr const char* kMaterialOperationsFile = "Jni/natives_MaterialOper
 
 // Assert and end: OSTREM_ASSERT(cond, "Dir/File", line) reports the condition
 // as written; OSTREM_ASSERT_AT(cond, "text", "Dir/File", line) reports text.
-#define OSTREM_ASSERT_AT(condition, text, file, line)                                   \
-    ((condition) ? static_cast<void>(0)                                                 \
-                 : ::Ostrem::reportAssertion(text, file, line, __PRETTY_FUNCTION__))
+#define OSTREM_ASSERT_AT(condition, text, file, line)                                                                  \
+    ((condition) ? static_cast<void>(0) : ::Ostrem::reportAssertion(text, file, line, __PRETTY_FUNCTION__))
 #define OSTREM_ASSERT(condition, file, line) OSTREM_ASSERT_AT(condition, #condition, file, line)
 
 // Report and return: true when the condition holds; otherwise reports and
 // yields false:
 //   if (!OSTREM_CHECK(ok, kMapOperationsFile, 779)) return;
-#define OSTREM_CHECK_AT(condition, text, file, line) \
+#define OSTREM_CHECK_AT(condition, text, file, line)                                                                   \
     ::Ostrem::checkContract(static_cast<bool>(condition), text, file, line, __PRETTY_FUNCTION__)
 #define OSTREM_CHECK(condition, file, line) OSTREM_CHECK_AT(condition, #condition, file, line)

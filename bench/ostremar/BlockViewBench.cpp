@@ -44,8 +44,7 @@ std::vector<std::uint8_t>& terrainBlocks() {
         std::mt19937 rng(4);
         for (int x = 0; x < 32; ++x)
             for (int z = 0; z < 32; ++z)
-                for (int y = 0; y < 32; ++y)
-                    b[(x * 32 + z) * 32 + y] = y < 12 + (x + z) % 9 ? (rng() % 50 ? 1 : 7) : 0;
+                for (int y = 0; y < 32; ++y) b[(x * 32 + z) * 32 + y] = y < 12 + (x + z) % 9 ? (rng() % 50 ? 1 : 7) : 0;
         return b;
     }();
     return blocks;

@@ -101,8 +101,8 @@ void perlin2dScalarPerSample(benchmark::State& state) {
     for (auto _ : state) {
         for (int kx = 0; kx < kSide2d; ++kx)
             for (int ky = 0; ky < kSide2d; ++ky)
-                out[kx * kSide2d + ky] =
-                    Java_natives_PerlinNoiseNative_noise2d(nullptr, nullptr, perm, 13.37f + kx * step, -7.25f + ky * step);
+                out[kx * kSide2d + ky] = Java_natives_PerlinNoiseNative_noise2d(nullptr, nullptr, perm,
+                                                                                13.37f + kx * step, -7.25f + ky * step);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);

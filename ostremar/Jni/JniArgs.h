@@ -14,16 +14,10 @@
 namespace jni {
 
 // The memory at an address, as a typed pointer (T may be const).
-template <class T>
-inline T* ptr(jlong address) {
-    return reinterpret_cast<T*>(static_cast<std::uintptr_t>(address));
-}
+template <class T> inline T* ptr(jlong address) { return reinterpret_cast<T*>(static_cast<std::uintptr_t>(address)); }
 
 // The record at a non-null address.
-template <class T>
-inline T& ref(jlong address) {
-    return *ptr<T>(address);
-}
+template <class T> inline T& ref(jlong address) { return *ptr<T>(address); }
 
 // A pointer as the address Java holds.
 inline jlong addressOf(const void* p) { return static_cast<jlong>(reinterpret_cast<std::uintptr_t>(p)); }

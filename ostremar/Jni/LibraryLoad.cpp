@@ -16,4 +16,3 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
 }
 
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) { Ostrem::releaseMeshingContexts(); }
-

@@ -22,11 +22,11 @@ JNIEXPORT void JNICALL Java_natives_DensityGrid_freeGrid(JNIEnv*, jclass, jlong 
     delete jni::ptr<DensityGrid>(grid);
 }
 
-JNIEXPORT void JNICALL Java_natives_DensityGrid_setGrid(JNIEnv*, jclass, jlong grid, jlong pDensities,
-                                                        jlong pNormalsX, jlong pNormalsY, jlong pNormalsZ,
-                                                        jlong pBlockIds, jlong pColors, jint width, jint height,
-                                                        jint depth, jint densitiesStride, jint normalsStride,
-                                                        jint blockIdsStride, jint colorsStride) {
+JNIEXPORT void JNICALL Java_natives_DensityGrid_setGrid(JNIEnv*, jclass, jlong grid, jlong pDensities, jlong pNormalsX,
+                                                        jlong pNormalsY, jlong pNormalsZ, jlong pBlockIds,
+                                                        jlong pColors, jint width, jint height, jint depth,
+                                                        jint densitiesStride, jint normalsStride, jint blockIdsStride,
+                                                        jint colorsStride) {
     auto* g = jni::ptr<DensityGrid>(grid);
     g->pDensities = jni::ptr<std::int16_t>(pDensities);
     g->pNormalsX = jni::ptr<std::int16_t>(pNormalsX);

@@ -17,8 +17,8 @@ constexpr const char* kFile = "Jni/natives_IsosurfaceExtractionNative";
 JNIEXPORT jint JNICALL Java_natives_IsosurfaceExtractionNative_createMarchingCubesMesh(
     JNIEnv*, jclass, jlong grid, jint densityScale, jshort tagA, jshort tagB, jfloat offsetX, jfloat offsetY,
     jfloat offsetZ, jlong pVertices, jlong, jlong pResult) {
-    return createMarchingCubesMesh(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB, offsetX, offsetY,
-                                   offsetZ, jni::ptr<MeshVertex>(pVertices), jni::ptr<void>(pResult));
+    return createMarchingCubesMesh(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB, offsetX,
+                                   offsetY, offsetZ, jni::ptr<MeshVertex>(pVertices), jni::ptr<void>(pResult));
 }
 
 // The buffer combination picks the mode and must be consistent, before
@@ -34,25 +34,25 @@ JNIEXPORT jint JNICALL Java_natives_IsosurfaceExtractionNative_createMarchingCub
         OSTREM_ASSERT_AT(out2 == nullptr, "pVerticesOut2 == nullptr", kFile, 87);
     else
         OSTREM_ASSERT_AT(out2 != nullptr, "pVerticesOut2 != nullptr", kFile, 95);
-    return createMarchingCubesMeshSeparate(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB, offsetX, offsetY,
-                                           offsetZ, out0, out1, out2, jni::ptr<void>(pResult));
+    return createMarchingCubesMeshSeparate(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB,
+                                           offsetX, offsetY, offsetZ, out0, out1, out2, jni::ptr<void>(pResult));
 }
 
 JNIEXPORT jint JNICALL Java_natives_IsosurfaceExtractionNative_createSurfaceNetsMesh(
     JNIEnv*, jclass, jlong grid, jint densityScale, jshort tagA, jshort tagB, jfloat offsetX, jfloat offsetY,
     jfloat offsetZ, jlong pSliceBufferA, jlong pSliceBufferB, jlong pVertices, jlong pIndices, jlong pResult) {
-    return createSurfaceNetsMesh(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB, offsetX, offsetY, offsetZ,
-                                 jni::ptr<CellEdgeVertices>(pSliceBufferA), jni::ptr<CellEdgeVertices>(pSliceBufferB),
-                                 jni::ptr<MeshVertex>(pVertices), jni::ptr<std::int16_t>(pIndices),
-                                 jni::ptr<void>(pResult));
+    return createSurfaceNetsMesh(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB, offsetX,
+                                 offsetY, offsetZ, jni::ptr<CellEdgeVertices>(pSliceBufferA),
+                                 jni::ptr<CellEdgeVertices>(pSliceBufferB), jni::ptr<MeshVertex>(pVertices),
+                                 jni::ptr<std::int16_t>(pIndices), jni::ptr<void>(pResult));
 }
 
 JNIEXPORT jint JNICALL Java_natives_IsosurfaceExtractionNative_createDualContouringMesh(
     JNIEnv*, jclass, jlong grid, jint densityScale, jshort tagA, jshort tagB, jfloat offsetX, jfloat offsetY,
     jfloat offsetZ, jint maxIterations, jfloat stepSize, jfloat errorThreshold, jfloat normalGroupCosine,
     jlong pSliceBufferA, jlong pSliceBufferB, jlong pVertices, jlong pIndices, jlong pResult) {
-    return createDualContouringMesh(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB, offsetX, offsetY,
-                                    offsetZ, maxIterations, stepSize, errorThreshold, normalGroupCosine,
+    return createDualContouringMesh(jni::ref<const DensityGrid>(grid), std::uint32_t(densityScale), tagA, tagB, offsetX,
+                                    offsetY, offsetZ, maxIterations, stepSize, errorThreshold, normalGroupCosine,
                                     jni::ptr<CellEdgeVertices>(pSliceBufferA),
                                     jni::ptr<CellEdgeVertices>(pSliceBufferB), jni::ptr<MeshVertex>(pVertices),
                                     jni::ptr<std::int16_t>(pIndices), jni::ptr<void>(pResult));

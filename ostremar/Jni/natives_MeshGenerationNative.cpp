@@ -10,17 +10,16 @@ using namespace Ostrem;
 
 namespace {
 jlong generate(ImplicitFunction field, jfloat cubeSize, jint bounds, jlong transform) {
-    return jni::addressOf(
-        generateCapsuleMesh(field, cubeSize, bounds, jni::ptr<const float>(transform)));
+    return jni::addressOf(generateCapsuleMesh(field, cubeSize, bounds, jni::ptr<const float>(transform)));
 }
 } // namespace
 
-JNIEXPORT jlong JNICALL Java_natives_MeshGenerationNative_generateCapsule(JNIEnv*, jclass, jfloat cubeSize,
-                                                                         jint bounds, jlong transform) {
+JNIEXPORT jlong JNICALL Java_natives_MeshGenerationNative_generateCapsule(JNIEnv*, jclass, jfloat cubeSize, jint bounds,
+                                                                          jlong transform) {
     return generate(capsuleField, cubeSize, bounds, transform);
 }
 
 JNIEXPORT jlong JNICALL Java_natives_MeshGenerationNative_generateCapsuleHalf(JNIEnv*, jclass, jfloat cubeSize,
-                                                                             jint bounds, jlong transform) {
+                                                                              jint bounds, jlong transform) {
     return generate(halfCapsuleField, cubeSize, bounds, transform);
 }

@@ -16,7 +16,6 @@ JNIEXPORT jboolean JNICALL Java_natives_MeshingCommonNative_invalidateContext(JN
 }
 
 JNIEXPORT jboolean JNICALL Java_natives_MeshingCommonNative_consumeContextInvalidation(JNIEnv*, jclass,
-                                                                                      jint contextIndex) {
+                                                                                       jint contextIndex) {
     return contextAt(contextIndex).invalidated.exchange(0) != 0;
 }
-

@@ -24,7 +24,8 @@ JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise1dFill(JNIEnv*, jclas
                                                                   jboolean accumulate, jboolean doublePrecision,
                                                                   jlong perm, jdouble x0, jdouble step, jdouble offset,
                                                                   jdouble amplitude) {
-    Ostrem::valueNoise1dFill(jni::ptr<float>(out), count, {x0, step}, {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
+    Ostrem::valueNoise1dFill(jni::ptr<float>(out), count, {x0, step},
+                             {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
                              jni::ptr<const std::uint8_t>(perm));
 }
 
@@ -33,8 +34,10 @@ JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise1dGradFill(JNIEnv*, j
                                                                       jboolean accumulate, jboolean doublePrecision,
                                                                       jlong perm, jdouble x0, jdouble step,
                                                                       jdouble offset, jdouble amplitude) {
-    Ostrem::valueNoise1dGradFill(jni::ptr<float>(outValues), jni::ptr<float>(outDerivatives), count, {x0, step},
-                                 {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
+    Ostrem::valueNoise1dGradFill(
+        jni::ptr<float>(outValues), jni::ptr<float>(outDerivatives), count, {x0, step},
+        {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
+        jni::ptr<const std::uint8_t>(perm));
 }
 
 JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise2dFill(JNIEnv*, jclass, jlong out, jint countX, jint countY,
@@ -43,22 +46,30 @@ JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise2dFill(JNIEnv*, jclas
                                                                   jdouble y0, jdouble stepX, jdouble stepY,
                                                                   jdouble offset, jdouble amplitude) {
     Ostrem::valueNoise2dFill({countX, countY}, {jni::ptr<float>(out), strideX}, {{x0, stepX}, {y0, stepY}},
-                             {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
+                             {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
+                             jni::ptr<const std::uint8_t>(perm));
 }
 
-JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise2dGradFill(
-    JNIEnv*, jclass, jlong pValues, jlong pValsDx, jlong pValsDy, jint countX, jint countY, jint strideX,
-    jboolean accumulate, jboolean doublePrecision, jlong perm, jdouble x0, jdouble y0, jdouble stepX, jdouble stepY,
-    jdouble offset, jdouble amplitude) {
+JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise2dGradFill(JNIEnv*, jclass, jlong pValues, jlong pValsDx,
+                                                                      jlong pValsDy, jint countX, jint countY,
+                                                                      jint strideX, jboolean accumulate,
+                                                                      jboolean doublePrecision, jlong perm, jdouble x0,
+                                                                      jdouble y0, jdouble stepX, jdouble stepY,
+                                                                      jdouble offset, jdouble amplitude) {
     Ostrem::valueNoise2dGradFill(
         {countX, countY}, {jni::ptr<float>(pValues), jni::ptr<float>(pValsDx), jni::ptr<float>(pValsDy), strideX},
-        {{x0, stepX}, {y0, stepY}}, {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
+        {{x0, stepX}, {y0, stepY}},
+        {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
+        jni::ptr<const std::uint8_t>(perm));
 }
 
-JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise3dFill(
-    JNIEnv*, jclass, jlong out, jint countX, jint countY, jint countZ, jint strideY, jboolean accumulate,
-    jboolean doublePrecision, jlong perm, jdouble x0, jdouble y0, jdouble z0, jdouble stepX, jdouble stepY,
-    jdouble stepZ, jdouble offset, jdouble amplitude) {
+JNIEXPORT void JNICALL Java_natives_SimpleNoiseNative_noise3dFill(JNIEnv*, jclass, jlong out, jint countX, jint countY,
+                                                                  jint countZ, jint strideY, jboolean accumulate,
+                                                                  jboolean doublePrecision, jlong perm, jdouble x0,
+                                                                  jdouble y0, jdouble z0, jdouble stepX, jdouble stepY,
+                                                                  jdouble stepZ, jdouble offset, jdouble amplitude) {
     Ostrem::valueNoise3dFill({jni::ptr<float>(out), countX, countY, countZ, strideY},
-                             {{x0, stepX}, {y0, stepY}, {z0, stepZ}}, {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude}, jni::ptr<const std::uint8_t>(perm));
+                             {{x0, stepX}, {y0, stepY}, {z0, stepZ}},
+                             {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
+                             jni::ptr<const std::uint8_t>(perm));
 }

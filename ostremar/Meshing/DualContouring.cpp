@@ -11,7 +11,7 @@ namespace {
 using namespace detail;
 
 bool anyNotFinite(Float4 v) {
-    Float4 d = v - v;  // NaN exactly where v is NaN or infinite
+    Float4 d = v - v; // NaN exactly where v is NaN or infinite
     return (_mm_movemask_ps(_mm_cmpunord_ps(d.v, d.v)) & 7) != 0;
 }
 
@@ -70,8 +70,7 @@ Float4 interfacePlaneOf(const SweptCell& cell, int& interfaceEdges) {
     }
     if (interfaceEdges == 0) return Float4::zero();
     const Float4 lengthSquaredSum = pairwiseSum(directionSum * directionSum);
-    const Float4 m =
-        lengthSquaredSum.x() >= 1e-5f ? directionSum * rsqrtEstimate(lengthSquaredSum) : directionSum;
+    const Float4 m = lengthSquaredSum.x() >= 1e-5f ? directionSum * rsqrtEstimate(lengthSquaredSum) : directionSum;
     const float offsetAlong = pairwiseSum(midpointSum * m).x() / float(2 * interfaceEdges);
     return withLane3(m, offsetAlong);
 }
@@ -82,8 +81,7 @@ public:
     explicit RelaxedPlacement(const DualContouringParameters& dc)
         : dc_(dc), cosineSquared_(dc.normalGroupCosine * dc.normalGroupCosine) {}
 
-    template <bool UseColors>
-    Float4 place(const SweptCell& cell, IndexedVertices& vertices) {
+    template <bool UseColors> Float4 place(const SweptCell& cell, IndexedVertices& vertices) {
         Float4 pointSum = Float4::zero(), colorSum = Float4::zero();
         Float4 planes[12];
         unsigned planeEdge[12];
@@ -94,7 +92,7 @@ public:
             // edgePoint(e, te) and edgeNormal of the corner normals, from tables.
             const Float4 point = edgeTerms[e].direction * te + edgeTerms[e].firstCorner;
             const Float4 lerped = cell.normalLerp(e, te);
-            const Float4 normal = lerped * rsqrtEstimate(pairwiseSum(lerped * lerped));  // edgeNormal
+            const Float4 normal = lerped * rsqrtEstimate(pairwiseSum(lerped * lerped)); // edgeNormal
             pointSum += point;
             const Float4 n = normal & Mask4Lanes[7];
             planes[crossingCount] = withLane3(n, pairwiseSum(n * point));
@@ -109,9 +107,9 @@ public:
         const Float4 massPoint = (pointSum * inverseCount) & Mask4Lanes[7];
         int interfaceEdges;
         const Float4 interfacePlane = interfacePlaneOf(cell, interfaceEdges);
-        const Float4 relaxed =
-            dc_.maxIterations > 0 ? relax(massPoint, planes, crossingCount, interfaceEdges > 0, interfacePlane, dc_)
-                                  : massPoint;
+        const Float4 relaxed = dc_.maxIterations > 0
+                                   ? relax(massPoint, planes, crossingCount, interfaceEdges > 0, interfacePlane, dc_)
+                                   : massPoint;
         const Float4 position = clampToUnitCell(relaxed) + cell.base;
 
         // Normal groups: an edge joins the first group whose running normal
@@ -138,8 +136,7 @@ public:
             const Float4 G = groupNormal[g];
             const std::uint32_t normalWord =
                 std::uint32_t(packNormalLane0(G * rsqrtEstimate(pairwiseSum(G * G)))[0]) | kFullBlendWeight;
-            const Float4 record =
-                withLane3Bits(position, normalWord);
+            const Float4 record = withLane3Bits(position, normalWord);
             for (int i = 0; i < materials.count; ++i) {
                 const unsigned shared = groupEdges[g] & materials.edges[i];
                 if (!shared) continue;
@@ -170,8 +167,8 @@ void extract(const DensityGrid& grid, std::uint32_t densityScale, const Float4* 
 
 void extractDualContouring(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
                            std::int32_t maxIterations, float stepSize, float errorThreshold, float normalGroupCosine,
-                           CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
-                           IndexedMeshOutput& output, ExtractionStats& stats) {
+                           CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output,
+                           ExtractionStats& stats) {
     extract<false>(grid, densityScale, offset, {maxIterations, stepSize, errorThreshold, normalGroupCosine},
                    pSliceBufferA, pSliceBufferB, output, stats);
 }
@@ -179,8 +176,7 @@ void extractDualContouring(const DensityGrid& grid, std::uint32_t densityScale, 
 void extractDualContouringColored(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
                                   std::int32_t maxIterations, float stepSize, float errorThreshold,
                                   float normalGroupCosine, CellEdgeVertices* pSliceBufferA,
-                                  CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output,
-                                  ExtractionStats& stats) {
+                                  CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output, ExtractionStats& stats) {
     extract<true>(grid, densityScale, offset, {maxIterations, stepSize, errorThreshold, normalGroupCosine},
                   pSliceBufferA, pSliceBufferB, output, stats);
 }
@@ -189,8 +185,8 @@ std::int32_t createDualContouringMesh(const DensityGrid& grid, std::uint32_t den
                                       std::int16_t tagB, float offsetX, float offsetY, float offsetZ,
                                       std::int32_t maxIterations, float stepSize, float errorThreshold,
                                       float normalGroupCosine, CellEdgeVertices* pSliceBufferA,
-                                      CellEdgeVertices* pSliceBufferB, MeshVertex* pVertices,
-                                      std::int16_t* pIndices, void* pResult) {
+                                      CellEdgeVertices* pSliceBufferB, MeshVertex* pVertices, std::int16_t* pIndices,
+                                      void* pResult) {
     IndexedMeshOutput out{pVertices, pIndices, 0, 0, tagA, tagB};
     ExtractionStats stats;
     stats.reset();

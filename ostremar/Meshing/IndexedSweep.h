@@ -23,9 +23,8 @@ inline constexpr int kMaxMaterials = 4;
 
 // 1 / n for the crossing counts 1..12, the same single-precision quotient the
 // division gives.
-inline constexpr float kReciprocals[13] = {0.0f,      1.0f / 1,  1.0f / 2,  1.0f / 3,  1.0f / 4,
-                                           1.0f / 5,  1.0f / 6,  1.0f / 7,  1.0f / 8,  1.0f / 9,
-                                           1.0f / 10, 1.0f / 11, 1.0f / 12};
+inline constexpr float kReciprocals[13] = {0.0f,     1.0f / 1, 1.0f / 2, 1.0f / 3,  1.0f / 4,  1.0f / 5, 1.0f / 6,
+                                           1.0f / 7, 1.0f / 8, 1.0f / 9, 1.0f / 10, 1.0f / 11, 1.0f / 12};
 
 // Byte k all ones where bit k of the case index is set: the solid corners'
 // bytes of a cell's block ids.
@@ -51,7 +50,8 @@ inline constexpr std::array<EdgeTerms, 12> edgeTerms = [] {
 inline constexpr std::array<std::array<std::uint8_t, 2>, 12> edgeCornerOffsets = [] {
     std::array<std::array<std::uint8_t, 2>, 12> table{};
     for (int e = 0; e < 12; ++e)
-        table[e] = {std::uint8_t(cubeEdges[e].first * sizeof(Float4)), std::uint8_t(cubeEdges[e].second * sizeof(Float4))};
+        table[e] = {std::uint8_t(cubeEdges[e].first * sizeof(Float4)),
+                    std::uint8_t(cubeEdges[e].second * sizeof(Float4))};
     return table;
 }();
 
@@ -83,7 +83,7 @@ struct CellMaterials {
         while (i < count && id[i] != material) ++i;
         if (i == count) {
             if (count == kMaxMaterials)
-                i = kMaxMaterials - 1;  // a fifth and later material joins the fourth
+                i = kMaxMaterials - 1; // a fifth and later material joins the fourth
             else
                 id[count++] = material;
         }
@@ -126,10 +126,10 @@ inline void findCellMaterials(CellMaterials& materials, std::uint64_t ids, unsig
 // One active cell as the sweep hands it to the placement.
 struct SweptCell {
     const CellCorners& corners;
-    const float* t;        // the twelve edge parameters
-    unsigned crossing;     // 12-bit mask of the crossing edges
+    const float* t;    // the twelve edge parameters
+    unsigned crossing; // 12-bit mask of the crossing edges
     CellMaterials materials;
-    Float4 base;           // (x, y, z, 0) + offset
+    Float4 base; // (x, y, z, 0) + offset
     CellEdgeVertices& owners;
 
     std::uint8_t blockId(unsigned corner) const { return std::uint8_t(corners.blockIds >> (8 * corner)); }
@@ -162,10 +162,11 @@ struct IndexedVertices {
 };
 
 // The colour word of a cell from the sum of its crossings' colours.
-template <bool UseColors>
-inline std::uint32_t cellColor(Float4 colorSum, Float4 inverseCount) {
-    if constexpr (UseColors) return packColor(colorSum * inverseCount);
-    else return kNoColor;
+template <bool UseColors> inline std::uint32_t cellColor(Float4 colorSum, Float4 inverseCount) {
+    if constexpr (UseColors)
+        return packColor(colorSum * inverseCount);
+    else
+        return kNoColor;
 }
 
 template <class Placement, bool UseColors>
@@ -215,15 +216,15 @@ void sweepIndexed(const DensityGrid& grid, std::uint32_t densityScale, const Flo
                                               denseIndex(grid, x + 1, 0, z + 1), denseIndex(grid, x, 0, z + 1)};
             // Corners on the edges of the grid's bounding box.
             const bool x0 = x == 0, x1 = x == width - 2, z0 = z == 0, z1 = z == depth - 2;
-            const unsigned columnMask = (x0 && z0 ? 0x11 : 0) | (x0 && z1 ? 0x88 : 0) | (x1 && z0 ? 0x22 : 0) |
-                                        (x1 && z1 ? 0x44 : 0);
+            const unsigned columnMask =
+                (x0 && z0 ? 0x11 : 0) | (x0 && z1 ? 0x88 : 0) | (x1 && z0 ? 0x22 : 0) | (x1 && z1 ? 0x44 : 0);
             const unsigned bottomMask = (x0 ? 0x09 : 0) | (x1 ? 0x06 : 0) | (z0 ? 0x03 : 0) | (z1 ? 0x0C : 0);
             const unsigned topMask = (x0 ? 0x90 : 0) | (x1 ? 0x60 : 0) | (z0 ? 0x30 : 0) | (z1 ? 0xC0 : 0);
 
             const Float4 columnBase = Float4(float(x), 0.0f, float(z), 0.0f) + offset;
             int previousY = -2;
             const std::int32_t activeBefore = activeCells;
-            int lowY = -1, highY = -1;  // first and last active cell of the column
+            int lowY = -1, highY = -1; // first and last active cell of the column
             for (int chunk = 0; chunk < solidBits.chunks(); ++chunk) {
                 for (std::uint64_t mixed = chunk == 0 ? firstMixed : mixedCells(solidBits, x, z, chunk); mixed;
                      mixed &= mixed - 1) {
@@ -232,12 +233,14 @@ void sweepIndexed(const DensityGrid& grid, std::uint32_t densityScale, const Flo
 
                     alignas(16) float t[12];
                     const unsigned cubeCase = cellCaseAndParameters(corners, levelVector, t);
-                    const unsigned boundary =
-                        columnMask | (y == 0 ? bottomMask : 0) | (y == height - 2 ? topMask : 0);
+                    const unsigned boundary = columnMask | (y == 0 ? bottomMask : 0) | (y == height - 2 ? topMask : 0);
                     if ((cubeCase & ~boundary) == 0 || (cubeCase | boundary) == 0xFF) continue;
 
                     const unsigned crossing = unsigned(edgeTable[cubeCase]);
-                    SweptCell cell{corners, t, crossing, {},
+                    SweptCell cell{corners,
+                                   t,
+                                   crossing,
+                                   {},
                                    // (x, y, z, 0) + offset: x and z come from the column.
                                    columnBase + Float4(_mm_setr_ps(0.0f, float(y), 0.0f, 0.0f)),
                                    slice[z * cellsY + y]};
@@ -310,7 +313,7 @@ void sweepIndexed(const DensityGrid& grid, std::uint32_t densityScale, const Flo
                     const std::uint64_t zEdges = ((s0 ^ s1) >> 1) & zCells;
                     for (std::uint64_t m = yEdges | zEdges; m; m &= m - 1) {
                         const int i = __builtin_ctzll(m), y = 63 * chunk + i;
-                        const bool farEndSolid = (s1 >> (i + 1)) & 1;  // (x, y + 1, z + 1) for both edges
+                        const bool farEndSolid = (s1 >> (i + 1)) & 1; // (x, y + 1, z + 1) for both edges
                         if ((yEdges >> i) & 1)
                             emitQuad(before[y].vertex[10], here[y].vertex[11], before[cellsY + y].vertex[9],
                                      here[cellsY + y].vertex[8], farEndSolid);

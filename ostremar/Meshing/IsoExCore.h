@@ -46,7 +46,7 @@ constexpr bool isSolid(std::int16_t density, std::int16_t level) { return isoDif
 // Cube edges and the edge table
 
 struct CubeEdge {
-    std::uint8_t first;   // origin of the edge parameter t
+    std::uint8_t first; // origin of the edge parameter t
     std::uint8_t second;
 };
 
@@ -59,8 +59,7 @@ constexpr std::array<std::int32_t, 256> buildEdgeTable() {
     std::array<std::int32_t, 256> table{};
     for (int c = 0; c < 256; ++c)
         for (int e = 0; e < 12; ++e)
-            if (((c >> cubeEdges[e].first) ^ (c >> cubeEdges[e].second)) & 1)
-                table[c] |= 1 << e;
+            if (((c >> cubeEdges[e].first) ^ (c >> cubeEdges[e].second)) & 1) table[c] |= 1 << e;
     return table;
 }
 } // namespace detail
@@ -69,7 +68,7 @@ constexpr std::array<std::int32_t, 256> buildEdgeTable() {
 alignas(64) inline constexpr std::array<std::int32_t, 256> edgeTable = detail::buildEdgeTable();
 
 static_assert(edgeTable[0] == 0x0 && edgeTable[1] == 0x109 && edgeTable[2] == 0x203 && edgeTable[3] == 0x30A &&
-              edgeTable[4] == 0x406 && edgeTable[5] == 0x50F && edgeTable[254] == 0x109 && edgeTable[255] == 0x0,
+                  edgeTable[4] == 0x406 && edgeTable[5] == 0x50F && edgeTable[254] == 0x109 && edgeTable[255] == 0x0,
               "edge table derived from cubeEdges must match the published table");
 
 // ---------------------------------------------------------------------------
@@ -389,7 +388,7 @@ inline Float4 clampToUnitCell(Float4 v) {
 
 // (c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, 0); the low byte is unused.
 inline Float4 unpackColor(std::uint32_t c) {
-    Int4 bytes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(c)));  // b0, b1, b2, b3
+    Int4 bytes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(c))); // b0, b1, b2, b3
     Float4 channels = toFloat(bytes);
     return shuffle<3, 2, 1, 0>(channels) & Mask4Lanes[7];
 }
@@ -414,15 +413,15 @@ struct MeshVertex {
     float x;
     float y;
     float z;
-    std::uint32_t normalWord;    // bits 0-29 packed normal, bits 30-31 blend weight in thirds
-    std::uint32_t materialWord;  // triangle-material form or colour form
+    std::uint32_t normalWord;   // bits 0-29 packed normal, bits 30-31 blend weight in thirds
+    std::uint32_t materialWord; // triangle-material form or colour form
 };
 static_assert(sizeof(MeshVertex) == 24);
 static_assert(offsetof(MeshVertex, tagA) == 0 && offsetof(MeshVertex, tagB) == 2);
 static_assert(offsetof(MeshVertex, x) == 4 && offsetof(MeshVertex, y) == 8 && offsetof(MeshVertex, z) == 12);
 static_assert(offsetof(MeshVertex, normalWord) == 16 && offsetof(MeshVertex, materialWord) == 20);
 
-inline constexpr std::uint32_t kFullBlendWeight = 0xC0000000u;  // weight 3 of 3
+inline constexpr std::uint32_t kFullBlendWeight = 0xC0000000u; // weight 3 of 3
 inline constexpr std::uint32_t kNoColor = 0xFFFFFFu;
 
 // Running totals of one kernel run.
@@ -455,8 +454,8 @@ struct MeshExtractionResult {
 static_assert(sizeof(MeshExtractionResult) == 64);
 static_assert(offsetof(MeshExtractionResult, activeCellCount) == 0 && offsetof(MeshExtractionResult, indexCount) == 4);
 static_assert(offsetof(MeshExtractionResult, zero0) == 8);
-static_assert(offsetof(MeshExtractionResult, vertexCount0) == 16 && offsetof(MeshExtractionResult, vertexCount1) == 20 &&
-              offsetof(MeshExtractionResult, vertexCount2) == 24);
+static_assert(offsetof(MeshExtractionResult, vertexCount0) == 16 &&
+              offsetof(MeshExtractionResult, vertexCount1) == 20 && offsetof(MeshExtractionResult, vertexCount2) == 24);
 static_assert(offsetof(MeshExtractionResult, zero1) == 28);
 static_assert(offsetof(MeshExtractionResult, boundsMin) == 32 && offsetof(MeshExtractionResult, boundsMax) == 48);
 

@@ -29,8 +29,7 @@ Int4 packNormalSums(const Float4 sums[4]) {
 // dependency chain, and batched the chains of different cells overlap.
 class AveragedPlacement {
 public:
-    template <bool UseColors>
-    Float4 place(const SweptCell& cell, IndexedVertices& vertices) {
+    template <bool UseColors> Float4 place(const SweptCell& cell, IndexedVertices& vertices) {
         Float4 pointSum = Float4::zero(), normalSum = Float4::zero(), colorSum = Float4::zero();
         int crossingCount = 0;
         // The crossing edges two at a time, the two squared lengths summed
@@ -126,20 +125,20 @@ private:
 
 } // namespace
 
-void extractSurfaceNets(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset, std::int32_t,
-                        float, float, float, CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
+void extractSurfaceNets(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset, std::int32_t, float,
+                        float, float, CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
                         IndexedMeshOutput& output, ExtractionStats& stats) {
     AveragedPlacement placement;
-    sweepIndexed<AveragedPlacement, false>(grid, densityScale, offset, placement, pSliceBufferA, pSliceBufferB,
-                                           output, stats);
+    sweepIndexed<AveragedPlacement, false>(grid, densityScale, offset, placement, pSliceBufferA, pSliceBufferB, output,
+                                           stats);
 }
 
-void extractSurfaceNetsColored(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
-                               std::int32_t, float, float, float, CellEdgeVertices* pSliceBufferA,
-                               CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output, ExtractionStats& stats) {
+void extractSurfaceNetsColored(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset, std::int32_t,
+                               float, float, float, CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
+                               IndexedMeshOutput& output, ExtractionStats& stats) {
     AveragedPlacement placement;
-    sweepIndexed<AveragedPlacement, true>(grid, densityScale, offset, placement, pSliceBufferA, pSliceBufferB,
-                                          output, stats);
+    sweepIndexed<AveragedPlacement, true>(grid, densityScale, offset, placement, pSliceBufferA, pSliceBufferB, output,
+                                          stats);
 }
 
 std::int32_t createSurfaceNetsMesh(const DensityGrid& grid, std::uint32_t densityScale, std::int16_t tagA,

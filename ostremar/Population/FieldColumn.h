@@ -16,8 +16,7 @@
 namespace Ostrem {
 
 // The normal -g/|g|, each component encoded once: trunc(65536.5 - (g_i/|g|) * 32767).
-inline void encodeNegatedGradient(float gx, float gy, float gz, std::int16_t& nx, std::int16_t& ny,
-                                  std::int16_t& nz) {
+inline void encodeNegatedGradient(float gx, float gy, float gz, std::int16_t& nx, std::int16_t& ny, std::int16_t& nz) {
     const float length = std::sqrt(gx * gx + gy * gy + gz * gz);
     nx = encodeNegatedNormalComponent(gx / length);
     ny = encodeNegatedNormalComponent(gy / length);
@@ -41,26 +40,28 @@ struct FieldColumn {
     std::int16_t* normalsY;
     std::int16_t* normalsZ;
     std::uint8_t* ids;
-    std::uint32_t* colors;  // null: the grid has no colours
+    std::uint32_t* colors; // null: the grid has no colours
 
     static FieldColumn at(const DensityGrid& grid, std::int64_t column) {
         const std::int64_t normals = column * grid.normalsStride;
-        return {grid.pDensities + column * grid.densitiesStride, grid.pNormalsX + normals,
-                grid.pNormalsY + normals, grid.pNormalsZ + normals, grid.pBlockIds + column * grid.blockIdsStride,
+        return {grid.pDensities + column * grid.densitiesStride,
+                grid.pNormalsX + normals,
+                grid.pNormalsY + normals,
+                grid.pNormalsZ + normals,
+                grid.pBlockIds + column * grid.blockIdsStride,
                 grid.pColors ? grid.pColors + column * grid.colorsStride : nullptr};
     }
 
     // Cell y: returns 1 when the cell is solid (value > 0).
-    int writeCell(std::int32_t y, float value, float slopeMeasure, float gradientY, std::int16_t nx,
-                  std::int16_t ny, std::int16_t nz, const LayeredMaterials& m) const {
+    int writeCell(std::int32_t y, float value, float slopeMeasure, float gradientY, std::int16_t nx, std::int16_t ny,
+                  std::int16_t nz, const LayeredMaterials& m) const {
         densities[y] = densityFromDistance(value);
         normalsX[y] = nx;
         normalsY[y] = ny;
         normalsZ[y] = nz;
         const LayerChoice layer = chooseLayer(value, slopeMeasure, gradientY);
         ids[y] = layerBlockId(layer, m);
-        if (colors)
-            colors[y] = layerColor(layer, m);
+        if (colors) colors[y] = layerColor(layer, m);
         return layer != LayerChoice::Air;
     }
 
@@ -85,10 +86,9 @@ struct FieldColumn {
         const std::int32_t idBytes = _mm_cvtsi128_si32(_mm_shuffle_epi8(id.v, low8));
         std::memcpy(ids + y, &idBytes, 4);
         if (colors) {
-            const Int4 color = select(solid,
-                                      select(deep, Int4::splat(std::int32_t(m.colorDeep)),
-                                             Int4::splat(std::int32_t(m.colorSurface))),
-                                      Int4::splat(std::int32_t(m.colorAir)));
+            const Int4 color = select(
+                solid, select(deep, Int4::splat(std::int32_t(m.colorDeep)), Int4::splat(std::int32_t(m.colorSurface))),
+                Int4::splat(std::int32_t(m.colorAir)));
             color.storeu(colors + y);
         }
         return __builtin_popcount(unsigned(_mm_movemask_ps(solid.v)));

@@ -36,7 +36,7 @@ inline constexpr std::int16_t kDefaultNormalY = 32767;
 inline std::int16_t densityFromDistance(float v) {
     __m128 t = _mm_set_ss(v * 16383.0f + 16383.5f);
     t = _mm_min_ss(_mm_max_ss(t, _mm_setzero_ps()), _mm_set_ss(32767.0f));
-    return static_cast<std::int16_t>(_mm_cvttss_si32(t));  // t >= 0: trunc is floor
+    return static_cast<std::int16_t>(_mm_cvttss_si32(t)); // t >= 0: trunc is floor
 }
 
 // Four lanes of densityFromDistance, as int32 lanes 0..32767.
@@ -91,13 +91,13 @@ int fillFromHeightMapSoa(const DensityGrid& grid, const float* heights, const fl
 
 // The three value-and-derivative planes of the distorted plane.
 struct TriMap {
-    const float* a;    // over (z, y): element z * height + y
+    const float* a; // over (z, y): element z * height + y
     const float* aDz;
     const float* aDy;
-    const float* b;    // over (x, z): element x * depth + z
+    const float* b; // over (x, z): element x * depth + z
     const float* bDx;
     const float* bDz;
-    const float* c;    // over (x, y): element x * height + y
+    const float* c; // over (x, y): element x * height + y
     const float* cDx;
     const float* cDy;
 };

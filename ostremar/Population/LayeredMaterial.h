@@ -27,8 +27,7 @@ inline constexpr float kSteepGradientY = -0.5773672f;
 enum class LayerChoice : std::uint8_t { Deep, Surface, Air };
 
 inline LayerChoice chooseLayer(float value, float slopeMeasure, float gradientY) {
-    if (!(value > 0.0f))
-        return LayerChoice::Air;
+    if (!(value > 0.0f)) return LayerChoice::Air;
     return (value - slopeMeasure > 0.0f || gradientY > kSteepGradientY) ? LayerChoice::Deep : LayerChoice::Surface;
 }
 

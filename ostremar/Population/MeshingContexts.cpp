@@ -100,16 +100,14 @@ void arenaRelease(ChunkMeshGenerationContext& context, std::int32_t size, std::i
 
 void registerLiveView(ChunkMeshGenerationContext& context, PBlockView* view) noexcept {
     brenloCheck(context.liveViewCount < context.liveViewCapacity);
-    context.pLiveViews[context.liveViewCount++] =
-        std::int32_t(reinterpret_cast<std::uint8_t*>(view) - context.pArena);
+    context.pLiveViews[context.liveViewCount++] = std::int32_t(reinterpret_cast<std::uint8_t*>(view) - context.pArena);
 }
 
 void destroyView(ChunkMeshGenerationContext& context, PBlockView* view) noexcept {
     // Only the newest live view may go: anything else would rewind the arena
     // over views that are still in use.
-    brenloCheck(context.liveViewCount > 0 &&
-                context.pArena + context.pLiveViews[context.liveViewCount - 1] ==
-                    reinterpret_cast<std::uint8_t*>(view));
+    brenloCheck(context.liveViewCount > 0 && context.pArena + context.pLiveViews[context.liveViewCount - 1] ==
+                                                 reinterpret_cast<std::uint8_t*>(view));
     const std::int32_t size = view->arenaSizeOf();
     const std::int32_t alignment = view->arenaAlignOf();
     view->~PBlockView();

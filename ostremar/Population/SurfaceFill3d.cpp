@@ -143,11 +143,9 @@ int fillSurface3dFromVolume(const DensityGrid& grid, const float* volume, const 
 
 int fillSurface3d(float* volume, const SurfaceNoise& noise, const DensityGrid& grid, float band,
                   const LayeredMaterials& materials) {
-    if (grid.width <= 0 || grid.height <= 0 || grid.depth <= 0)
-        return 0;
+    if (grid.width <= 0 || grid.height <= 0 || grid.depth <= 0) return 0;
     // Nothing is written when an octave's fill would write nothing.
-    if (!octavesWalkable(noise, grid.width, grid.depth, grid.height))
-        return 0;
+    if (!octavesWalkable(noise, grid.width, grid.depth, grid.height)) return 0;
     fillSurface3dNoise(noise, volume, grid.width, grid.depth, grid.height, grid.height);
     return fillSurface3dFromVolume(grid, volume, noise, band, materials);
 }

@@ -61,9 +61,9 @@ int gatherSurfaceIndices(const DensityGrid& grid, const float* values, int value
     std::uint32_t previous[32] = {};
     const __m128 zero = _mm_setzero_ps();
     for (int x = 1; x < width; ++x) {
-        std::uint32_t lower = 0;  // row (x, z - 1)
+        std::uint32_t lower = 0; // row (x, z - 1)
         for (int z = 1; z < depth; ++z) {
-            std::uint32_t upper = 0;  // row (x, z)
+            std::uint32_t upper = 0; // row (x, z)
             std::uint32_t* rows[4] = {&previous[z - 1], &previous[z], &lower, &upper};
             const SurfaceIndex rowIndex[4] = {surfaceIndex(x - 1, 0, z - 1), surfaceIndex(x - 1, 0, z),
                                               surfaceIndex(x, 0, z - 1), surfaceIndex(x, 0, z)};
@@ -101,9 +101,7 @@ void writeSurfaceIndicesGradients(const DensityGrid& grid, const SurfaceIndex* s
                                   const float* gradientsY, const float* gradientsZ, int count) {
     // 0 * (-1 / 0) is NaN, whose truncation 0x80000000 keeps zero low bits:
     // a zero gradient writes (0, 0, 0).
-    auto encode = [](float k, float g) {
-        return std::int16_t(truncateToInt32(k * g * 32767.0f + 65536.5f));
-    };
+    auto encode = [](float k, float g) { return std::int16_t(truncateToInt32(k * g * 32767.0f + 65536.5f)); };
     for (int i = 0; i < count; ++i) {
         const SurfaceCell cell = decodeSurfaceIndex(surfaceIndices[i]);
         const std::ptrdiff_t e = cellIndex(cell.x, cell.y, cell.z, grid.depth, grid.height);

@@ -9,13 +9,11 @@ namespace Ostrem {
 namespace {
 
 // Kind 0 of every table: nothing but air.
-template <class Record>
-PBlockView* createAir(ChunkMeshGenerationContext& context, const Record*) {
+template <class Record> PBlockView* createAir(ChunkMeshGenerationContext& context, const Record*) {
     return placeView<BlockViewAir>(context);
 }
 
-template <class View, class Record>
-PBlockView* createLod0(ChunkMeshGenerationContext& context, const Record* record) {
+template <class View, class Record> PBlockView* createLod0(ChunkMeshGenerationContext& context, const Record* record) {
     return placeView<View>(context, *record);
 }
 

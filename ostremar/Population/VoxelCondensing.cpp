@@ -64,8 +64,7 @@ void condenseOctants(const CondensingJob& job, std::int32_t index, std::int32_t 
     for (std::int32_t dz = 0; dz < 2; ++dz)
         for (std::int32_t dy = 0; dy < 2; ++dy)
             for (std::int32_t dx = 0; dx < 2; ++dx) {
-                const std::int32_t childIndex =
-                    ((2 * x + dx) << (2 * child)) | ((2 * y + dy) << child) | (2 * z + dz);
+                const std::int32_t childIndex = ((2 * x + dx) << (2 * child)) | ((2 * y + dy) << child) | (2 * z + dz);
                 condenseChild(job, childIndex, child, destination, dx * 16384 + dy * 16 + dz * 512);
             }
 }

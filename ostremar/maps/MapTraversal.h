@@ -78,9 +78,8 @@ struct AffineParams {
 // boundary and cost a streaming kernel a third of its bandwidth.
 template <int Lanes, class Body> inline void forEachQuad(const Body& body) {
     static_assert(Lanes % 4 == 0);
-    [&]<int... Q>(std::integer_sequence<int, Q...>) {
-        (body(4 * Q), ...);
-    }(std::make_integer_sequence<int, Lanes / 4>{});
+    [&]<int... Q>(std::integer_sequence<int, Q...>) { (body(4 * Q), ...); }
+    (std::make_integer_sequence<int, Lanes / 4>{});
 }
 
 // A scalar constant as a float or as four equal lanes, so that one template
@@ -100,8 +99,7 @@ template <bool Accumulate> inline void storeResult(float* out, float r) {
 }
 
 template <bool Accumulate> inline void storeResult(float* out, Float4 r) {
-    if constexpr (Accumulate)
-        r = r + Float4::loadu(out);
+    if constexpr (Accumulate) r = r + Float4::loadu(out);
     r.storeu(out);
 }
 
@@ -109,8 +107,7 @@ template <bool Accumulate> inline void storeResult(float* out, Float4 r) {
 // A single map has nothing to test for overlap.
 template <int Block, class Op> void mapInPlace(MapShape shape, FloatMap2d map, const Op& op) {
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     if (map.isDense(shape)) {
         float* p = map.pData;
         const std::int64_t n = shape.count();
@@ -120,14 +117,12 @@ template <int Block, class Op> void mapInPlace(MapShape shape, FloatMap2d map, c
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
                     forEachQuad<Block>([&](int q) { op.vector(Float4::loadu(p + k + q)).storeu(p + k + q); });
         }
-        for (; k < n; ++k)
-            p[k] = op.scalar(p[k]);
+        for (; k < n; ++k) p[k] = op.scalar(p[k]);
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i) {
         float* p = map.row(i);
-        for (std::int64_t j = 0; j < shape.width; ++j)
-            p[j] = op.scalar(p[j]);
+        for (std::int64_t j = 0; j < shape.width; ++j) p[j] = op.scalar(p[j]);
     }
 }
 
@@ -138,8 +133,7 @@ template <int Block, bool Accumulate, class Op, class... In>
 void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
     static_assert((std::is_same_v<In, FloatMap2d> && ...));
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     if (out.isDense(shape) && (in.isDense(shape) && ...)) {
         const std::int64_t n = shape.count();
         std::int64_t k = 0;
@@ -151,14 +145,12 @@ void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
                         storeResult<Accumulate>(out.pData + k + q, op.vector(Float4::loadu(in.pData + k + q)...));
                     });
         }
-        for (; k < n; ++k)
-            storeResult<Accumulate>(out.pData + k, op.scalar(in.pData[k]...));
+        for (; k < n; ++k) storeResult<Accumulate>(out.pData + k, op.scalar(in.pData[k]...));
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i) {
         float* o = out.row(i);
-        for (std::int64_t j = 0; j < shape.width; ++j)
-            storeResult<Accumulate>(o + j, op.scalar(in.row(i)[j]...));
+        for (std::int64_t j = 0; j < shape.width; ++j) storeResult<Accumulate>(o + j, op.scalar(in.row(i)[j]...));
     }
 }
 
@@ -167,8 +159,7 @@ void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
 template <int Block, class Op>
 void updateStrided(MapShape shape, StridedFloatMap2d dst, StridedFloatMap2d src, const Op& op) {
     static_assert(Block % 4 == 0 && Block > 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     if (dst.isDense(shape) && src.isDense(shape)) {
         float* d = dst.pData;
         const float* s = src.pData;
@@ -176,19 +167,16 @@ void updateStrided(MapShape shape, StridedFloatMap2d dst, StridedFloatMap2d src,
         std::int64_t k = 0;
         if (n >= Block && disjoint(extentOf(d, n), extentOf(s, n)))
             for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                forEachQuad<Block>([&](int q) {
-                    op.vector(Float4::loadu(d + k + q), Float4::loadu(s + k + q)).storeu(d + k + q);
-                });
-        for (; k < n; ++k)
-            d[k] = op.scalar(d[k], s[k]);
+                forEachQuad<Block>(
+                    [&](int q) { op.vector(Float4::loadu(d + k + q), Float4::loadu(s + k + q)).storeu(d + k + q); });
+        for (; k < n; ++k) d[k] = op.scalar(d[k], s[k]);
         return;
     }
     if (dst.elemStride == 1 && src.elemStride == 1) {
         for (std::int64_t i = 0; i < shape.rows; ++i) {
             float* d = dst.at(i, 0);
             const float* s = src.at(i, 0);
-            for (std::int64_t j = 0; j < shape.width; ++j)
-                d[j] = op.scalar(d[j], s[j]);
+            for (std::int64_t j = 0; j < shape.width; ++j) d[j] = op.scalar(d[j], s[j]);
         }
         return;
     }
@@ -231,8 +219,7 @@ template <class... In> inline bool writtenTripleDisjoint(std::int64_t n, const V
     tripleExtents(out, n, written);
     for (int c = 0; c < 3; ++c)
         for (int d = c + 1; d < 3; ++d)
-            if (!disjoint(written[c], written[d]))
-                return false;
+            if (!disjoint(written[c], written[d])) return false;
     if constexpr (sizeof...(In) == 0) {
         return true;
     } else {
@@ -241,8 +228,7 @@ template <class... In> inline bool writtenTripleDisjoint(std::int64_t n, const V
             tripleExtents(input, n, read);
             for (const Extent& w : written)
                 for (const Extent& r : read)
-                    if (!disjoint(w, r))
-                        return false;
+                    if (!disjoint(w, r)) return false;
             return true;
         };
         return (clearOf(in) && ...);
@@ -273,8 +259,7 @@ template <int Block, bool Accumulate, class Op, class... In>
 void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... in) {
     static_assert((std::is_same_v<In, ValsGrads2d> && ...));
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     // A local copy: the compiler cannot tell the op's constants from the
     // floats the loops store, and would reload them after every store.
     const Op op = operation;
@@ -296,8 +281,7 @@ void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... 
                     });
             }
         }
-        for (; k < n; ++k)
-            tripleElement<Accumulate>(op, out, k, loadTriple<float>(in, k)...);
+        for (; k < n; ++k) tripleElement<Accumulate>(op, out, k, loadTriple<float>(in, k)...);
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i)
@@ -309,21 +293,18 @@ void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... 
 // channels are pairwise disjoint. Block 0: no vector blocks.
 template <int Block, class Op> void mapTripleInPlace(MapShape shape, ValsGrads2d map, const Op& operation) {
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
-    const Op op = operation;  // a local copy, as in mapTriplesInto
+    if (shape.empty()) return;
+    const Op op = operation; // a local copy, as in mapTriplesInto
     if (map.isDense(shape)) {
         const std::int64_t n = shape.count();
         std::int64_t k = 0;
         if constexpr (Block > 0) {
             if (n >= Block && writtenTripleDisjoint(n, map))
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                    forEachQuad<Block>([&](int q) {
-                        storeTriple<false>(map, k + q, op.vector(loadTriple<Float4>(map, k + q)));
-                    });
+                    forEachQuad<Block>(
+                        [&](int q) { storeTriple<false>(map, k + q, op.vector(loadTriple<Float4>(map, k + q))); });
         }
-        for (; k < n; ++k)
-            storeTriple<false>(map, k, op.scalar(loadTriple<float>(map, k)));
+        for (; k < n; ++k) storeTriple<false>(map, k, op.scalar(loadTriple<float>(map, k)));
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i)

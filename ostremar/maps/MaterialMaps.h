@@ -59,10 +59,8 @@ inline ColorChannels channelsOf(ColorWord word) {
 // trunc(sum), sum being a channel value plus 0.5, saturated to 0..255 first
 // (NaN gives 0). Channels in range are unchanged.
 inline std::uint32_t channelFromSum(float sum) {
-    if (!(sum >= 0.0f))
-        sum = 0.0f;
-    if (sum > 255.0f)
-        sum = 255.0f;
+    if (!(sum >= 0.0f)) sum = 0.0f;
+    if (sum > 255.0f) sum = 255.0f;
     return std::uint32_t(truncateToInt32(sum));
 }
 inline Int4 channelFromSum(Float4 sum) {
@@ -101,10 +99,8 @@ inline void fillWords(ColorWord* p, std::int64_t n, ColorWord word) {
     std::int64_t k = 0;
     for (; k + 16 <= n; k += 16)
         forEachQuad<16>([&](int q) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k + q), v); });
-    for (; k + 4 <= n; k += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
-    for (; k < n; ++k)
-        p[k] = word;
+    for (; k + 4 <= n; k += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
+    for (; k < n; ++k) p[k] = word;
 }
 
 // Four lane masks narrowed to 16 selection bytes (0xFF or 0), lanes in order.
@@ -140,8 +136,8 @@ void writeAll2dCheckerboardPattern(MapShape shape, MaterialMap2d materials, Colo
 
 // blend(color0, color1, t) with t = weightScale * v + weightOffset clamped to
 // [0, 1] (NaN gives 0), v from values.
-void writeAll2dLerpedColor(MapShape shape, FloatMap2d values, ColorMap2d colors, float weightOffset,
-                           float weightScale, ColorWord color0, ColorWord color1);
+void writeAll2dLerpedColor(MapShape shape, FloatMap2d values, ColorMap2d colors, float weightOffset, float weightScale,
+                           ColorWord color0, ColorWord color1);
 
 struct HsvHueRamp {
     float hueOffset;

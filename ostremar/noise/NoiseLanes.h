@@ -14,15 +14,17 @@
 
 namespace Ostrem {
 
-
 template <class V> struct LaneOf { using Scalar = V; };
 template <> struct LaneOf<Float4> { using Scalar = float; };
 template <> struct LaneOf<Double2> { using Scalar = double; };
 
 template <class V> inline V splatLane(typename LaneOf<V>::Scalar s) {
-    if constexpr (std::is_same_v<V, Float4>) return Float4::splat(s);
-    else if constexpr (std::is_same_v<V, Double2>) return _mm_set1_pd(s);
-    else return s;
+    if constexpr (std::is_same_v<V, Float4>)
+        return Float4::splat(s);
+    else if constexpr (std::is_same_v<V, Double2>)
+        return _mm_set1_pd(s);
+    else
+        return s;
 }
 
 inline float absLane(float a) { return std::fabs(a); }
@@ -55,24 +57,31 @@ inline Double2 fadeDerivative(Double2 t) {
 
 // Sample indices first .. first + lanes - 1 as the lane type.
 template <class V> inline V sampleIndexLane(std::int32_t first) {
-    if constexpr (std::is_same_v<V, Float4>) return toFloat(Int4::splat(first) + Int4(0, 1, 2, 3));
-    else if constexpr (std::is_same_v<V, Double2>) return _mm_set_pd(double(first + 1), double(first));
-    else return V(first);
+    if constexpr (std::is_same_v<V, Float4>)
+        return toFloat(Int4::splat(first) + Int4(0, 1, 2, 3));
+    else if constexpr (std::is_same_v<V, Double2>)
+        return _mm_set_pd(double(first + 1), double(first));
+    else
+        return V(first);
 }
 
 // Store or accumulate one result: double results are rounded to float first,
 // and accumulation adds in float.
 template <bool Accumulate> inline void putLane(float* p, float v) {
-    if constexpr (Accumulate) *p = *p + v;
-    else *p = v;
+    if constexpr (Accumulate)
+        *p = *p + v;
+    else
+        *p = v;
 }
 template <bool Accumulate> inline void putLane(float* p, double v) { putLane<Accumulate>(p, float(v)); }
 template <bool Accumulate> inline void putLane(float* p, Float4 v) {
-    if constexpr (Accumulate) (Float4::loadu(p) + v).storeu(p);
-    else v.storeu(p);
+    if constexpr (Accumulate)
+        (Float4::loadu(p) + v).storeu(p);
+    else
+        v.storeu(p);
 }
 template <bool Accumulate> inline void putLane(float* p, Double2 v) {
-    __m128 f = _mm_cvtpd_ps(v);  // two floats in the low half
+    __m128 f = _mm_cvtpd_ps(v); // two floats in the low half
     // 8-byte moves that need no alignment (the floats are only 4-aligned)
     if constexpr (Accumulate) f = _mm_add_ps(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))), f);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(f));

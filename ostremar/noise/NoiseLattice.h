@@ -42,8 +42,10 @@ inline void forEachSampleGroup(std::int32_t first, std::int32_t last, Body&& bod
             for (; k + 8 <= last; k += 8) {
                 Float4 lower = sampleIndexLane<Float4>(k);
                 body(lower, k);
-                if constexpr (SmallIndices) body(lower + Float4::splat(4.0f), k + 4);
-                else body(sampleIndexLane<Float4>(k + 4), k + 4);
+                if constexpr (SmallIndices)
+                    body(lower + Float4::splat(4.0f), k + 4);
+                else
+                    body(sampleIndexLane<Float4>(k + 4), k + 4);
             }
         }
         for (; k + 4 <= last; k += 4) body(sampleIndexLane<Float4>(k), k);

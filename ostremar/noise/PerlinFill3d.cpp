@@ -17,10 +17,9 @@
 namespace Ostrem {
 namespace {
 
-
 // Hash prefixes of one x cell and of one (x, y) cell pair.
 struct XHash {
-    unsigned p0, p1;  // P[X], P[X + 1]
+    unsigned p0, p1; // P[X], P[X + 1]
 };
 // The z = cz corners (i, j) of cell pair (X, Y) hash to prefix[i + 2j] + cz:
 // P[A], P[B], P[A + 1], P[B + 1].
@@ -45,7 +44,7 @@ inline constexpr int kZSpanChunk = 128;
 template <class T> struct ZPlanes {
     int count = 0;
     std::int32_t cell[2 * kZSpanChunk];
-    int lower[kZSpanChunk];  // plane index of span s's cell; its top is lower[s] + 1
+    int lower[kZSpanChunk]; // plane index of span s's cell; its top is lower[s] + 1
 
     ZPlanes(const CellSpan<T>* spans, int n) {
         for (int s = 0; s < n; ++s) {
@@ -68,8 +67,8 @@ template <class T> struct ZPlanes {
 // PerlinGradients widened to double (exact: every component is 0 or +-1), so
 // that a double kernel gathers a pointer rather than converting per corner.
 alignas(32) constexpr double kGradients3dDouble[12][4] = {
-    {1, 1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}, {-1, -1, 0, 0}, {1, 0, 1, 0}, {-1, 0, 1, 0},
-    {1, 0, -1, 0}, {-1, 0, -1, 0}, {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0},
+    {1, 1, 0, 0},  {-1, 1, 0, 0},  {1, -1, 0, 0}, {-1, -1, 0, 0}, {1, 0, 1, 0},  {-1, 0, 1, 0},
+    {1, 0, -1, 0}, {-1, 0, -1, 0}, {0, 1, 1, 0},  {0, -1, 1, 0},  {0, 1, -1, 0}, {0, -1, -1, 0},
 };
 
 inline const double* gradient3dDouble(const std::uint8_t* perm, unsigned h) {
@@ -117,7 +116,8 @@ template <class T> struct ScalarPlanes {
     static T formAt(const Forms& f, T ty, int j) { return f.constant[j] + (ty - T(j)) * f.slopeY[j]; }
 
     static Line yLine(const Forms& f, T ty, T w, T scale) {
-        return Line{scale * noiseLerp(w, formAt(f, ty, 0), formAt(f, ty, 1)), scale * noiseLerp(w, f.slopeZ[0], f.slopeZ[1])};
+        return Line{scale * noiseLerp(w, formAt(f, ty, 0), formAt(f, ty, 1)),
+                    scale * noiseLerp(w, f.slopeZ[0], f.slopeZ[1])};
     }
     static Line yLine(const Forms& f, T ty, T w, T scale, T shift) {
         Line l = yLine(f, ty, w, scale);
@@ -136,12 +136,12 @@ template <class T> struct ScalarPlanes {
 
 struct Float4Planes {
     struct Corners {
-        const Float4* g[4];  // corner (i, j) at i + 2j
+        const Float4* g[4]; // corner (i, j) at i + 2j
     };
     struct Forms {
-        Float4 f[2];  // (constant, slopeY, slopeZ, 0) for j = 0, 1
+        Float4 f[2]; // (constant, slopeY, slopeZ, 0) for j = 0, 1
     };
-    using Line = Float4;  // (at, -, slope, -)
+    using Line = Float4; // (at, -, slope, -)
 
     static const Float4* gradient(const std::uint8_t* perm, unsigned h) { return &perlinGradient3d(perm, h); }
 
@@ -184,18 +184,22 @@ struct Float4Planes {
         Float4 f0 = formAt(f.f[0], ty - 0.0f), f1 = formAt(f.f[1], ty - 1.0f);
         Float4 y0 = f.f[0].broadcast<1>(), y1 = f.f[1].broadcast<1>();
         Float4 ww = Float4::splat(w), dd = Float4::splat(dw);
-        Float4 difference = f1 - f0;  // (form_1 - form_0, -, slopeZ_1 - slopeZ_0, -)
+        Float4 difference = f1 - f0; // (form_1 - form_0, -, slopeZ_1 - slopeZ_0, -)
         Float4 l = laneX((y0 + ww * (y1 - y0)) + dd * difference, dd * difference);
         return Float4::splat(scale) * l;
     }
 
     template <class V> static V at(const Line& l) {
-        if constexpr (std::is_same_v<V, Float4>) return l.broadcast<0>();
-        else return l.x();
+        if constexpr (std::is_same_v<V, Float4>)
+            return l.broadcast<0>();
+        else
+            return l.x();
     }
     template <class V> static V slope(const Line& l) {
-        if constexpr (std::is_same_v<V, Float4>) return l.broadcast<2>();
-        else return l.z();
+        if constexpr (std::is_same_v<V, Float4>)
+            return l.broadcast<2>();
+        else
+            return l.z();
     }
 };
 
@@ -205,14 +209,16 @@ struct Float4Planes {
 struct Double2Planes {
     using Corners = ScalarPlanes<double>::Corners;
     struct Forms {
-        Double2 constant, slopeY, slopeZ;  // lane j: form j
+        Double2 constant, slopeY, slopeZ; // lane j: form j
     };
-    using Line = Double2;  // (at, slope)
+    using Line = Double2; // (at, slope)
 
     static const double* gradient(const std::uint8_t* perm, unsigned h) { return gradient3dDouble(perm, h); }
 
     // (corner (i, 0)[k], corner (i, 1)[k])
-    static Double2 pair(const Corners& c, int i, int k) { return _mm_loadh_pd(_mm_load_sd(&c.g[i][k]), &c.g[i + 2][k]); }
+    static Double2 pair(const Corners& c, int i, int k) {
+        return _mm_loadh_pd(_mm_load_sd(&c.g[i][k]), &c.g[i + 2][k]);
+    }
 
     [[gnu::always_inline]] static void valueForms(const Corners& c, double tx, double u, Forms& f) {
         Double2 uu = _mm_set1_pd(u);
@@ -225,19 +231,23 @@ struct Double2Planes {
     }
 
     static Line yLine(const Forms& f, double ty, double w, double scale, double shift) {
-        Double2 formAt = f.constant + _mm_set_pd(ty - 1.0, ty - 0.0) * f.slopeY;  // (form_0, form_1) at ty
+        Double2 formAt = f.constant + _mm_set_pd(ty - 1.0, ty - 0.0) * f.slopeY; // (form_0, form_1) at ty
         Double2 lo = _mm_unpacklo_pd(formAt, f.slopeZ), hi = _mm_unpackhi_pd(formAt, f.slopeZ);
         Double2 l = _mm_set1_pd(scale) * (lo + _mm_set1_pd(w) * (hi - lo));
-        return _mm_add_sd(l, _mm_set_sd(shift));  // at + shift; the slope untouched
+        return _mm_add_sd(l, _mm_set_sd(shift)); // at + shift; the slope untouched
     }
 
     template <class V> static V at(const Line& l) {
-        if constexpr (std::is_same_v<V, Double2>) return _mm_unpacklo_pd(l, l);
-        else return l[0];
+        if constexpr (std::is_same_v<V, Double2>)
+            return _mm_unpacklo_pd(l, l);
+        else
+            return l[0];
     }
     template <class V> static V slope(const Line& l) {
-        if constexpr (std::is_same_v<V, Double2>) return _mm_unpackhi_pd(l, l);
-        else return l[1];
+        if constexpr (std::is_same_v<V, Double2>)
+            return _mm_unpackhi_pd(l, l);
+        else
+            return l[1];
     }
 };
 
@@ -267,7 +277,7 @@ struct SingleSampleCells {
     LineLanes<Float4, Float4Planes> lanes;
     Float4 tz;
 
-    static Float4 columnX(const Float4* l, const int* at) {  // (l[at[0]].x, .., l[at[3]].x)
+    static Float4 columnX(const Float4* l, const int* at) { // (l[at[0]].x, .., l[at[3]].x)
         __m128 a = _mm_unpacklo_ps(l[at[0]].v, l[at[1]].v), b = _mm_unpacklo_ps(l[at[2]].v, l[at[3]].v);
         return _mm_movelh_ps(a, b);
     }
@@ -292,7 +302,9 @@ struct SingleSampleCells {
     }
 
     // Spans s .. s + 3 hold one sample each, at consecutive indices.
-    static bool fit(const CellSpan<float>* spans, int s, int n) { return s + 4 <= n && spans[s + 3].last - spans[s].first == 4; }
+    static bool fit(const CellSpan<float>* spans, int s, int n) {
+        return s + 4 <= n && spans[s + 3].last - spans[s].first == 4;
+    }
 };
 
 // The double form: two neighbouring z cells of one sample each as the lanes
@@ -302,11 +314,11 @@ struct SingleSamplePairs {
     Double2 tz;
 
     using Line = Double2Planes::Line;
-    static Double2 load(const Line& l) { return l; }  // (at, slope)
+    static Double2 load(const Line& l) { return l; } // (at, slope)
 
     SingleSamplePairs(const Line* lines, const int* lower, const CellSpan<double>* spans, double step)
-        : lanes(lines[0], lines[0]),
-          tz(sampleIndexLane<Double2>(spans[0].first) * _mm_set1_pd(step) + _mm_set_pd(spans[1].origin, spans[0].origin)) {
+        : lanes(lines[0], lines[0]), tz(sampleIndexLane<Double2>(spans[0].first) * _mm_set1_pd(step) +
+                                        _mm_set_pd(spans[1].origin, spans[0].origin)) {
         Double2 b0 = load(lines[lower[0]]), b1 = load(lines[lower[1]]);
         Double2 t0 = load(lines[lower[0] + 1]), t1 = load(lines[lower[1] + 1]);
         lanes.at0 = _mm_unpacklo_pd(b0, b1);
@@ -316,7 +328,9 @@ struct SingleSamplePairs {
     }
 
     // Spans s and s + 1 hold one sample each, at consecutive indices.
-    static bool fit(const CellSpan<double>* spans, int s, int n) { return s + 2 <= n && spans[s + 1].last - spans[s].first == 2; }
+    static bool fit(const CellSpan<double>* spans, int s, int n) {
+        return s + 2 <= n && spans[s + 1].last - spans[s].first == 2;
+    }
 };
 
 template <class T> struct Axes3d {
@@ -388,9 +402,11 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, con
     const ShapeParams<T> p = shape;
     typename Planes::Forms forms[2 * kZSpanChunk];
     typename Planes::Line lines[2 * kZSpanChunk];
-    forEachCellPair<Planes>(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
-                                 const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
-        auto zRow = [&](float* row) {
+    forEachCellPair<Planes>(
+        perm, a,
+        [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
+            const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
+            auto zRow = [&](float* row) {
                 for (int s = 0; s < nz; ++s) {
                     if constexpr (std::is_same_v<T, float>) {
                         // Steps of about 1 and more: one sample per cell, four cells a vector.
@@ -418,40 +434,42 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, con
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
                         V v;
-                        if constexpr (std::is_same_v<V, T>)  // the tail
+                        if constexpr (std::is_same_v<V, T>) // the tail
                             v = LineLanes<T, Planes>(bottom, top).blend(localCoordinate(index, stepZ, originZ));
-                        else v = wide.blend(localCoordinate(index, stepZ, originZ));
+                        else
+                            v = wide.blend(localCoordinate(index, stepZ, originZ));
                         putLane<Accumulate>(row + kz, shapeOffsetInside<M>(v, p));
                     });
                 }
-        };
-        for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
-            T tx = T(kx) * a.stepX + sx.origin;
-            T u = fade(tx);
-            if (std::is_same_v<T, double> && sy.last - sy.first == 1) {
-                // One y sample (steps of about 1 and more): each plane's forms
-                // go straight into its line, without a round trip through memory
-                // (measured faster in double only).
-                std::int32_t ky = sy.first;
-                T ty = T(ky) * a.stepY + sy.origin;
-                T w = fade(ty);
-                for (int q = 0; q < planes.count; ++q) {
-                    typename Planes::Forms f;
-                    Planes::valueForms(corners[q], tx, u, f);
-                    lines[q] = Planes::yLine(f, ty, w, p.amplitude, p.offset);
+            };
+            for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
+                T tx = T(kx) * a.stepX + sx.origin;
+                T u = fade(tx);
+                if (std::is_same_v<T, double> && sy.last - sy.first == 1) {
+                    // One y sample (steps of about 1 and more): each plane's forms
+                    // go straight into its line, without a round trip through memory
+                    // (measured faster in double only).
+                    std::int32_t ky = sy.first;
+                    T ty = T(ky) * a.stepY + sy.origin;
+                    T w = fade(ty);
+                    for (int q = 0; q < planes.count; ++q) {
+                        typename Planes::Forms f;
+                        Planes::valueForms(corners[q], tx, u, f);
+                        lines[q] = Planes::yLine(f, ty, w, p.amplitude, p.offset);
+                    }
+                    zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
+                    continue;
                 }
-                zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
-                continue;
+                for (int q = 0; q < planes.count; ++q) Planes::valueForms(corners[q], tx, u, forms[q]);
+                for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
+                    T ty = T(ky) * a.stepY + sy.origin;
+                    T w = fade(ty);
+                    for (int q = 0; q < planes.count; ++q)
+                        lines[q] = Planes::yLine(forms[q], ty, w, p.amplitude, p.offset);
+                    zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
+                }
             }
-            for (int q = 0; q < planes.count; ++q) Planes::valueForms(corners[q], tx, u, forms[q]);
-            for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
-                T ty = T(ky) * a.stepY + sy.origin;
-                T w = fade(ty);
-                for (int q = 0; q < planes.count; ++q) lines[q] = Planes::yLine(forms[q], ty, w, p.amplitude, p.offset);
-                zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
-            }
-        }
-    });
+        });
 }
 
 template <class T, bool Accumulate>
@@ -461,85 +479,94 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
     T ampStepX = amplitude * a.stepX, ampStepY = amplitude * a.stepY;
     typename Planes::Forms forms[2 * kZSpanChunk], formsDx[2 * kZSpanChunk];
     typename Planes::Line value[2 * kZSpanChunk], lineDx[2 * kZSpanChunk], lineDy[2 * kZSpanChunk];
-    forEachCellPair<Planes>(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
-                                 const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
-        for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
-            T tx = T(kx) * a.stepX + sx.origin;
-            T u = fade(tx), du = fadeDerivative(tx);
-            for (int q = 0; q < planes.count; ++q) {
-                Planes::valueForms(corners[q], tx, u, forms[q]);
-                Planes::xDerivativeForms(corners[q], tx, u, du, formsDx[q]);
-            }
-            for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
-                T ty = T(ky) * a.stepY + sy.origin;
-                T w = fade(ty), dw = fadeDerivative(ty);
+    forEachCellPair<Planes>(
+        perm, a,
+        [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
+            const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
+            for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
+                T tx = T(kx) * a.stepX + sx.origin;
+                T u = fade(tx), du = fadeDerivative(tx);
                 for (int q = 0; q < planes.count; ++q) {
-                    value[q] = Planes::yLine(forms[q], ty, w, amplitude, offset);
-                    lineDx[q] = Planes::yLine(formsDx[q], ty, w, ampStepX);
-                    lineDy[q] = Planes::yDerivativeLine(forms[q], ty, w, dw, ampStepY);
+                    Planes::valueForms(corners[q], tx, u, forms[q]);
+                    Planes::xDerivativeForms(corners[q], tx, u, du, formsDx[q]);
                 }
-                std::int64_t rowOffset = (std::int64_t(kx) * a.countY + ky) * a.strideY;
-                for (int s = 0; s < nz; ++s) {
-                    if constexpr (std::is_same_v<T, float>) {
-                        while (SingleSampleCells::fit(zs, s, nz)) {
-                            const int* lower = planes.lower + s;
-                            SingleSampleCells v(value, lower, zs + s, a.stepZ);
-                            std::int64_t e = rowOffset + zs[s].first;
-                            putLane<Accumulate>(values + e, v.lanes.blend(v.tz));
-                            SingleSampleCells x(lineDx, lower, zs + s, a.stepZ);
-                            putLane<Accumulate>(valsDx + e, x.lanes.blend(x.tz));
-                            SingleSampleCells y(lineDy, lower, zs + s, a.stepZ);
-                            putLane<Accumulate>(valsDy + e, y.lanes.blend(y.tz));
-                            Float4 bottom, top;
-                            v.lanes.ends(v.tz, bottom, top);
-                            Float4 d = v.lanes.slope0 + fade(v.tz) * (v.lanes.slope1 - v.lanes.slope0) +
-                                       fadeDerivative(v.tz) * (top - bottom);
-                            putLane<Accumulate>(valsDz + e, Float4::splat(a.stepZ) * d);
-                            s += 4;
-                        }
-                        if (s == nz) break;
+                for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
+                    T ty = T(ky) * a.stepY + sy.origin;
+                    T w = fade(ty), dw = fadeDerivative(ty);
+                    for (int q = 0; q < planes.count; ++q) {
+                        value[q] = Planes::yLine(forms[q], ty, w, amplitude, offset);
+                        lineDx[q] = Planes::yLine(formsDx[q], ty, w, ampStepX);
+                        lineDy[q] = Planes::yDerivativeLine(forms[q], ty, w, dw, ampStepY);
                     }
-                    const CellSpan<T>& sz = zs[s];
-                    int lo = planes.lower[s], hi = lo + 1;
-                    // Four runs in this order: a later volume at the same address wins.
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        putLane<Accumulate>(values + rowOffset + kz, LineLanes<V, Planes>(value[lo], value[hi])
-                                                                         .blend(localCoordinate(index, a.stepZ, sz.origin)));
-                    });
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        putLane<Accumulate>(valsDx + rowOffset + kz, LineLanes<V, Planes>(lineDx[lo], lineDx[hi])
-                                                                         .blend(localCoordinate(index, a.stepZ, sz.origin)));
-                    });
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        putLane<Accumulate>(valsDy + rowOffset + kz, LineLanes<V, Planes>(lineDy[lo], lineDy[hi])
-                                                                         .blend(localCoordinate(index, a.stepZ, sz.origin)));
-                    });
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        LineLanes<V, Planes> l(value[lo], value[hi]);
-                        V tz = localCoordinate(index, a.stepZ, sz.origin);
-                        V bottom, top;
-                        l.ends(tz, bottom, top);
-                        // stepZ (S0 + W (S1 - S0) + W' (L1 - L0)); the offset cancels in L1 - L0
-                        V d = l.slope0 + fade(tz) * (l.slope1 - l.slope0) + fadeDerivative(tz) * (top - bottom);
-                        putLane<Accumulate>(valsDz + rowOffset + kz, splatLane<V>(a.stepZ) * d);
-                    });
+                    std::int64_t rowOffset = (std::int64_t(kx) * a.countY + ky) * a.strideY;
+                    for (int s = 0; s < nz; ++s) {
+                        if constexpr (std::is_same_v<T, float>) {
+                            while (SingleSampleCells::fit(zs, s, nz)) {
+                                const int* lower = planes.lower + s;
+                                SingleSampleCells v(value, lower, zs + s, a.stepZ);
+                                std::int64_t e = rowOffset + zs[s].first;
+                                putLane<Accumulate>(values + e, v.lanes.blend(v.tz));
+                                SingleSampleCells x(lineDx, lower, zs + s, a.stepZ);
+                                putLane<Accumulate>(valsDx + e, x.lanes.blend(x.tz));
+                                SingleSampleCells y(lineDy, lower, zs + s, a.stepZ);
+                                putLane<Accumulate>(valsDy + e, y.lanes.blend(y.tz));
+                                Float4 bottom, top;
+                                v.lanes.ends(v.tz, bottom, top);
+                                Float4 d = v.lanes.slope0 + fade(v.tz) * (v.lanes.slope1 - v.lanes.slope0) +
+                                           fadeDerivative(v.tz) * (top - bottom);
+                                putLane<Accumulate>(valsDz + e, Float4::splat(a.stepZ) * d);
+                                s += 4;
+                            }
+                            if (s == nz) break;
+                        }
+                        const CellSpan<T>& sz = zs[s];
+                        int lo = planes.lower[s], hi = lo + 1;
+                        // Four runs in this order: a later volume at the same address wins.
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            putLane<Accumulate>(values + rowOffset + kz,
+                                                LineLanes<V, Planes>(value[lo], value[hi])
+                                                    .blend(localCoordinate(index, a.stepZ, sz.origin)));
+                        });
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            putLane<Accumulate>(valsDx + rowOffset + kz,
+                                                LineLanes<V, Planes>(lineDx[lo], lineDx[hi])
+                                                    .blend(localCoordinate(index, a.stepZ, sz.origin)));
+                        });
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            putLane<Accumulate>(valsDy + rowOffset + kz,
+                                                LineLanes<V, Planes>(lineDy[lo], lineDy[hi])
+                                                    .blend(localCoordinate(index, a.stepZ, sz.origin)));
+                        });
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            LineLanes<V, Planes> l(value[lo], value[hi]);
+                            V tz = localCoordinate(index, a.stepZ, sz.origin);
+                            V bottom, top;
+                            l.ends(tz, bottom, top);
+                            // stepZ (S0 + W (S1 - S0) + W' (L1 - L0)); the offset cancels in L1 - L0
+                            V d = l.slope0 + fade(tz) * (l.slope1 - l.slope0) + fadeDerivative(tz) * (top - bottom);
+                            putLane<Accumulate>(valsDz + rowOffset + kz, splatLane<V>(a.stepZ) * d);
+                        });
+                    }
                 }
             }
-        }
-    });
+        });
 }
 
 template <class T, bool Accumulate>
 void dispatchFill(NoiseMode mode, const std::uint8_t* perm, float* out, const Axes3d<T>& a, const ShapeParams<T>& p) {
     switch (mode) {
-    case NoiseMode::Billow: return fillKernel<T, Accumulate, NoiseMode::Billow>(perm, out, a, p);
-    case NoiseMode::Ridged: return fillKernel<T, Accumulate, NoiseMode::Ridged>(perm, out, a, p);
-    case NoiseMode::Terrace: return fillKernel<T, Accumulate, NoiseMode::Terrace>(perm, out, a, p);
-    case NoiseMode::Plain: return fillKernel<T, Accumulate, NoiseMode::Plain>(perm, out, a, p);
+    case NoiseMode::Billow:
+        return fillKernel<T, Accumulate, NoiseMode::Billow>(perm, out, a, p);
+    case NoiseMode::Ridged:
+        return fillKernel<T, Accumulate, NoiseMode::Ridged>(perm, out, a, p);
+    case NoiseMode::Terrace:
+        return fillKernel<T, Accumulate, NoiseMode::Terrace>(perm, out, a, p);
+    case NoiseMode::Plain:
+        return fillKernel<T, Accumulate, NoiseMode::Plain>(perm, out, a, p);
     }
 }
 
@@ -551,8 +578,10 @@ void perlinNoise3dFillFloat(bool accumulate, std::int32_t mode, float modeA, flo
                             float stepZ, float offset, float amplitude) {
     Axes3d<float> a{x0, y0, z0, stepX, stepY, stepZ, countX, countY, countZ, strideY};
     auto p = ShapeParams<float>::make(amplitude, offset, modeA, modeB);
-    if (accumulate) dispatchFill<float, true>(noiseModeOf(mode), perm, out, a, p);
-    else dispatchFill<float, false>(noiseModeOf(mode), perm, out, a, p);
+    if (accumulate)
+        dispatchFill<float, true>(noiseModeOf(mode), perm, out, a, p);
+    else
+        dispatchFill<float, false>(noiseModeOf(mode), perm, out, a, p);
 }
 
 void perlinNoise3dFillDouble(bool accumulate, std::int32_t mode, double modeA, double modeB, const std::uint8_t* perm,
@@ -561,14 +590,17 @@ void perlinNoise3dFillDouble(bool accumulate, std::int32_t mode, double modeA, d
                              double stepZ, double offset, double amplitude) {
     Axes3d<double> a{x0, y0, z0, stepX, stepY, stepZ, countX, countY, countZ, strideY};
     auto p = ShapeParams<double>::make(amplitude, offset, modeA, modeB);
-    if (accumulate) dispatchFill<double, true>(noiseModeOf(mode), perm, out, a, p);
-    else dispatchFill<double, false>(noiseModeOf(mode), perm, out, a, p);
+    if (accumulate)
+        dispatchFill<double, true>(noiseModeOf(mode), perm, out, a, p);
+    else
+        dispatchFill<double, false>(noiseModeOf(mode), perm, out, a, p);
 }
 
 static void perlinNoise3dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
-                       std::int32_t strideY, bool accumulate, bool doublePrecision, std::int32_t mode, double modeA,
-                       double modeB, const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
-                       double stepY, double stepZ, double offset, double amplitude) {
+                                      std::int32_t strideY, bool accumulate, bool doublePrecision, std::int32_t mode,
+                                      double modeA, double modeB, const std::uint8_t* perm, double x0, double y0,
+                                      double z0, double stepX, double stepY, double stepZ, double offset,
+                                      double amplitude) {
     if (doublePrecision)
         perlinNoise3dFillDouble(accumulate, mode, modeA, modeB, perm, out, countX, countY, countZ, strideY, x0, y0, z0,
                                 stepX, stepY, stepZ, offset, amplitude);
@@ -577,18 +609,23 @@ static void perlinNoise3dFillUnpacked(float* out, std::int32_t countX, std::int3
                                x0, y0, z0, float(stepX), float(stepY), float(stepZ), float(offset), float(amplitude));
 }
 
-static void perlinNoise3dGradFillUnpacked(float* values, float* valsDx, float* valsDy, float* valsDz, std::int32_t countX,
-                           std::int32_t countY, std::int32_t countZ, std::int32_t strideY, bool accumulate,
-                           bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
-                           double stepX, double stepY, double stepZ, double offset, double amplitude) {
+static void perlinNoise3dGradFillUnpacked(float* values, float* valsDx, float* valsDy, float* valsDz,
+                                          std::int32_t countX, std::int32_t countY, std::int32_t countZ,
+                                          std::int32_t strideY, bool accumulate, bool doublePrecision,
+                                          const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
+                                          double stepY, double stepZ, double offset, double amplitude) {
     if (doublePrecision) {
         Axes3d<double> a{x0, y0, z0, stepX, stepY, stepZ, countX, countY, countZ, strideY};
-        if (accumulate) gradFillKernel<double, true>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
-        else gradFillKernel<double, false>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
+        if (accumulate)
+            gradFillKernel<double, true>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
+        else
+            gradFillKernel<double, false>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
     } else {
         Axes3d<float> a{x0, y0, z0, float(stepX), float(stepY), float(stepZ), countX, countY, countZ, strideY};
-        if (accumulate) gradFillKernel<float, true>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
-        else gradFillKernel<float, false>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
+        if (accumulate)
+            gradFillKernel<float, true>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
+        else
+            gradFillKernel<float, false>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
     }
 }
 

@@ -11,9 +11,9 @@
 namespace Ostrem {
 
 alignas(16) constinit const Float4 PerlinGradients[12] = {
-    Float4(1, 1, 0, 0),  Float4(-1, 1, 0, 0),  Float4(1, -1, 0, 0),  Float4(-1, -1, 0, 0),
-    Float4(1, 0, 1, 0),  Float4(-1, 0, 1, 0),  Float4(1, 0, -1, 0),  Float4(-1, 0, -1, 0),
-    Float4(0, 1, 1, 0),  Float4(0, -1, 1, 0),  Float4(0, 1, -1, 0),  Float4(0, -1, -1, 0),
+    Float4(1, 1, 0, 0), Float4(-1, 1, 0, 0), Float4(1, -1, 0, 0), Float4(-1, -1, 0, 0),
+    Float4(1, 0, 1, 0), Float4(-1, 0, 1, 0), Float4(1, 0, -1, 0), Float4(-1, 0, -1, 0),
+    Float4(0, 1, 1, 0), Float4(0, -1, 1, 0), Float4(0, 1, -1, 0), Float4(0, -1, -1, 0),
 };
 
 namespace {

@@ -28,10 +28,10 @@ float valueNoise3d(const std::uint8_t* perm, float x, float y, float z) {
     unsigned AA = hashAdd(perm[A], k), AB = hashAdd(perm[(A + 1) & 255u], k);
     unsigned BA = hashAdd(perm[B], k), BB = hashAdd(perm[(B + 1) & 255u], k);
     float wx = fade(tx), wy = fade(ty), wz = fade(tz);
-    float x00 = noiseLerp(wx, latticeValue<float>(perm, AA), latticeValue<float>(perm, BA));          // (j, k)
-    float x10 = noiseLerp(wx, latticeValue<float>(perm, AB), latticeValue<float>(perm, BB));          // (j + 1, k)
-    float x01 = noiseLerp(wx, latticeValue<float>(perm, AA + 1), latticeValue<float>(perm, BA + 1));  // (j, k + 1)
-    float x11 = noiseLerp(wx, latticeValue<float>(perm, AB + 1), latticeValue<float>(perm, BB + 1));  // (j + 1, k + 1)
+    float x00 = noiseLerp(wx, latticeValue<float>(perm, AA), latticeValue<float>(perm, BA));         // (j, k)
+    float x10 = noiseLerp(wx, latticeValue<float>(perm, AB), latticeValue<float>(perm, BB));         // (j + 1, k)
+    float x01 = noiseLerp(wx, latticeValue<float>(perm, AA + 1), latticeValue<float>(perm, BA + 1)); // (j, k + 1)
+    float x11 = noiseLerp(wx, latticeValue<float>(perm, AB + 1), latticeValue<float>(perm, BB + 1)); // (j + 1, k + 1)
     return noiseLerp(wz, noiseLerp(wy, x00, x10), noiseLerp(wy, x01, x11));
 }
 

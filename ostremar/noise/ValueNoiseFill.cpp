@@ -32,7 +32,7 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
         int following = walk.next(chunks[current ^ 1], kChunk);
         const CellSpan<T>* spans = chunks[current];
         for (int i = 0; i < n; ++i) {
-            const CellSpan<T> s = spans[i];  // a copy: the stores could alias the chunk
+            const CellSpan<T> s = spans[i]; // a copy: the stores could alias the chunk
             unsigned h = std::uint32_t(s.cell);
             T a0 = h == nextCell ? nextA0 : latticeValue<T>(perm, h);
             T a1 = latticeValue<T>(perm, h + 1);
@@ -99,7 +99,8 @@ void fill2d(const std::uint8_t* perm, float* values, float* valsDx, float* valsD
                             forEachSampleGroup<T, 4, 4>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);
                                 V ty = localCoordinate(index, stepY, sy.origin);
-                                putLane<Accumulate>(rowDx + ky, fade(ty) * splatLane<V>(edgeDiff) + splatLane<V>(lowEdge));
+                                putLane<Accumulate>(rowDx + ky,
+                                                    fade(ty) * splatLane<V>(edgeDiff) + splatLane<V>(lowEdge));
                                 putLane<Accumulate>(rowDy + ky, fadeDerivative(ty) * splatLane<V>(gy));
                             });
                         }
@@ -125,7 +126,8 @@ void fill3d(const std::uint8_t* perm, float* out, std::int32_t countX, std::int3
             while (int nx = walkX.next(xs, kCellSpanChunk)) {
                 for (int ix = 0; ix < nx; ++ix) {
                     const CellSpan<T>& sx = xs[ix];
-                    unsigned px0 = perm[std::uint32_t(sx.cell) & 255u], px1 = perm[(std::uint32_t(sx.cell) + 1u) & 255u];
+                    unsigned px0 = perm[std::uint32_t(sx.cell) & 255u],
+                             px1 = perm[(std::uint32_t(sx.cell) + 1u) & 255u];
                     for (int iy = 0; iy < ny; ++iy) {
                         const CellSpan<T>& sy = ys[iy];
                         unsigned A = hashAdd(px0, sy.cell), B = hashAdd(px1, sy.cell);
@@ -171,71 +173,97 @@ template <bool Derivatives>
 void dispatch1d(float* values, float* derivatives, std::int32_t count, bool accumulate, bool doublePrecision,
                 const std::uint8_t* perm, double x0, double step, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill1d<double, true, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
-        else fill1d<double, false, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
+        if (accumulate)
+            fill1d<double, true, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
+        else
+            fill1d<double, false, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
         return;
     }
     float s = float(step), o = float(offset), a = float(amplitude);
     bool small = count <= kSmallIndexCount;
     if (accumulate) {
-        if (small) fill1d<float, true, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
-        else fill1d<float, true, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
+        if (small)
+            fill1d<float, true, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
+        else
+            fill1d<float, true, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
     } else {
-        if (small) fill1d<float, false, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
-        else fill1d<float, false, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
+        if (small)
+            fill1d<float, false, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
+        else
+            fill1d<float, false, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
     }
 }
 
 } // namespace
 
-static void valueNoise1dFillUnpacked(float* out, std::int32_t count, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
-                      double x0, double step, double offset, double amplitude) {
+static void valueNoise1dFillUnpacked(float* out, std::int32_t count, bool accumulate, bool doublePrecision,
+                                     const std::uint8_t* perm, double x0, double step, double offset,
+                                     double amplitude) {
     dispatch1d<false>(out, nullptr, count, accumulate, doublePrecision, perm, x0, step, offset, amplitude);
 }
 
 static void valueNoise1dGradFillUnpacked(float* outValues, float* outDerivatives, std::int32_t count, bool accumulate,
-                          bool doublePrecision, const std::uint8_t* perm, double x0, double step, double offset,
-                          double amplitude) {
-    dispatch1d<true>(outValues, outDerivatives, count, accumulate, doublePrecision, perm, x0, step, offset,
-                     amplitude);
+                                         bool doublePrecision, const std::uint8_t* perm, double x0, double step,
+                                         double offset, double amplitude) {
+    dispatch1d<true>(outValues, outDerivatives, count, accumulate, doublePrecision, perm, x0, step, offset, amplitude);
 }
 
-static void valueNoise2dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
-                      bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double stepX, double stepY,
-                      double offset, double amplitude) {
+static void valueNoise2dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX,
+                                     bool accumulate, bool doublePrecision, const std::uint8_t* perm, double x0,
+                                     double y0, double stepX, double stepY, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill2d<double, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
-        else fill2d<double, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
+        if (accumulate)
+            fill2d<double, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY,
+                                        offset, amplitude);
+        else
+            fill2d<double, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY,
+                                         offset, amplitude);
     } else {
         float sx = float(stepX), sy = float(stepY), o = float(offset), a = float(amplitude);
-        if (accumulate) fill2d<float, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
-        else fill2d<float, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        if (accumulate)
+            fill2d<float, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        else
+            fill2d<float, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
     }
 }
 
-static void valueNoise2dGradFillUnpacked(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
-                          std::int32_t strideX, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
-                          double x0, double y0, double stepX, double stepY, double offset, double amplitude) {
+static void valueNoise2dGradFillUnpacked(float* values, float* valsDx, float* valsDy, std::int32_t countX,
+                                         std::int32_t countY, std::int32_t strideX, bool accumulate,
+                                         bool doublePrecision, const std::uint8_t* perm, double x0, double y0,
+                                         double stepX, double stepY, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill2d<double, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
-        else fill2d<double, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
+        if (accumulate)
+            fill2d<double, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY,
+                                       offset, amplitude);
+        else
+            fill2d<double, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY,
+                                        offset, amplitude);
     } else {
         float sx = float(stepX), sy = float(stepY), o = float(offset), a = float(amplitude);
-        if (accumulate) fill2d<float, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
-        else fill2d<float, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        if (accumulate)
+            fill2d<float, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        else
+            fill2d<float, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
     }
 }
 
-static void valueNoise3dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ, std::int32_t strideY,
-                      bool accumulate, bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
-                      double stepX, double stepY, double stepZ, double offset, double amplitude) {
+static void valueNoise3dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
+                                     std::int32_t strideY, bool accumulate, bool doublePrecision,
+                                     const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
+                                     double stepY, double stepZ, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill3d<double, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset, amplitude);
-        else fill3d<double, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset, amplitude);
+        if (accumulate)
+            fill3d<double, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset,
+                                 amplitude);
+        else
+            fill3d<double, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset,
+                                  amplitude);
     } else {
         float sx = float(stepX), sy = float(stepY), sz = float(stepZ), o = float(offset), a = float(amplitude);
-        if (accumulate) fill3d<float, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
-        else fill3d<float, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
+        if (accumulate)
+            fill3d<float, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
+        else
+            fill3d<float, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
     }
 }
 
@@ -254,15 +282,14 @@ void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t 
 void valueNoise2dFill(MapShape shape, FloatMap2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
                       const std::uint8_t* perm) {
     valueNoise2dFillUnpacked(out.pData, shape.rows, shape.width, out.stride, form.accumulate, form.doublePrecision,
-                             perm, axes.x.origin, axes.y.origin, axes.x.step, axes.y.step, form.offset,
-                             form.amplitude);
+                             perm, axes.x.origin, axes.y.origin, axes.x.step, axes.y.step, form.offset, form.amplitude);
 }
 
 void valueNoise2dGradFill(MapShape shape, ValsGrads2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
                           const std::uint8_t* perm) {
     valueNoise2dGradFillUnpacked(out.pValues, out.pValsDx, out.pValsDy, shape.rows, shape.width, out.stride,
-                                 form.accumulate, form.doublePrecision, perm, axes.x.origin, axes.y.origin,
-                                 axes.x.step, axes.y.step, form.offset, form.amplitude);
+                                 form.accumulate, form.doublePrecision, perm, axes.x.origin, axes.y.origin, axes.x.step,
+                                 axes.y.step, form.offset, form.amplitude);
 }
 
 void valueNoise3dFill(const FloatVolume3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,

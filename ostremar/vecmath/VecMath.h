@@ -68,8 +68,7 @@ struct alignas(16) Int4 {
 
     Int4() = default;
     constexpr Int4(__m128i m) : v(m) {}
-    constexpr Int4(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w)
-        : v(__m128i(V4i{x, y, z, w})) {}
+    constexpr Int4(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w) : v(__m128i(V4i{x, y, z, w})) {}
 
     static Int4 splat(std::int32_t s) { return _mm_set1_epi32(s); }
     static Int4 zero() { return _mm_setzero_si128(); }
@@ -198,7 +197,7 @@ inline Float4 floatFromBits(Int4 a) { return _mm_castsi128_ps(a.v); }
 inline Mask4 operator&(Mask4 a, Mask4 b) { return _mm_and_ps(a.v, b.v); }
 inline Mask4 operator|(Mask4 a, Mask4 b) { return _mm_or_ps(a.v, b.v); }
 inline Mask4 operator^(Mask4 a, Mask4 b) { return _mm_xor_ps(a.v, b.v); }
-inline Mask4 andNot(Mask4 a, Mask4 b) { return _mm_andnot_ps(a.v, b.v); }  // ~a & b
+inline Mask4 andNot(Mask4 a, Mask4 b) { return _mm_andnot_ps(a.v, b.v); } // ~a & b
 inline Mask4 maskFromInt(Int4 a) { return _mm_castsi128_ps(a.v); }
 
 // ---- Named shuffles and inserts ----
@@ -231,14 +230,16 @@ constexpr std::uint32_t maskBit(int k, int i) { return (k >> i) & 1 ? laneAllOne
 
 alignas(16) inline constexpr Float4 Float4Lanes[16] = {
 #define OSTREM_F4(k) Float4(detail::laneBit(k, 0), detail::laneBit(k, 1), detail::laneBit(k, 2), detail::laneBit(k, 3))
-    OSTREM_F4(0), OSTREM_F4(1), OSTREM_F4(2),  OSTREM_F4(3),  OSTREM_F4(4),  OSTREM_F4(5),  OSTREM_F4(6),  OSTREM_F4(7),
-    OSTREM_F4(8), OSTREM_F4(9), OSTREM_F4(10), OSTREM_F4(11), OSTREM_F4(12), OSTREM_F4(13), OSTREM_F4(14), OSTREM_F4(15),
+    OSTREM_F4(0),  OSTREM_F4(1),  OSTREM_F4(2),  OSTREM_F4(3),  OSTREM_F4(4),  OSTREM_F4(5),
+    OSTREM_F4(6),  OSTREM_F4(7),  OSTREM_F4(8),  OSTREM_F4(9),  OSTREM_F4(10), OSTREM_F4(11),
+    OSTREM_F4(12), OSTREM_F4(13), OSTREM_F4(14), OSTREM_F4(15),
 #undef OSTREM_F4
 };
 alignas(16) inline constexpr Mask4 Mask4Lanes[16] = {
 #define OSTREM_M4(k) Mask4(detail::maskBit(k, 0), detail::maskBit(k, 1), detail::maskBit(k, 2), detail::maskBit(k, 3))
-    OSTREM_M4(0), OSTREM_M4(1), OSTREM_M4(2),  OSTREM_M4(3),  OSTREM_M4(4),  OSTREM_M4(5),  OSTREM_M4(6),  OSTREM_M4(7),
-    OSTREM_M4(8), OSTREM_M4(9), OSTREM_M4(10), OSTREM_M4(11), OSTREM_M4(12), OSTREM_M4(13), OSTREM_M4(14), OSTREM_M4(15),
+    OSTREM_M4(0),  OSTREM_M4(1),  OSTREM_M4(2),  OSTREM_M4(3),  OSTREM_M4(4),  OSTREM_M4(5),
+    OSTREM_M4(6),  OSTREM_M4(7),  OSTREM_M4(8),  OSTREM_M4(9),  OSTREM_M4(10), OSTREM_M4(11),
+    OSTREM_M4(12), OSTREM_M4(13), OSTREM_M4(14), OSTREM_M4(15),
 #undef OSTREM_M4
 };
 alignas(16) inline constexpr Float3 Float3Lanes[8] = {
@@ -247,9 +248,10 @@ alignas(16) inline constexpr Float3 Float3Lanes[8] = {
 #undef OSTREM_F3
 };
 alignas(16) inline constexpr Int4 Int4Lanes[16] = {
-#define OSTREM_I4(k) Int4((k) & 1, ((k) >> 1) & 1, ((k) >> 2) & 1, ((k) >> 3) & 1)
-    OSTREM_I4(0), OSTREM_I4(1), OSTREM_I4(2),  OSTREM_I4(3),  OSTREM_I4(4),  OSTREM_I4(5),  OSTREM_I4(6),  OSTREM_I4(7),
-    OSTREM_I4(8), OSTREM_I4(9), OSTREM_I4(10), OSTREM_I4(11), OSTREM_I4(12), OSTREM_I4(13), OSTREM_I4(14), OSTREM_I4(15),
+#define OSTREM_I4(k) Int4((k)&1, ((k) >> 1) & 1, ((k) >> 2) & 1, ((k) >> 3) & 1)
+    OSTREM_I4(0),  OSTREM_I4(1),  OSTREM_I4(2),  OSTREM_I4(3),  OSTREM_I4(4),  OSTREM_I4(5),
+    OSTREM_I4(6),  OSTREM_I4(7),  OSTREM_I4(8),  OSTREM_I4(9),  OSTREM_I4(10), OSTREM_I4(11),
+    OSTREM_I4(12), OSTREM_I4(13), OSTREM_I4(14), OSTREM_I4(15),
 #undef OSTREM_I4
 };
 

@@ -24,9 +24,7 @@ TEST(BrenloDeathTest, ExplicitLocationAssertionReportsGivenTextFileAndLine) {
 // into single spaces (the text the _AT forms used to repeat by hand).
 TEST(BrenloDeathTest, PlainAssertionReportsTheConditionAsWritten) {
     const int width = 1, height = 4;
-    EXPECT_DEATH(OSTREM_ASSERT(width >= 2 &&
-                                   height >= 2,
-                               "Meshing/IsoExCore", 320),
+    EXPECT_DEATH(OSTREM_ASSERT(width >= 2 && height >= 2, "Meshing/IsoExCore", 320),
                  "Meshing/IsoExCore:320: .*Assertion `width >= 2 && height >= 2' failed\\.");
 }
 

@@ -23,7 +23,7 @@ inline Int4 packNormals(Float4 nx, Float4 ny, Float4 nz) {
     const Int4 low10 = Int4::splat(0x3FF);
     auto quantize = [&](Float4 c) {
         Float4 q = floor(c * scale + half);
-        q = andNot(isNaN(q), q);  // if (q != q) q = 0;
+        q = andNot(isNaN(q), q); // if (q != q) q = 0;
         return truncateToInt(q) & low10;
     };
     return quantize(nx) | shiftLeft<10>(quantize(ny)) | shiftLeft<20>(quantize(nz));

@@ -24,7 +24,7 @@ Axis randomAxis(std::mt19937_64& rng, int maxCount) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     Axis a;
     a.count = int(rng() % (maxCount + 1));
-    a.step = std::exp2(unit(rng) * 12 - 7);  // 1/128 .. 32
+    a.step = std::exp2(unit(rng) * 12 - 7); // 1/128 .. 32
     if (rng() % 4 == 0) a.step = std::round(a.step * 8) / 8 + 0.125;
     a.origin = (unit(rng) - 0.5) * (rng() % 3 == 0 ? 4e6 : 600);
     if (rng() % 3 == 0) a.origin = std::round(a.origin) + (rng() % 2 ? 1e-9 : 0.0);
@@ -56,7 +56,7 @@ TEST(NoiseFillCoverage, EverySampleOnceAndNothingElse) {
         Axis x = randomAxis(rng, 9), y = randomAxis(rng, 9), z = randomAxis(rng, 40);
         int gap = int(rng() % 3);
         bool dbl = rng() % 2;
-        const int modes[] = {0, 1, 2, 6};  // terrace divides by the zero amplitude used here
+        const int modes[] = {0, 1, 2, 6}; // terrace divides by the zero amplitude used here
         int mode = modes[rng() % 4];
         SCOPED_TRACE(::testing::Message() << "iteration " << iteration << " x " << x.origin << "/" << x.step << "/"
                                           << x.count << " y " << y.origin << "/" << y.step << "/" << y.count << " z "
@@ -69,8 +69,8 @@ TEST(NoiseFillCoverage, EverySampleOnceAndNothingElse) {
             const MapShape shape{x.count, y.count};
             const SampleAxes2d axes{{x.origin, x.step}, {y.origin, y.step}};
             perlinNoise2dFill(shape, {v.data(), int(stride)}, axes, {true, dbl, mode, 2, 0.5, 1, 0}, perm.data());
-            perlinNoise2dGradFill(shape, {v.data(), dx.data(), dy.data(), int(stride)}, axes, {true, dbl, 0, 0, 0, 1, 0},
-                                  perm.data());
+            perlinNoise2dGradFill(shape, {v.data(), dx.data(), dy.data(), int(stride)}, axes,
+                                  {true, dbl, 0, 0, 0, 1, 0}, perm.data());
             valueNoise2dFill(shape, {v.data(), int(stride)}, axes, {true, dbl, 0, 0, 0, 1, 0}, perm.data());
             valueNoise2dGradFill(shape, {v.data(), dx.data(), w.data(), int(stride)}, axes, {true, dbl, 0, 0, 0, 1, 0},
                                  perm.data());
@@ -80,7 +80,9 @@ TEST(NoiseFillCoverage, EverySampleOnceAndNothingElse) {
         // 3D: x, y, contiguous z.
         {
             std::int64_t stride = z.count + gap;
-            std::int64_t size = x.count > 0 && y.count > 0 && z.count > 0 ? (std::int64_t(x.count) * y.count - 1) * stride + z.count : 0;
+            std::int64_t size = x.count > 0 && y.count > 0 && z.count > 0
+                                    ? (std::int64_t(x.count) * y.count - 1) * stride + z.count
+                                    : 0;
             std::vector<float> v(size), d(size);
             const FloatVolume3d volume{v.data(), x.count, y.count, z.count, int(stride)};
             const SampleAxes3d axes{{x.origin, x.step}, {y.origin, y.step}, {z.origin, z.step}};
