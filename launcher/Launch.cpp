@@ -42,18 +42,13 @@ std::atomic<bool> awaitKeyOnExit{false};
 }
 
 // The VM's exit hook: the application ended the VM itself, so the end of
-// runMain will not be reached.
-void JNICALL onVmExit(jint /*status*/) {
-    if (creatingVm.load()) {
-        failVmCreation();
-    }
-    if (awaitKeyOnExit.load()) {
-        awaitKeyOnce();
-    }
-}
+// runMain will not be reached. Also while the VM is being created (an agent
+// calling System.exit): that is the application's status, not a failure.
+void JNICALL onVmExit(jint /*status*/) { awaitKeyOnce(); }
 
-// The VM's abort hook: the way out of a failed initialisation. Once the VM
-// exists an abort is a crash, left to the VM.
+// The VM's abort hook: the way out of a failed initialisation (a heap too
+// small, an agent that cannot be loaded, ...). Once the VM exists an abort is
+// a crash, left to the VM.
 void JNICALL onVmAbort() {
     if (creatingVm.load()) {
         failVmCreation();
@@ -191,11 +186,13 @@ int buildVmOptions(const LaunchState& state, const LaunchConfig& config,
         options.push_back({classPath, nullptr});
     }
 
-    // Always given: a VM that ends during its creation must come back
+    // Always given: a VM that fails during its creation must come back
     // through the launcher's failure path, key wait or not.
     awaitKeyOnExit.store(state.awaitKeyStroke);
-    options.push_back({"exit", reinterpret_cast<void*>(&onVmExit)});
     options.push_back({"abort", reinterpret_cast<void*>(&onVmAbort)});
+    if (state.awaitKeyStroke) {
+        options.push_back({"exit", reinterpret_cast<void*>(&onVmExit)});
+    }
     return 0;
 }
 
@@ -285,18 +282,19 @@ int resolveEntry(LaunchState& state, const LaunchConfig& config) {
         } else {
             state.entryClass = env->FindClass(className.c_str());
             if (state.entryClass == nullptr) {
-                if (!classIsAbsent(env, className)) {
-                    // The class is there but cannot be loaded or initialised:
-                    // an exception escaping the launch, shown as the entry
-                    // method's would be.
+                // A class that is there but cannot be loaded or initialised is
+                // an exception escaping the launch, shown as the entry
+                // method's would be; the launch ends there with status 1.
+                const bool absent = classIsAbsent(env, className);
+                if (!absent) {
                     env->ExceptionDescribe();
-                    clearPendingException(env);
-                    std::printf("Couldn't load entry class '%s'. Exiting...\n", className.c_str());
-                    return 1;
                 }
                 clearPendingException(env);
                 std::printf("Couldn't find entry class '%s'. Entry method will not be invoked...\n",
                             className.c_str());
+                if (!absent) {
+                    return 1;
+                }
             }
         }
     }

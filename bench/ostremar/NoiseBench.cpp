@@ -33,6 +33,10 @@
 //                  the walk jumped over empty cells, 10^4 gave 74 / 77);
 //                  the walk's checks of each run cost 1D 10^5 at 1/8 about
 //                  10 % (f/d 638 / 455 against 710 / 508, same session).
+//                  Empty cells passed with the remainder walking them would
+//                  leave (a binade at a time): float 1062 / 995 / 978 against
+//                  1081 / 1011 / 999 with the plain jump, same session; a 1D
+//                  fill at step 10^4 about 180 ns per sample.
 #include "natives_PerlinNoiseNative.h"
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise3dFill.h"

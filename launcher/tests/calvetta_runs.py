@@ -415,6 +415,24 @@ class VmRuns(VmCase):
                             run.stdout)
             self.assertIn(reason, run.stdout[len(start):])
 
+    def test_application_ending_the_vm_during_creation_keeps_its_status(self):
+        # An agent's System.exit while the VM is being created is the
+        # application's own end, not a failed creation.
+        self.jar("probe.jar", "probe.jar")
+        with zipfile.ZipFile(os.path.join(JAR_DIR, "probe.jar")) as source, \
+                zipfile.ZipFile(self.path("agent.jar"), "w") as agent:
+            for item in source.infolist():
+                if item.filename != "META-INF/MANIFEST.MF":
+                    agent.writestr(item.filename, source.read(item.filename))
+            agent.writestr("META-INF/MANIFEST.MF",
+                           "Manifest-Version: 1.0\nPremain-Class: probe.ExitingAgent\n")
+        vm_args = "-javaagent:agent.jar=3"
+        self.config(vm_args=vm_args, classpath="probe.jar", entry_class="probe/Probe",
+                    method="main")
+        run = self.run_calvetta("launch.ini")
+        self.assertRun(run, self.start([vm_args], ["probe.jar"], "probe.jar")
+                       + "agent exiting with 3\n", 3)
+
     def test_entry_class_that_fails_to_load_exits_with_1(self):
         self.jar("probe.jar", "probe.jar")
         # A copy without Derived's superclass, and one whose Probe class file
@@ -437,7 +455,8 @@ class VmRuns(VmCase):
             self.config(vm_args="-Xcheck:jni", classpath=jar, entry_class=klass, method="main")
             run = self.run_calvetta("launch.ini")
             self.assertRun(run, self.start(["-Xcheck:jni"], [jar], jar)
-                           + "Couldn't load entry class '%s'. Exiting...\n" % klass, 1)
+                           + "Couldn't find entry class '%s'. Entry method will not be "
+                           "invoked...\n" % klass, 1)
             for reason in reasons:
                 self.assertIn(reason, run.stderr)
             self.assertCleanJni(run)

@@ -17,8 +17,11 @@
 // [0, 1] goes to the neighbouring cell, and the remainder is formed afresh
 // from the sample index after every such correction. Where the remainder is
 // right the runs are those it gives, bit for bit. Cells that hold no sample
-// are jumped over (the next sample's cell is found from its position), so a
-// walk takes time in proportion to its samples, not to its span.
+// are passed a binade of the remainder at a time, leaving it as walking them
+// one by one would (so a sample on a lattice line goes to the same one of
+// its two cells); only when that would leave the sample out of its cell is
+// its cell found from its position. A walk takes time in proportion to its
+// samples (times the binades of 1/step), not to its span.
 //
 // Empty by construction: a count <= 0, a step that is not positive and
 // finite, an origin or last sample outside the 32-bit cell range, and a cell
@@ -27,9 +30,12 @@
 
 #include "noise/PerlinNoise.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace Ostrem {
 
@@ -62,6 +68,58 @@ template <class T> inline bool walkableAxis(double origin, T step, std::int32_t 
     if (!(count > 0 && step > T(0) && step <= std::numeric_limits<T>::max())) return false;
     const double last = origin + double(T(std::int64_t(count) - 1) * step);
     return origin >= -2147483648.0 && last < 2147483648.0;
+}
+
+// Cells that hold no sample, passed as walking them one by one would: each
+// takes 1/step off the carried remainder, rounded (0 - (inverse - r), the
+// same operations as an empty cell's), until it is at most 1/step. Within
+// one binade of the remainder every such rounded step takes the same amount
+// off (a tie at the binade's unit is settled to even by the first step and
+// stays so), so the cells of a binade are counted at once: a few steps per
+// binade between 1 and 1/step. Returns the cells passed, leaving the
+// remainder in `remainder`, or -1 when it stalls (1/step below its unit).
+template <class T> std::int64_t passEmptyCells(T& remainder, T inverse) {
+    using Bits = std::conditional_t<sizeof(T) == sizeof(std::uint32_t), std::uint32_t, std::uint64_t>;
+    constexpr int kFraction = std::numeric_limits<T>::digits - 1;
+    constexpr Bits kLeading = Bits(1) << kFraction;
+    std::int64_t cells = 0;
+    T r = remainder;
+    // The remainder is at most about 1 and 1/step at least 2^-32, so every
+    // value below is normal and the binades between them are few.
+    for (int binades = 0; r > inverse; ++binades) {
+        if (binades > 4 * kFraction) return -1;
+        const T r1 = T(0) - (inverse - r);
+        if (!(r1 < r)) return -1;
+        ++cells;
+        if (!(r1 > inverse)) {
+            r = r1;
+            break;
+        }
+        const T r2 = T(0) - (inverse - r1);
+        if (!(r2 < r1)) return -1;
+        ++cells;
+        r = r2;
+        if (!(r2 > inverse)) break;
+        const Bits bits1 = std::bit_cast<Bits>(r1), bits2 = std::bit_cast<Bits>(r2);
+        const Bits binade = bits2 >> kFraction;
+        if ((bits1 >> kFraction) != binade) continue;  // r1 was in the binade above
+        // r2 and the amount each step takes off, in units of the binade (the
+        // significands); the steps that follow while their unrounded results
+        // stay at or above the binade's lower end, with one unit to spare
+        // (1/step is within half a unit of the amount taken off).
+        const Bits value = (bits2 & (kLeading - 1)) | kLeading, stepOff = bits1 - bits2;
+        Bits steps = value > kLeading ? (value - kLeading - 1) / stepOff : 0;
+        const Bits inverseBits = std::bit_cast<Bits>(inverse);
+        if ((inverseBits >> kFraction) == binade) {
+            // 1/step lies in this binade: up to the first step at or below it.
+            const Bits target = (inverseBits & (kLeading - 1)) | kLeading;
+            steps = std::min(steps, (value - target + stepOff - 1) / stepOff);
+        }
+        cells += std::int64_t(steps);
+        r = std::bit_cast<T>(Bits(bits2 - steps * stepOff));
+    }
+    remainder = r;
+    return cells;
 }
 
 template <class T> class CellWalk {
@@ -146,10 +204,23 @@ public:
                 cellOrigin = followingOrigin;
                 remainder = corrected ? remainderAt(cellIndex, first) : nextRemainder;
             } else {
-                cellIndex = cellOf(first, cellIndex + 1);
+                // Past the empty cells with the remainder they would leave,
+                // so that the next sample goes where walking them would put
+                // it; found from its position only when that is out of its
+                // cell (or the remainder stalls).
+                T carried = corrected ? remainderAt(cellIndex + 1, first) : nextRemainder;
+                const std::int64_t empty = passEmptyCells(carried, inverse);
+                const std::int64_t reached = cellIndex + 1 + empty;
+                if (empty >= 0 && reached <= std::numeric_limits<std::int32_t>::max() &&
+                    localFits(first, std::int32_t(reached))) {
+                    cellIndex = reached;
+                    remainder = carried;
+                } else {
+                    cellIndex = cellOf(first, cellIndex + 1);
+                    remainder = remainderAt(cellIndex, first);
+                    jumped = true;
+                }
                 cellOrigin = originOf(std::int32_t(cellIndex));
-                remainder = remainderAt(cellIndex, first);
-                jumped = true;
             }
         }
         done_ = done;
@@ -166,6 +237,11 @@ private:
     // a cell, as the fills form it.
     T originOf(std::int32_t cell) const { return T(origin_ - double(cell)); }
     T local(std::int32_t k, std::int32_t cell) const { return T(k) * step_ + originOf(cell); }
+
+    bool localFits(std::int32_t k, std::int32_t cell) const {
+        const T t = local(k, cell);
+        return t >= T(0) && t <= T(1);
+    }
 
     // The remainder of a cell whose first sample is k: that sample's local
     // coordinate over the step, formed in double.

@@ -49,7 +49,6 @@ void Physics::release() {
     for (PxScene* scene : scenes) scene->release();
     {
         std::lock_guard<std::mutex> lock(mMutex);
-        materials = mMaterials;
         objects = mObjects;
     }
     // Aggregates first, so that no actor is released while still a member.
@@ -64,6 +63,11 @@ void Physics::release() {
     for (PxShape* shape : shapes) {
         while (shape->getReferenceCount() > 1) shape->release();
         shape->release();
+    }
+    // Taken only now: the shapes' releases end materials the user let go of.
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        materials = mMaterials;
     }
     for (PxMaterial* material : materials) {
         while (material->getReferenceCount() > 1) material->release();

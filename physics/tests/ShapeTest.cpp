@@ -156,3 +156,17 @@ TEST_F(ShapeTest, BulletAllocatesThroughTheFoundation) {
 }
 
 }  // namespace
+
+// The physics object's release ends what the user left: an actor whose shape
+// still holds a material the user has already released.
+TEST_F(ShapeTest, ReleaseEndsActorsWhoseMaterialsTheUserReleased) {
+    PxMaterial* own = physics->createMaterial(0.2f, 0.2f, 0.0f);
+    PxShape* s = physics->createShape(PxSphereGeometry(1.0f), &own, 1, true);
+    PxRigidDynamic* body = physics->createRigidDynamic(at(0, 0, 0));
+    ASSERT_TRUE(body->attachShape(*s));
+    s->release();
+    own->release();  // the shape's reference keeps it
+    EXPECT_EQ(own->getReferenceCount(), 1u);
+    // TearDown releases the physics object with the body still there, and
+    // checks that every block went back.
+}

@@ -52,11 +52,9 @@ template <class T> bool localsInCell(const CellSpan<T>& s, T step) {
 // The walk against the literal one: the same spans as long as the literal
 // walk keeps its samples inside their cells (once its carried remainder has
 // drifted a sample out, the walk corrects it and the two part), and every
-// span of the walk inside its cell. Past empty cells the walk finds a
-// sample's cell from its coordinate and forms the remainder afresh, so a
-// sample whose rounded coordinate lies exactly on a lattice line may go to
-// the other of the two cells (1 in the lower, 0 in the upper) than the
-// literal remainder gave; there the two part too.
+// span of the walk inside its cell. This holds past empty cells too: a
+// sample whose rounded coordinate lies exactly on a lattice line (1 in the
+// lower cell, 0 in the upper) goes where the literal remainder puts it.
 template <class T>
 void expectLiteralWhileInRange(const std::vector<CellSpan<T>>& walk, const std::vector<CellSpan<T>>& literal, T step) {
     // A span's end is decided with the next one's start: both must be in range.
@@ -65,14 +63,8 @@ void expectLiteralWhileInRange(const std::vector<CellSpan<T>>& walk, const std::
     if (inRange < literal.size()) inRange = inRange > 0 ? inRange - 1 : 0;
     for (std::size_t i = 0; i < inRange; ++i) {
         ASSERT_LT(i, walk.size());
-        const T walkLocal = T(walk[i].first) * step + walk[i].origin;
-        const T literalLocal = T(literal[i].first) * step + literal[i].origin;
-        if (walk[i].first == literal[i].first &&
-            ((walk[i].cell + 1 == literal[i].cell && walkLocal == T(1) && literalLocal == T(0)) ||
-             (walk[i].cell == literal[i].cell + 1 && walkLocal == T(0) && literalLocal == T(1))))
-            break;
-        ASSERT_EQ(literal[i].cell, walk[i].cell);
-        ASSERT_EQ(literal[i].last, walk[i].last);
+        ASSERT_EQ(literal[i].cell, walk[i].cell) << i;
+        ASSERT_EQ(literal[i].last, walk[i].last) << i;
     }
     for (const CellSpan<T>& s : walk) ASSERT_TRUE(localsInCell(s, step)) << s.cell << " " << s.first << " " << s.last;
 }
@@ -173,6 +165,83 @@ TEST(CellWalk, LargeStepsJumpEmptyCellsAndKeepSamplesInTheirCells) {
     auto f = walkAll<float>(-607.19446295603393, 0.0071571628f, 3000000);
     expectCoversOnce(f, 3000000);
     for (const auto& s : f) ASSERT_TRUE(localsInCell(s, 0.0071571628f)) << s.cell;
+}
+
+TEST(CellWalk, SamplesOnLatticeLinesPastEmptyCellsGoWhereTheLiteralWalkPutsThem) {
+    // Steps of many cells whose samples fall exactly on lattice lines while
+    // 1/step is inexact: the literal walk keeps every sample in its cell, but
+    // its rounded remainder sends some of them to the upper of the two cells.
+    // The walk passes the empty cells with that same remainder, so every span
+    // is the literal one.
+    struct Case { double origin, step; std::int32_t count; bool inFloat, inDouble; };
+    const Case cases[] = {{-35596.5, 26.5, 1193, true, true},   {-14022.5, 23.5, 31, true, true},
+                          {63150.125, 5.125, 745, true, true},  {35755.0, 31.0, 2616, true, true},
+                          {33414.5, 255.5, 45, true, true},     {-62524.25, 7.75, 56, true, true},
+                          {-66414.0, 381.25, 35, false, true},  {-50623.75, 5734.25, 29, false, true},
+                          {-4711.25, 890.25, 51, false, true},  {40396.75, 1.75, 1272, false, true},
+                          {35755.0, 1385.5, 45, true, false},   {58919.25, 440.25, 22, true, false},
+                          {-65088.75, 201.25, 40, true, false}, {-47497.5, 43.5, 55, true, false}};
+    for (const Case& c : cases) {
+        const auto checkType = [&](auto zero) {
+            using T = decltype(zero);
+            const T step = T(c.step);
+            const auto literal = literalWalk<T>(c.origin, step, c.count);
+            for (const auto& s : literal) ASSERT_TRUE(localsInCell(s, step)) << c.origin << " " << c.step;
+            const auto walk = walkAll<T>(c.origin, step, c.count);
+            ASSERT_EQ(literal.size(), walk.size()) << c.origin << " " << c.step;
+            for (std::size_t i = 0; i < walk.size(); ++i) {
+                EXPECT_EQ(literal[i].cell, walk[i].cell) << c.origin << " " << c.step << " span " << i;
+                EXPECT_EQ(literal[i].last, walk[i].last) << c.origin << " " << c.step << " span " << i;
+            }
+        };
+        if (c.inDouble) checkType(0.0);
+        if (c.inFloat) checkType(0.0f);
+        if (HasFailure()) return;
+    }
+}
+
+// Empty cells passed a binade at a time against passing them one by one,
+// for inverses that round to whole units of a binade, to half units (ties,
+// settled to even), and below half a unit (a stalled remainder).
+template <class T> void expectPassesLikeOneByOne(T remainder, T inverse) {
+    T literal = remainder;
+    std::int64_t cells = 0;
+    while (literal > inverse) {
+        const T next = T(0) - (inverse - literal);
+        if (!(next < literal)) {
+            cells = -1;
+            break;
+        }
+        literal = next;
+        ++cells;
+    }
+    T passed = remainder;
+    const std::int64_t passedCells = passEmptyCells(passed, inverse);
+    ASSERT_EQ(cells, passedCells) << remainder << " " << inverse;
+    if (cells >= 0) {
+        ASSERT_EQ(literal, passed) << remainder << " " << inverse;
+    }
+}
+
+TEST(CellWalk, EmptyCellsPassedByBinadesAsOneByOne) {
+    std::mt19937_64 rng(99);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 3000; ++i) {
+        const double r = i % 4 == 0 ? 1.0 : unit(rng);
+        // 1/step for steps up to about 10^5, a few dyadic inverses with
+        // long odd mantissas (half units in some binade) and tiny ones.
+        const double step = std::exp2(unit(rng) * 17.0);
+        const std::int64_t odd = 2 * std::int64_t(unit(rng) * 2048.0) + 1;
+        const double dyadic = std::ldexp(double(odd), -12 - int(unit(rng) * 8.0));
+        expectPassesLikeOneByOne<double>(r, 1.0 / step);
+        expectPassesLikeOneByOne<float>(float(r), 1.0f / float(step));
+        expectPassesLikeOneByOne<double>(r, dyadic);
+        expectPassesLikeOneByOne<float>(float(r), float(dyadic));
+        if (HasFatalFailure()) return;
+    }
+    // 1/step below half the unit of the remainder: it never gets there.
+    expectPassesLikeOneByOne<float>(1.0f, 1e-8f);
+    expectPassesLikeOneByOne<double>(1.0, 1e-17);
 }
 
 TEST(CellWalk, EmptyWalksWriteNothingAndEnd) {

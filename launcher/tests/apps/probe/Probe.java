@@ -65,3 +65,11 @@ final class Derived extends Base {
     public static void main(String[] args) {
     }
 }
+
+/** A Java agent that ends the VM while it is being created, with the status its option gives. */
+final class ExitingAgent {
+    public static void premain(String status) {
+        System.out.println("agent exiting with " + status);
+        System.exit(Integer.parseInt(status));
+    }
+}
