@@ -102,7 +102,7 @@ template <class T> std::int64_t passEmptyCells(T& remainder, T inverse) {
         if (!(r2 > inverse)) break;
         const Bits bits1 = std::bit_cast<Bits>(r1), bits2 = std::bit_cast<Bits>(r2);
         const Bits binade = bits2 >> kFraction;
-        if ((bits1 >> kFraction) != binade) continue;  // r1 was in the binade above
+        if ((bits1 >> kFraction) != binade) continue; // r1 was in the binade above
         // r2 and the amount each step takes off, in units of the binade (the
         // significands); the steps that follow while their unrounded results
         // stay at or above the binade's lower end, with one unit to spare

@@ -173,7 +173,11 @@ TEST(CellWalk, SamplesOnLatticeLinesPastEmptyCellsGoWhereTheLiteralWalkPutsThem)
     // its rounded remainder sends some of them to the upper of the two cells.
     // The walk passes the empty cells with that same remainder, so every span
     // is the literal one.
-    struct Case { double origin, step; std::int32_t count; bool inFloat, inDouble; };
+    struct Case {
+        double origin, step;
+        std::int32_t count;
+        bool inFloat, inDouble;
+    };
     const Case cases[] = {{-35596.5, 26.5, 1193, true, true},   {-14022.5, 23.5, 31, true, true},
                           {63150.125, 5.125, 745, true, true},  {35755.0, 31.0, 2616, true, true},
                           {33414.5, 255.5, 45, true, true},     {-62524.25, 7.75, 56, true, true},
