@@ -96,9 +96,11 @@ endfunction()
 # The sample application started by scripts/run.sh.
 function(zorvak_java_sample)
     set(stamp ${CMAKE_BINARY_DIR}/java/sample.stamp)
-    set(src ${PROJECT_SOURCE_DIR}/java/sample/sample/Main.java)
+    file(GLOB src CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/java/sample/sample/*.java)
     add_custom_command(OUTPUT ${stamp}
-        COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 --release 17 -cp ${ZORVAK_JAVA_CLASSES}
+        COMMAND ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/java/sample
+        COMMAND ${Java_JAVAC_EXECUTABLE} -encoding UTF-8 -Xlint:-options -nowarn --release 17
+                -cp ${ZORVAK_JAVA_CLASSES}
                 -d ${CMAKE_BINARY_DIR}/java/sample ${src}
         COMMAND ${CMAKE_COMMAND} -E copy_directory ${ZORVAK_JAVA_CLASSES} ${CMAKE_BINARY_DIR}/java/sample
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}

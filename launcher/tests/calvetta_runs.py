@@ -612,21 +612,245 @@ class ClassPathRuns(VmCase):
         self.assertRun(run, self.start(resolved="") + self.entry("???", "???") + SKIPPING, 0)
 
 
+def read_obj(path):
+    """Positions, normals and faces (triples of 0-based vertex numbers, with
+    their usemtl group) of an OBJ file; faces must name a position and its
+    normal by the same number."""
+    positions, normals, faces, group = [], [], [], None
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            parts = line.split()
+            if not parts or parts[0] in ("#", "mtllib"):
+                continue
+            if parts[0] == "v":
+                positions.append(tuple(float(x) for x in parts[1:4]))
+            elif parts[0] == "vn":
+                normals.append(tuple(float(x) for x in parts[1:4]))
+            elif parts[0] == "usemtl":
+                group = parts[1]
+            elif parts[0] == "f":
+                corners = []
+                for c in parts[1:]:
+                    v, _, n = c.split("/")
+                    if v != n:
+                        raise AssertionError("face corner %s: position and normal differ" % c)
+                    corners.append(int(v) - 1)
+                if len(corners) != 3 or group is None:
+                    raise AssertionError("face %s: not a triangle in a material group" % line)
+                faces.append((tuple(corners), group))
+            else:
+                raise AssertionError("unexpected OBJ line %r" % line)
+    return positions, normals, faces
+
+
+def png_size(path):
+    """(width, height) of a PNG whose image data inflates to exactly its rows
+    (8-bit grey or RGB, no interlace)."""
+    import struct
+    import zlib
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise AssertionError("%s: no PNG signature" % path)
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack_from(">I4s", data, pos)
+        body = data[pos + 8:pos + 8 + length]
+        if zlib.crc32(kind + body) != struct.unpack_from(">I", data, pos + 8 + length)[0]:
+            raise AssertionError("%s: bad CRC in chunk %s" % (path, kind))
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    channels = {0: 1, 2: 3, 6: 4}[colour]
+    if depth != 8 or interlace:
+        raise AssertionError("%s: depth %d, interlace %d" % (path, depth, interlace))
+    if len(zlib.decompress(idat)) != height * (1 + width * channels):
+        raise AssertionError("%s: image data is not %d rows" % (path, height))
+    return width, height
+
+
+def components(faces):
+    """Groups of face numbers connected through shared vertices."""
+    parent = {}
+
+    def find(v):
+        while parent.setdefault(v, v) != v:
+            parent[v] = parent[parent[v]]
+            v = parent[v]
+        return v
+
+    for (a, b, c), _ in faces:
+        parent[find(b)] = find(a)
+        parent[find(c)] = find(a)
+    groups = {}
+    for i, ((a, _, _), _) in enumerate(faces):
+        groups.setdefault(find(a), []).append(i)
+    return list(groups.values())
+
+
 class SampleRun(CalvettaCase):
     """The README's run command: the sample application through Calvetta."""
 
-    def test_sample_application(self):
-        run = self.run_calvetta(SAMPLE_INI)
+    STEP_LINES = {
+        "terrain": r"^terrain: 32 x 32 x 32 cells from \d+ octaves of 2D Perlin noise, heights [-\d.]+ to [-\d.]+, "
+                   r"\d+ solid cells \([\d.]+ ms\)$",
+        "edit": r"^edit: ball cavity r (?P<r>[\d.]+) at \((?P<x>[\d.]+), (?P<y>[\d.]+), (?P<z>[\d.]+)\), box carved "
+                r".*, cylinder r .*; \d+ solid cells \([\d.]+ ms\)$",
+        "mesh": r"^mesh: marching cubes \d+ vertices \d+ triangles \d+ materials -> marching-cubes.obj, "
+                r"surface nets .* -> surface-nets.obj, dual contouring .* -> dual-contouring.obj, "
+                r"block-view chunk .* -> chunk.obj \([\d.]+ ms\)$",
+        "maps": r"^maps: 32 x 32 map painted: .* -> materials.png; slope up to [\d.]+ per cell -> slope.png "
+                r"\([\d.]+ ms\)$",
+        "voronoi": r"^voronoi: (?P<cells>\d+) cells of the 4 x 2 x 1 box around random sites, "
+                   r"volumes sum to (?P<sum>[\d.]+) .*\([\d.]+ ms\)$",
+        "glyphs": r"^glyphs: 95 printable ASCII characters of DejaVu Sans at \d+ px, (?P<boxes>\d+) glyph boxes "
+                  r"packed .* -> glyphs.png \([\d.]+ ms\)$",
+        "physics": r"^physics: terrain mesh of (?P<triangles>\d+) triangles cooked in [\d.]+ ms, 50 boxes and 10 "
+                   r"spheres dropped, 180 steps of 1/60 s: (?P<rest>\d+) at rest on the terrain, (?P<fell>\d+) fell "
+                   r"off its edges, (?P<moving>\d+) still moving, mean step [\d.]+ ms; ray down the middle hits "
+                   r"the ground at \((?P<x>[-\d.]+), (?P<y>[-\d.]+), (?P<z>[-\d.]+)\) after (?P<d>[\d.]+), "
+                   r"normal \((?P<nx>[-\d.]+), (?P<ny>[-\d.]+), (?P<nz>[-\d.]+)\); all released \([\d.]+ ms\)$",
+    }
+
+    def sample(self, *args):
+        run = self.run_calvetta(SAMPLE_INI, *args)
         lines = run.stdout.splitlines()
-        self.assertEqual(run.status, 0, run.stdout + run.stderr)
-        self.assertIn("Calling entry method...", lines)
-        tail = lines[lines.index("Calling entry method...") + 1:]
-        self.assertEqual(len(tail), 4, run.stdout)
-        self.assertEqual(tail[0], "loaded OstremarNative_x64")
-        self.assertRegex(tail[1], r"^created DensityGrid record at 0x[0-9a-f]+$")
-        self.assertEqual(tail[2:], ["set it to 32 x 32 x 32 cells", "freed it"])
+        self.assertIn("Calling entry method...", lines, run.stdout + run.stderr)
         self.assertIn("Entry method: sample/Main.main", lines)
         self.assertNotIn("WARNING", run.stderr)
+        return run, lines[lines.index("Calling entry method...") + 1:]
+
+    def test_sample_application(self):
+        out = self.path("out")
+        run, tail = self.sample("--size", "32", "--out", out, "--seed", "7")
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        self.assertEqual(tail[0], "sample: size 32, seed 7, steps terrain,edit,mesh,maps,voronoi,glyphs,physics, "
+                         "files in %s" % out)
+        self.assertEqual(len(tail), 1 + len(self.STEP_LINES), run.stdout)
+        found = {}
+        for line, (step, pattern) in zip(tail[1:], self.STEP_LINES.items()):
+            match = re.match(pattern, line)
+            self.assertIsNotNone(match, "%s line: %s" % (step, line))
+            found[step] = match
+
+        for name in ["marching-cubes.obj", "surface-nets.obj", "dual-contouring.obj", "chunk.obj"]:
+            positions, normals, faces = read_obj(os.path.join(out, name))
+            self.assertGreater(len(faces), 100, name)
+            self.assertEqual(len(positions), len(normals), name)
+            for (a, b, c), _ in faces:
+                self.assertTrue(all(0 <= v < len(positions) for v in (a, b, c)), "%s: face out of range" % name)
+                self.assertTrue(a != b and b != c and c != a, "%s: degenerate face %d %d %d" % (name, a, b, c))
+                p, q, r = positions[a], positions[b], positions[c]
+                u = [q[k] - p[k] for k in range(3)]
+                w = [r[k] - p[k] for k in range(3)]
+                cross = (u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0])
+                self.assertGreater(sum(x * x for x in cross), 0, "%s: face without area" % name)
+            groups = {g for _, g in faces}
+            self.assertGreaterEqual(len(groups), 2, "%s: material groups %s" % (name, groups))
+        with open(os.path.join(out, "materials.mtl")) as f:
+            declared = set(re.findall(r"^newmtl (\S+)$", f.read(), re.M))
+        self.assertTrue(groups <= declared, groups - declared)
+
+        # The carved ball is a closed, consistently wound surface of its own,
+        # apart from the terrain's, lying on the ball.
+        positions, _, faces = read_obj(os.path.join(out, "marching-cubes.obj"))
+        edit = found["edit"]
+        centre = [float(edit.group(k)) for k in "xyz"]
+        radius = float(edit.group("r"))
+        cavity = None
+        for group in components(faces):
+            corners = {v for i in group for v in faces[i][0]}
+            distances = [sum((positions[v][k] - centre[k]) ** 2 for k in range(3)) ** 0.5 for v in corners]
+            if max(distances) < radius + 1.5:
+                self.assertIsNone(cavity, "two components around the cavity")
+                cavity = group
+                self.assertGreater(min(distances), radius - 1.5)
+        self.assertIsNotNone(cavity, "no component of the mesh around the cavity")
+        directed = {}
+        for i in cavity:
+            a, b, c = faces[i][0]
+            for edge in [(a, b), (b, c), (c, a)]:
+                directed[edge] = directed.get(edge, 0) + 1
+        for (a, b), count in directed.items():
+            self.assertEqual(count, 1, "cavity edge %d-%d used twice one way" % (a, b))
+            self.assertIn((b, a), directed, "cavity edge %d-%d is open" % (a, b))
+        self.assertGreaterEqual(len(cavity), 8)
+
+        self.assertEqual(png_size(os.path.join(out, "materials.png")), (32, 32))
+        self.assertEqual(png_size(os.path.join(out, "slope.png")), (32, 32))
+        self.assertEqual(png_size(os.path.join(out, "glyphs.png")), (512, 512))
+        self.assertEqual(int(found["glyphs"].group("boxes")), 94)  # every character but the space
+
+        voronoi = found["voronoi"]
+        self.assertEqual(int(voronoi.group("cells")), 32)
+        self.assertLessEqual(abs(float(voronoi.group("sum")) - 8.0) / 8.0, 1e-9)
+
+        # The cooked mesh is the marching-cubes mesh; the ray down the middle
+        # meets its topmost triangle above the hit point, with that
+        # triangle's upward normal.
+        physics = found["physics"]
+        self.assertEqual(int(physics.group("triangles")), len(faces))
+        counts = [int(physics.group(k)) for k in ("rest", "fell", "moving")]
+        self.assertEqual(sum(counts), 60)
+        # Boxes on the cooked terrain's slopes keep sliding past the three
+        # seconds (on a flat mesh all 60 settle), so a majority is asked for.
+        self.assertGreaterEqual(counts[0], 30, physics.group(0))
+        x, y, z = (float(physics.group(k)) for k in "xyz")
+        top = None
+        for (a, b, c), _ in faces:
+            p, q, r = positions[a], positions[b], positions[c]
+            det = (q[0] - p[0]) * (r[2] - p[2]) - (r[0] - p[0]) * (q[2] - p[2])
+            if det == 0:
+                continue
+            u = ((x - p[0]) * (r[2] - p[2]) - (r[0] - p[0]) * (z - p[2])) / det
+            v = ((q[0] - p[0]) * (z - p[2]) - (x - p[0]) * (q[2] - p[2])) / det
+            if u < -1e-6 or v < -1e-6 or u + v > 1 + 1e-6:
+                continue
+            height = p[1] + u * (q[1] - p[1]) + v * (r[1] - p[1])
+            if top is None or height > top[0]:
+                n = [(q[(k + 1) % 3] - p[(k + 1) % 3]) * (r[(k + 2) % 3] - p[(k + 2) % 3])
+                     - (q[(k + 2) % 3] - p[(k + 2) % 3]) * (r[(k + 1) % 3] - p[(k + 1) % 3]) for k in range(3)]
+                length = sum(e * e for e in n) ** 0.5
+                top = (height, [e / length for e in n])
+        self.assertIsNotNone(top, "no triangle under the ray")
+        self.assertAlmostEqual(y, top[0], delta=0.01)
+        self.assertAlmostEqual(float(physics.group("d")), 42 - y, delta=0.01)  # cast from 10 above the grid
+        for k, name in enumerate(("nx", "ny", "nz")):
+            self.assertAlmostEqual(float(physics.group(name)), top[1][k], delta=0.01, msg=name)
+
+    def test_chosen_steps_run_with_what_they_need(self):
+        out = self.path("out")
+        run, tail = self.sample("--steps", "maps,voronoi", "--size", "24", "--out", out)
+        self.assertEqual(run.status, 0, run.stdout + run.stderr)
+        self.assertEqual([line.split(":")[0] for line in tail], ["sample", "terrain", "maps", "voronoi"])
+        self.assertEqual(sorted(os.listdir(out)), ["materials.png", "slope.png"])
+
+    def test_usage_errors_exit_2_and_a_failing_step_exits_1(self):
+        for args in [["--bogus"], ["--size"], ["--size", "x"], ["--size", "23"], ["--steps", "mesh,fly"]]:
+            run, tail = self.sample(*args)
+            self.assertEqual(run.status, 2, args)
+            self.assertEqual(tail, [], args)
+            self.assertIn("usage: sample.Main", run.stderr, args)
+        run, tail = self.sample("--help")
+        self.assertEqual(run.status, 0)
+        self.assertTrue(tail[0].startswith("usage: sample.Main"), tail)
+        # A file where the output directory should be.
+        self.write("taken", "")
+        run, tail = self.sample("--out", self.path("taken"), "--steps", "voronoi")
+        self.assertEqual(run.status, 1, run.stdout)
+        self.assertEqual(len(tail), 1)
+        self.assertTrue(tail[0].startswith("sample: failed: "), tail)
+        # A step that fails stops the run there: a directory where the mesh
+        # step writes its first file.
+        out = self.path("out")
+        os.makedirs(os.path.join(out, "marching-cubes.obj"))
+        run, tail = self.sample("--size", "24", "--out", out)
+        self.assertEqual(run.status, 1, run.stdout)
+        self.assertEqual([line.split(":")[0] for line in tail], ["sample", "terrain", "edit", "mesh"])
+        self.assertRegex(tail[-1], r"^mesh: failed: .*marching-cubes.obj")
 
 
 def read_exported_int32(path, name):

@@ -34,7 +34,9 @@ concept FlagSet = requires(const T& v) { v.raw(); };
 template <class J, class R>
 inline J toJava(R&& value) {
     using T = std::remove_cvref_t<R>;
-    if constexpr (std::is_pointer_v<T>)
+    if constexpr (std::is_same_v<T, J>)
+        return value;  // a JNI object (an int table) passes as it is
+    else if constexpr (std::is_pointer_v<T>)
         return static_cast<J>(addressOf(value));
     else if constexpr (std::is_same_v<T, bool>)
         return value ? JNI_TRUE : JNI_FALSE;

@@ -1,7 +1,8 @@
 // zorvak.physics.physx.PxnShape: geometry, local pose, filter data, materials,
-// offsets, flags and name of a shape.
+// offsets, flags and name of a shape, and the shape's queries in the world.
 #include "zorvak_physics_physx_PxnShape.h"
 
+#include "../binding/ShapeQueries.h"
 #include "Shapes.h"
 
 using namespace physx;
@@ -65,3 +66,29 @@ PXN_FORWARD(setFlag, PxShape, setFlag(kb::enumOf<PxShapeFlag::Enum>(flag), kb::i
 PXN_RETURN(isExclusive, jboolean, PxShape, isExclusive())
 PXN_RETURN(getName, jlong, PxShape, getName())
 PXN_FORWARD(setName, PxShape, setName(kb::ptr<const char>(name)), jlong name)
+
+// The shape in the world, placed by the actor the caller names.
+PXN_STATIC_VOID(getGlobalPose,
+                ::new (kb::ptr<void>(out)) PxTransform(kb::shapeGlobalPose(kb::ref<PxShape>(shape), kb::ref<PxRigidActor>(actor))),
+                jlong shape, jlong actor, jlong out)
+PXN_STATIC(raycast, jint,
+           kb::shapeRaycast(kb::ref<PxShape>(shape), kb::ref<PxRigidActor>(actor), kb::vec3(ox, oy, oz), kb::vec3(dx, dy, dz),
+                            maxDist, kb::flagsOf<PxHitFlags>(hitFlags), kb::countOf(maxHits), kb::ptr<PxRaycastHit>(hits)),
+           jlong shape, jlong actor, jfloat ox, jfloat oy, jfloat oz, jfloat dx, jfloat dy, jfloat dz, jfloat maxDist,
+           jshort hitFlags, jint maxHits, jlong hits)
+PXN_STATIC(overlap0, jboolean,
+           kb::shapeOverlap(kb::ref<PxShape>(shape), kb::ref<PxRigidActor>(actor), kb::ref<PxGeometry>(other),
+                            kb::ref<PxTransform>(otherPose)),
+           jlong shape, jlong actor, jlong other, jlong otherPose)
+PXN_STATIC(overlap1, jboolean,
+           kb::shapeOverlap(kb::ref<PxShape>(shape), kb::ref<PxRigidActor>(actor), kb::ref<PxGeometry>(other), PXN_POSE),
+           jlong shape, jlong actor, jlong other, PXN_POSE_ARGS)
+PXN_STATIC(sweep, jboolean,
+           kb::shapeSweep(kb::ref<PxShape>(shape), kb::ref<PxRigidActor>(actor), kb::vec3(dx, dy, dz), maxDist,
+                          kb::ref<PxGeometry>(swept), kb::ref<PxTransform>(sweptPose), kb::ref<PxSweepHit>(hit),
+                          kb::flagsOf<PxHitFlags>(hitFlags)),
+           jlong shape, jlong actor, jfloat dx, jfloat dy, jfloat dz, jfloat maxDist, jlong swept, jlong sweptPose,
+           jlong hit, jshort hitFlags)
+PXN_STATIC_VOID(getWorldBounds,
+                ::new (kb::ptr<void>(out)) PxBounds3(kb::shapeWorldBounds(kb::ref<PxShape>(shape), kb::ref<PxRigidActor>(actor), inflation)),
+                jlong shape, jlong actor, jfloat inflation, jlong out)

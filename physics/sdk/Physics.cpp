@@ -5,7 +5,9 @@
 #include "internal/Aggregates.h"
 #include "internal/Bullet.h"
 #include "internal/Materials.h"
+#include "internal/Meshes.h"
 #include "internal/Physics.h"
+#include "internal/PruningStructure.h"
 #include "internal/Shapes.h"
 
 #include <algorithm>
@@ -73,6 +75,18 @@ void Physics::release() {
         while (material->getReferenceCount() > 1) material->release();
         material->release();
     }
+    // Meshes last: shapes held references to them.
+    std::vector<PxRefCountedMesh*> meshes;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        meshes.insert(meshes.end(), mConvexMeshes.begin(), mConvexMeshes.end());
+        meshes.insert(meshes.end(), mTriangleMeshes.begin(), mTriangleMeshes.end());
+        meshes.insert(meshes.end(), mHeightFields.begin(), mHeightFields.end());
+    }
+    for (PxRefCountedMesh* mesh : meshes) {
+        while (mesh->getReferenceCount() > 1) mesh->release();
+        mesh->release();
+    }
     gPhysics.store(nullptr, std::memory_order_release);
     destroy(this);
 }
@@ -91,30 +105,95 @@ PxArticulation* Physics::createArticulation() {
     return nullptr;
 }
 
-PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const*, PxU32) {
-    PX_REPORT(eINVALID_OPERATION, "createPruningStructure: pruning structures are not available in this SDK build yet");
-    return nullptr;
+PxPruningStructure* Physics::createPruningStructure(PxRigidActor* const* actors, PxU32 count) {
+    if (actors == nullptr || count == 0) {
+        PX_REPORT(eINVALID_PARAMETER, "createPruningStructure: a pruning structure needs at least one actor");
+        return nullptr;
+    }
+    for (PxU32 i = 0; i < count; ++i)
+        if (actors[i] == nullptr || actors[i]->getScene() != nullptr) {
+            PX_REPORT(eINVALID_PARAMETER, "createPruningStructure: actor %u is null or in a scene already", i);
+            return nullptr;
+        }
+    return track(create<PruningStructure>("PxPruningStructure", actors, count));
 }
 
-PxTriangleMesh* Physics::createTriangleMesh(PxInputStream&) {
-    PX_REPORT(eINVALID_OPERATION, "createTriangleMesh: triangle meshes are not available in this SDK build yet");
-    return nullptr;
+PxTriangleMesh* Physics::createTriangleMesh(PxInputStream& stream) {
+    TriangleData data;
+    if (!readTriangles(stream, data)) return nullptr;
+    return static_cast<PxTriangleMesh*>(insertMesh(PxConcreteType::eTRIANGLE_MESH, &data));
 }
 
-PxConvexMesh* Physics::createConvexMesh(PxInputStream&) {
-    PX_REPORT(eINVALID_OPERATION, "createConvexMesh: convex meshes are not available in this SDK build yet");
-    return nullptr;
+PxConvexMesh* Physics::createConvexMesh(PxInputStream& stream) {
+    ConvexData data;
+    if (!readConvex(stream, data)) return nullptr;
+    return static_cast<PxConvexMesh*>(insertMesh(PxConcreteType::eCONVEX_MESH, &data));
 }
 
-PxHeightField* Physics::createHeightField(PxInputStream&) {
-    PX_REPORT(eINVALID_OPERATION, "createHeightField: height fields are not available in this SDK build yet");
-    return nullptr;
+PxHeightField* Physics::createHeightField(PxInputStream& stream) {
+    if (!hasModule(kHeightFields)) {
+        PX_REPORT(eINVALID_OPERATION, "createHeightField: height fields are not registered on this physics object");
+        return nullptr;
+    }
+    HeightFieldData data;
+    if (!readHeightField(stream, data)) return nullptr;
+    return static_cast<PxHeightField*>(insertMesh(PxConcreteType::eHEIGHTFIELD, &data));
 }
 
-PxBase* InsertionCallback::buildObjectFromData(PxConcreteType::Enum type, void*) {
-    PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: objects of type %d cannot be inserted in this SDK build yet",
-              static_cast<int>(type));
-    return nullptr;
+bool Physics::hasModule(Module module) const {
+    for (PxU32 i = 0; i < mModuleCount; ++i)
+        if (mModuleOrder[i] == module) return true;
+    return false;
+}
+
+PxBase* Physics::insertMesh(PxConcreteType::Enum type, void* data) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    switch (type) {
+    case PxConcreteType::eCONVEX_MESH: {
+        ConvexMesh* mesh = create<ConvexMesh>("PxConvexMesh", std::move(*static_cast<ConvexData*>(data)));
+        if (mesh) mConvexMeshes.push_back(mesh);
+        return mesh;
+    }
+    case PxConcreteType::eTRIANGLE_MESH: {
+        TriangleMesh* mesh = create<TriangleMesh>("PxTriangleMesh", std::move(*static_cast<TriangleData*>(data)));
+        if (mesh) mTriangleMeshes.push_back(mesh);
+        return mesh;
+    }
+    case PxConcreteType::eHEIGHTFIELD: {
+        if (!hasModule(kHeightFields)) {
+            PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: height fields are not registered on this physics object");
+            return nullptr;
+        }
+        HeightField* field = create<HeightField>("PxHeightField", std::move(*static_cast<HeightFieldData*>(data)));
+        if (field) mHeightFields.push_back(field);
+        return field;
+    }
+    default:
+        PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: objects of type %d cannot be built from data", int(type));
+        return nullptr;
+    }
+}
+
+template <class T>
+static void eraseEntry(std::vector<T*>& entries, PxBase& object) {
+    entries.erase(std::remove_if(entries.begin(), entries.end(), [&](T* e) { return static_cast<PxBase*>(e) == &object; }),
+                  entries.end());
+}
+
+void Physics::forgetMesh(PxBase& mesh) {
+    std::lock_guard<std::mutex> lock(mMutex);
+    eraseEntry(mConvexMeshes, mesh);
+    eraseEntry(mTriangleMeshes, mesh);
+    eraseEntry(mHeightFields, mesh);
+}
+
+PxBase* InsertionCallback::buildObjectFromData(PxConcreteType::Enum type, void* data) {
+    Physics* p = physics();
+    if (p == nullptr || data == nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "buildObjectFromData: no physics object or no data");
+        return nullptr;
+    }
+    return p->insertMesh(type, data);
 }
 
 PxU32 Physics::getNbScenes() const { return countOf(mMutex, mScenes); }

@@ -52,8 +52,23 @@ protected:
     using PxBase::PxBase;
 };
 
+// One face of a hull: the plane n·x + d = 0 with n pointing out, and the
+// face's vertex indices at mIndexBase in the mesh's index buffer.
+struct PxHullPolygon {
+    float mPlane[4];
+    PxU16 mNbVerts;
+    PxU16 mIndexBase;
+};
+static_assert(sizeof(PxHullPolygon) == 20);
+
 class PxConvexMesh : public PxRefCountedMesh {
 public:
+    virtual PxU32 getNbVertices() const = 0;
+    virtual const PxVec3* getVertices() const = 0;
+    virtual PxU32 getNbPolygons() const = 0;
+    // False, writing nothing, for an index past the last face.
+    virtual bool getPolygonData(PxU32 index, PxHullPolygon& data) const = 0;
+    virtual const PxU8* getIndexBuffer() const = 0;
     // The hull's mass at density 1, its inertia about its centre of mass and
     // that centre, all in the mesh's own frame.
     virtual void getMassInformation(float& mass, PxMat33& localInertia, PxVec3& localCenterOfMass) const = 0;

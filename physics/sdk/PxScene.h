@@ -5,7 +5,9 @@
 
 #include "PxActor.h"
 #include "PxExtensions.h"
+#include "PxGeometry.h"
 #include "PxPvd.h"
+#include "PxQueryFiltering.h"
 #include "PxSceneDesc.h"
 #include "PxShape.h"
 
@@ -137,6 +139,33 @@ public:
     virtual void processCallbacks(PxBaseTask* continuation) = 0;
     virtual void fetchResultsFinish(PxU32* errorState) = 0;
     virtual void flushSimulation(bool sendPendingReports) = 0;
+
+    // Scene queries see the current poses; during a step they wait for it to
+    // end. One hit per shape; every hit blocks unless eNO_BLOCK (or the
+    // pre-filter) says it touches; touches beyond the nearest block are
+    // dropped and the nearest that fit the buffer kept. Overlaps only touch,
+    // unless eANY_HIT asks for the first as the block.
+    virtual bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastCallback& hits,
+                         PxHitFlags hitFlags, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall,
+                         const PxQueryCache* cache) = 0;
+    virtual bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance,
+                       PxSweepCallback& hits, PxHitFlags hitFlags, const PxQueryFilterData& filterData,
+                       PxQueryFilterCallback* filterCall, const PxQueryCache* cache, float inflation) = 0;
+    virtual bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits,
+                         const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) = 0;
+    // Adds the structure's actors; a structure is added once.
+    virtual void addActors(const PxPruningStructure& structure) = 0;
+    // The query structures: their types and the rebuild hint are stored; the
+    // stand-in tests every query shape at its current pose, so there is
+    // nothing to rebuild, and flushing refreshes the static timestamp.
+    virtual PxPruningStructureType::Enum getStaticStructure() const = 0;
+    virtual PxPruningStructureType::Enum getDynamicStructure() const = 0;
+    virtual PxU32 getDynamicTreeRebuildRateHint() const = 0;
+    virtual void setDynamicTreeRebuildRateHint(PxU32 hint) = 0;
+    // Rises whenever a static actor is added, removed, moved or reshaped.
+    virtual PxU32 getSceneQueryStaticTimestamp() const = 0;
+    virtual void flushQueryUpdates() = 0;
+    virtual void forceDynamicTreeRebuild(bool rebuildStaticStructure, bool rebuildDynamicStructure) = 0;
 
     // A reader/writer lock; the file and line name the caller in reports.
     virtual void lockRead(const char* file, PxU32 line) = 0;

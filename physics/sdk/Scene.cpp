@@ -184,6 +184,8 @@ void Scene::setFilterShaderData(const void* data, PxU32 size) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::setFilterShaderData: the data and its size must be given together");
         return;
     }
+    // A running step's shader reads the copy: the new one waits for it.
+    waitIdleStep();
     const auto* bytes = static_cast<const unsigned char*>(data);
     mShaderData.assign(bytes, bytes + size);
 }
@@ -248,12 +250,15 @@ void Scene::addActors(PxActor* const* actors, PxU32 count) {
 
 void Scene::removeActor(PxActor& actor, bool wakeOnLostTouch) {
     ActorState* s = actorState(actor);
-    bool pendingAdd = false;
+    // During a step the actor's last waiting add or remove says whether it
+    // will be here at the fetch.
+    bool member = s != nullptr && s->scene == this;
     {
         std::lock_guard<std::mutex> lock(mStepMutex);
-        for (const auto& p : mPending) pendingAdd |= p.first == &actor && p.second;
+        for (const auto& p : mPending)
+            if (p.first == &actor) member = p.second;
     }
-    if (s == nullptr || (s->scene != this && !pendingAdd)) {
+    if (s == nullptr || !member) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::removeActor: the actor is not in this scene");
         return;
     }
@@ -300,7 +305,7 @@ void Scene::addAggregate(PxAggregate& aggregate) {
     for (PxActor* actor : actors) insert(*actor);
 }
 
-void Scene::removeAggregate(PxAggregate& aggregate, bool) {
+void Scene::removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) {
     auto it = std::find(mAggregates.begin(), mAggregates.end(), &aggregate);
     if (it == mAggregates.end()) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::removeAggregate: the aggregate is not in this scene");
@@ -312,7 +317,7 @@ void Scene::removeAggregate(PxAggregate& aggregate, bool) {
     std::vector<PxActor*> actors(a.getNbActors());
     actors.resize(a.getActors(actors.data(), static_cast<PxU32>(actors.size()), 0));
     for (PxActor* actor : actors)
-        if (find(*actor)) erase(*actor);
+        if (find(*actor)) erase(*actor, wakeOnLostTouch);
     a.setScene(nullptr);
 }
 

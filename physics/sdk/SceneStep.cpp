@@ -191,8 +191,9 @@ void Scene::StepTask::release() {
     {
         std::lock_guard<std::mutex> lock(scene->mStepMutex);
         scene->mRunning = false;
-        completion = scene->mPhase == Phase::kAdvancing ? scene->mCompletion : nullptr;
-        if (completion) scene->mCompletion = nullptr;
+        // Each half of a split step hands back its own completion task.
+        completion = scene->mCompletion;
+        scene->mCompletion = nullptr;
         scene->mStepDone.notify_all();
     }
     if (completion) dispatcher->submitTask(*completion);

@@ -2,6 +2,7 @@
 // Bullet collision shape of the geometry.
 #include "core/CollisionCore.h"
 #include "internal/Materials.h"
+#include "internal/Meshes.h"
 #include "internal/Physics.h"
 #include "internal/Shapes.h"
 
@@ -25,6 +26,34 @@ float boxMargin(const PxVec3& h) {
     return std::min(float(CONVEX_DISTANCE_MARGIN), 0.25f * smallest);
 }
 
+// The mesh scale as a map: scaling along the rotated axes.
+btVector3 scaled(const PxMeshScale& m, const btVector3& v) {
+    btQuaternion q = unitBt(m.rotation);
+    return quatRotate(q, quatRotate(q.inverse(), v) * toBt(m.scale));
+}
+
+bool identityRotation(const PxQuat& q) { return q.x == 0 && q.y == 0 && q.z == 0; }
+
+// A triangle mesh under a rotated scale: Bullet scales along the mesh axes
+// only, so the instance gets its own copy of the scaled vertices and BVH.
+struct MeshCopyStorage {
+    std::vector<PxVec3> vertices;
+    std::vector<PxU32> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
+    MeshCopyStorage(const TriangleData& d, const PxMeshScale& scale) : vertices(d.vertices), indices(d.indices) {
+        for (PxVec3& v : vertices) v = fromBt(scaled(scale, toBt(v)));
+        array = std::make_unique<btTriangleIndexVertexArray>(int(indices.size() / 3), reinterpret_cast<int*>(indices.data()),
+                                                             int(3 * sizeof(PxU32)), int(vertices.size()), &vertices[0].x,
+                                                             int(sizeof(PxVec3)));
+    }
+};
+
+class ScaledMeshCopy final : private MeshCopyStorage, public btBvhTriangleMeshShape {
+public:
+    ScaledMeshCopy(const TriangleData& d, const PxMeshScale& scale)
+        : MeshCopyStorage(d, scale), btBvhTriangleMeshShape(array.get(), true, true) {}
+};
+
 std::unique_ptr<btCollisionShape> bulletShapeOf(const PxGeometryHolder& g) {
     switch (g.getType()) {
     case PxGeometryType::eSPHERE:
@@ -42,11 +71,34 @@ std::unique_ptr<btCollisionShape> bulletShapeOf(const PxGeometryHolder& g) {
     case PxGeometryType::ePLANE:
         // The plane x = 0, solid on the negative side.
         return std::make_unique<btStaticPlaneShape>(btVector3(1, 0, 0), 0);
-    default:
-        // Mesh geometries reach Bullet with their cooked data; until then the
-        // compound holds an empty child so that child indices stay aligned.
-        return std::make_unique<btEmptyShape>();
+    case PxGeometryType::eCONVEXMESH: {
+        const auto& c = g.as<PxConvexMeshGeometry>();
+        auto hull = std::make_unique<btConvexHullShape>();
+        const PxVec3* v = c.convexMesh->getVertices();
+        for (PxU32 i = 0, n = c.convexMesh->getNbVertices(); i < n; ++i) hull->addPoint(scaled(c.scale, toBt(v[i])), false);
+        hull->recalcLocalAabb();
+        return hull;
     }
+    case PxGeometryType::eTRIANGLEMESH: {
+        const auto& m = g.as<PxTriangleMeshGeometry>();
+        auto* mesh = dynamic_cast<TriangleMesh*>(m.triangleMesh);
+        if (mesh == nullptr) break;
+        if (identityRotation(m.scale.rotation))
+            return std::make_unique<btScaledBvhTriangleMeshShape>(&mesh->bulletShape(), toBt(m.scale.scale));
+        return std::make_unique<ScaledMeshCopy>(mesh->data(), m.scale);
+    }
+    case PxGeometryType::eHEIGHTFIELD: {
+        const auto& h = g.as<PxHeightFieldGeometry>();
+        auto* field = dynamic_cast<HeightField*>(h.heightField);
+        if (field == nullptr) break;
+        return std::make_unique<HeightFieldShape>(*field, btVector3(h.rowScale, h.heightScale, h.columnScale));
+    }
+    default:
+        break;
+    }
+    // A mesh the stand-in did not make has no data for Bullet: the compound
+    // holds an empty child so that child indices stay aligned.
+    return std::make_unique<btEmptyShape>();
 }
 
 }  // namespace

@@ -86,6 +86,22 @@ public:
         inertia = {{i, 0, 0}, {0, i, 0}, {0, 0, i}};
         centre = {0, 0, 0};
     }
+    PxU32 getNbVertices() const override { return 8; }
+    const PxVec3* getVertices() const override { return kCorners; }
+    PxU32 getNbPolygons() const override { return 6; }
+    bool getPolygonData(PxU32 index, PxHullPolygon& data) const override {
+        if (index >= 6) return false;
+        float n[3] = {0, 0, 0};
+        n[index / 2] = index % 2 ? 1.0f : -1.0f;
+        data = PxHullPolygon{{n[0], n[1], n[2], -1.0f}, 4, PxU16(4 * index)};
+        return true;
+    }
+    const PxU8* getIndexBuffer() const override { return kFaces; }
+
+    // Corner i has x, y, z from bits 0, 1, 2; faces -x, +x, -y, +y, -z, +z.
+    static constexpr PxVec3 kCorners[8] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
+                                           {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+    static constexpr PxU8 kFaces[24] = {0, 4, 6, 2, 1, 3, 7, 5, 0, 1, 5, 4, 2, 6, 7, 3, 0, 2, 3, 1, 4, 5, 7, 6};
 };
 
 }  // namespace
@@ -180,6 +196,8 @@ PROBE(jlong, createStandInMesh)(JNIEnv*, jclass, jint geometryType) {
 PROBE(jint, meshReferenceCount)(JNIEnv*, jclass, jlong mesh) {
     return static_cast<jint>(at<PxRefCountedMesh>(mesh)->getReferenceCount());
 }
+PROBE(jint, convexVertexCount)(JNIEnv*, jclass, jlong mesh) { return jint(at<PxConvexMesh>(mesh)->getNbVertices()); }
+PROBE(jint, convexPolygonCount)(JNIEnv*, jclass, jlong mesh) { return jint(at<PxConvexMesh>(mesh)->getNbPolygons()); }
 PROBE(void, deleteStandInMesh)(JNIEnv*, jclass, jlong mesh) {
     PxRefCountedMesh* m = at<PxRefCountedMesh>(mesh);
     switch (m->getConcreteType()) {

@@ -1,5 +1,6 @@
 // Rigid bodies over Bullet: force accumulation per mode, infinite mass,
 // forces at a point, and mass properties through principal axes.
+#include "CubeHull.h"
 #include "SdkWorld.h"
 #include "sdk/core/CollisionCore.h"
 #include "sdk/core/MassProperties.h"
@@ -234,21 +235,7 @@ TEST_F(RigidBodyTest, ForceAtAPointIsAppliedWholeOrNotAtAll) {
     }
 }
 
-// A hull with the cube [-1, 1]³'s mass information.
-struct CubeHull final : PxConvexMesh {
-    CubeHull() : PxConvexMesh(PxConcreteType::eCONVEX_MESH) {}
-    void release() override {}
-    const char* getConcreteTypeName() const override { return "CubeHull"; }
-    PxU32 getReferenceCount() const override { return 1; }
-    void acquireReference() override {}
-    PxBounds3 getLocalBounds() const override { return {{-1, -1, -1}, {1, 1, 1}}; }
-    void getMassInformation(float& mass, PxMat33& inertia, PxVec3& centre) const override {
-        mass = 8;
-        float i = 16.0f / 3.0f;
-        inertia = {{i, 0, 0}, {0, i, 0}, {0, 0, i}};
-        centre = {0, 0, 0};
-    }
-};
+using test::CubeHull;
 
 TEST(MassProperties, ScaledHullIsTheBoxOfItsScale) {
     CubeHull hull;

@@ -6,8 +6,11 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 using namespace physx;
@@ -374,4 +377,134 @@ TEST_F(Scenes, NoPairDecisionOutlivesTheStep) {
     EXPECT_NEAR(rigid.getWorldTransform().getOrigin().y(), 0.5f, 0.05f);  // the compound still collides
     world.removeRigidBody(&rigid);
     world.removeCollisionObject(&floor);
+}
+
+namespace {
+
+struct CountingTask final : PxBaseTask {
+    std::atomic<int> runs{0};
+    void run() override { ++runs; }
+    const char* getName() const override { return "counting"; }
+    void release() override {}
+};
+
+}  // namespace
+
+// The split step hands each half's completion task back to the dispatcher
+// when that half is done: collide's after the collision pass, advance's after
+// the rest.
+TEST_F(Scenes, CollideAndAdvanceEachRunTheirCompletionTask) {
+    make(desc());
+    PxRigidDynamic* b = body(PxSphereGeometry(0.5f), at(0, 10, 0));
+    CountingTask collided, advanced;
+    scene->collide(1.0f / 60.0f, &collided, nullptr, 0, true);
+    EXPECT_TRUE(scene->fetchCollision(true));
+    EXPECT_EQ(collided.runs.load(), 1);
+    scene->advance(&advanced);
+    PxU32 error = 0;
+    EXPECT_TRUE(scene->fetchResults(true, &error));
+    EXPECT_EQ(collided.runs.load(), 1);
+    EXPECT_EQ(advanced.runs.load(), 1);
+    b->release();
+}
+
+namespace {
+
+std::atomic<bool> gShaderEntered{false};
+std::atomic<PxU32> gShaderSaw{0};
+
+// Stays in the shader long enough for the caller to write new data.
+PxFilterFlags slowDataReader(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
+                             PxPairFlags& pairFlags, const void* data, PxU32 size) {
+    gShaderEntered = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    PxU32 word = 0;
+    if (size >= 4) std::memcpy(&word, data, 4);
+    gShaderSaw = word;
+    pairFlags = PxPairFlags(PxU16(PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eDETECT_DISCRETE_CONTACT));
+    return PxFilterFlags();
+}
+
+}  // namespace
+
+// New shader data written while a worker runs the step takes effect after
+// it: the running shader keeps reading the copy it was given.
+TEST_F(Scenes, ShaderDataWrittenDuringAStepLeavesTheRunningShaderItsCopy) {
+    PxDefaultCpuDispatcher* worker = PxDefaultCpuDispatcherCreate(1, nullptr);
+    const PxU32 before = 0x11111111u;
+    const PxU32 after[4] = {0x22222222u, 0x22222222u, 0x22222222u, 0x22222222u};
+    PxSceneDesc d = desc(&slowDataReader);
+    d.cpuDispatcher = worker;
+    d.filterShaderData = &before;
+    d.filterShaderDataSize = 4;
+    make(d);
+    PxRigidStatic* g = ground();
+    PxRigidDynamic* b = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f, 0));
+    gShaderEntered = false;
+    scene->simulate(1.0f / 60.0f, nullptr, nullptr, 0, true);
+    for (int i = 0; i < 2000 && !gShaderEntered; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(gShaderEntered.load());
+    scene->setFilterShaderData(after, sizeof after);
+    PxU32 error = 0;
+    EXPECT_TRUE(scene->fetchResults(true, &error));
+    EXPECT_EQ(gShaderSaw.load(), before);
+    ASSERT_EQ(scene->getFilterShaderDataSize(), sizeof after);
+    EXPECT_EQ(std::memcmp(scene->getFilterShaderData(), after, sizeof after), 0);
+    b->release();
+    g->release();
+    scene->release();
+    scene = nullptr;
+    worker->release();
+}
+
+// Removing an aggregate wakes what rested on its members only when asked,
+// as removing an actor does.
+TEST_F(Scenes, RemovingAnAggregateWakesWhatRestsOnItWhenAsked) {
+    make(desc());
+    PxRigidStatic* g = ground();
+    for (bool wake : {true, false}) {
+        SCOPED_TRACE(wake);
+        PxAggregate* aggregate = physics->createAggregate(1, false);
+        PxRigidDynamic* support = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f, 0));
+        scene->removeActor(*support, false);
+        aggregate->addActor(*support);
+        scene->addAggregate(*aggregate);
+        PxRigidDynamic* top = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 1.5f, 0));
+        steps(180);
+        ASSERT_TRUE(top->isSleeping());
+        scene->removeAggregate(*aggregate, wake);
+        steps(30);
+        EXPECT_EQ(top->getGlobalPose().p.y < 1.2f, wake) << "falls once woken";
+        top->release();
+        support->release();
+        aggregate->release();
+    }
+    g->release();
+}
+
+// During a step, adds and removes wait for the fetch; a second removal of
+// the same actor is as wrong as it is between steps: one report, no change.
+TEST_F(Scenes, AnActorRemovedTwiceDuringAStepIsReportedOnce) {
+    make(desc());
+    PxRigidDynamic* b = body(PxSphereGeometry(0.5f), at(0, 10, 0));
+    PxRigidDynamic* c = physics->createRigidDynamic(at(5, 10, 0));
+    scene->simulate(1.0f / 60.0f, nullptr, nullptr, 0, true);
+    const std::size_t before = reports.codes.size();
+    scene->removeActor(*b, false);
+    EXPECT_EQ(reports.codes.size(), before);
+    scene->removeActor(*b, false);
+    EXPECT_EQ(reports.codes.size(), before + 1);
+    // Added and removed within the step: removing it again is wrong too.
+    scene->addActor(*c);
+    scene->removeActor(*c, false);
+    EXPECT_EQ(reports.codes.size(), before + 1);
+    scene->removeActor(*c, false);
+    EXPECT_EQ(reports.codes.size(), before + 2);
+    PxU32 error = 0;
+    EXPECT_TRUE(scene->fetchResults(true, &error));
+    EXPECT_EQ(scene->getNbActors(PxActorTypeFlags(PxActorTypeFlag::eRIGID_DYNAMIC)), 0u);
+    EXPECT_EQ(b->getScene(), nullptr);
+    EXPECT_EQ(c->getScene(), nullptr);
+    b->release();
+    c->release();
 }

@@ -76,6 +76,11 @@ public:
     void forgetMaterial(PxMaterial& material);
     void forgetShape(PxShape& shape);
     void forgetScene(PxScene& scene);
+    // Meshes: made from cooked data (by stream or insertion), registered, and
+    // forgotten when their last reference goes.
+    PxBase* insertMesh(PxConcreteType::Enum type, void* data);
+    void forgetMesh(PxBase& mesh);
+    bool hasModule(Module module) const;
     // Actors and aggregates that end with the physics object unless released first.
     void addObject(PxBase& object);
     void forgetObject(PxBase& object);

@@ -143,6 +143,23 @@ public:
     void fetchResultsFinish(PxU32* errorState) override;
     void flushSimulation(bool sendPendingReports) override;
 
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastCallback& hits,
+                 PxHitFlags hitFlags, const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall,
+                 const PxQueryCache* cache) override;
+    bool sweep(const PxGeometry& geometry, const PxTransform& pose, const PxVec3& unitDir, float distance,
+               PxSweepCallback& hits, PxHitFlags hitFlags, const PxQueryFilterData& filterData,
+               PxQueryFilterCallback* filterCall, const PxQueryCache* cache, float inflation) override;
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hits,
+                 const PxQueryFilterData& filterData, PxQueryFilterCallback* filterCall) override;
+    void addActors(const PxPruningStructure& structure) override;
+    PxPruningStructureType::Enum getStaticStructure() const override { return mDesc.staticStructure; }
+    PxPruningStructureType::Enum getDynamicStructure() const override { return mDesc.dynamicStructure; }
+    PxU32 getDynamicTreeRebuildRateHint() const override { return mDesc.dynamicTreeRebuildRateHint; }
+    void setDynamicTreeRebuildRateHint(PxU32 hint) override;
+    PxU32 getSceneQueryStaticTimestamp() const override;
+    void flushQueryUpdates() override { getSceneQueryStaticTimestamp(); }
+    void forceDynamicTreeRebuild(bool, bool) override { getSceneQueryStaticTimestamp(); }
+
     void lockRead(const char*, PxU32) override { mLock.lock_shared(); }
     void unlockRead() override { mLock.unlock_shared(); }
     void lockWrite(const char*, PxU32) override { mLock.lock(); }
@@ -231,6 +248,9 @@ private:
     // Takes a body out of Bullet for good, reports it and sets the error state.
     void freeze(Entry& e, const char* why);
     bool sane(Entry& e, const PxTransform& pose);
+    // Every query shape that the filter passes, at its current world pose.
+    template <class Visit>
+    void forQueryShapes(const PxQueryFilterData& filterData, Visit&& visit);
 
 public:
     PxU32 mNewPairs = 0, mLostPairs = 0;
@@ -272,6 +292,10 @@ private:
     std::vector<PxActor*> mWakeOnRemove;
 
     std::atomic<bool> mInStep{false};
+    // The static timestamp and the fingerprint of the statics it was taken of.
+    mutable std::mutex mQueryMutex;
+    mutable PxU32 mStaticStamp = 0;
+    mutable std::uint64_t mStaticPrint = 1469598103934665603ull;  // no statics
     std::shared_mutex mLock;
 };
 

@@ -71,4 +71,25 @@ public final class PxnScene {
     public static native void lockWrite(long scene, long file, int line);
     public static native void unlockRead(long scene);
     public static native void unlockWrite(long scene);
+
+    // Scene queries into the hit buffers of PhysXUtil; the filter data is the four words and the query flags.
+    public static native boolean raycast(long scene, float ox, float oy, float oz, float dx, float dy, float dz,
+                                         float distance, long hitBuffer, short hitFlags, int word0, int word1,
+                                         int word2, int word3, short queryFlags, long filterCallback, long cache);
+    public static native boolean sweep(long scene, long geometry, float px, float py, float pz, float qx, float qy,
+                                       float qz, float qw, float dx, float dy, float dz, float distance,
+                                       long hitBuffer, short hitFlags, int word0, int word1, int word2, int word3,
+                                       short queryFlags, long filterCallback, long cache, float inflation);
+    public static native boolean overlap(long scene, long geometry, float px, float py, float pz, float qx,
+                                         float qy, float qz, float qw, long hitBuffer, int word0, int word1,
+                                         int word2, int word3, short queryFlags, long filterCallback);
+    public static native void addActors1(long scene, long pruningStructure);
+    public static native int getStaticStructure(long scene);
+    public static native int getDynamicStructure(long scene);
+    public static native int getDynamicTreeRebuildRateHint(long scene);
+    public static native void setDynamicTreeRebuildRateHint(long scene, int hint);
+    public static native int getSceneQueryStaticTimestamp(long scene);
+    public static native void flushQueryUpdates(long scene);
+    public static native void forceDynamicTreeRebuild(long scene, boolean rebuildStaticStructure,
+                                                      boolean rebuildDynamicStructure);
 }

@@ -45,4 +45,15 @@ public final class PxnShape {
     public static native boolean isExclusive(long shape);
     public static native long getName(long shape);
     public static native void setName(long shape, long name);
+
+    // The shape placed in the world by the given actor (its global pose composed with the shape's local pose).
+    public static native void getGlobalPose(long shape, long actor, long out);
+    public static native int raycast(long shape, long actor, float ox, float oy, float oz, float dx, float dy,
+                                     float dz, float maxDist, short hitFlags, int maxHits, long hits);
+    public static native boolean overlap0(long shape, long actor, long other, long otherPose);
+    public static native boolean overlap1(long shape, long actor, long other, float px, float py, float pz, float qx,
+                                          float qy, float qz, float qw);
+    public static native boolean sweep(long shape, long actor, float dx, float dy, float dz, float maxDist,
+                                       long swept, long sweptPose, long hit, short hitFlags);
+    public static native void getWorldBounds(long shape, long actor, float inflation, long out);
 }

@@ -343,4 +343,52 @@ class PhysXUtilTest {
         }
         assertNull(weak.get());
     }
+
+    /** A fresh hit reads: no actor or shape, face 0xFFFFFFFF, no flags, zero vectors, distance the largest float. */
+    static void assertClearedHit(long hit, int size) {
+        var u = NativeMemory.UNSAFE;
+        assertEquals(0L, u.getLong(hit));
+        assertEquals(0L, u.getLong(hit + 8));
+        assertEquals(0xFFFFFFFF, u.getInt(hit + 16));
+        if (size == 64) {
+            assertEquals(0, u.getShort(hit + 24));
+            for (int o = 28; o < 52; o += 4) assertEquals(0, u.getInt(hit + o), "byte " + o);
+            assertEquals(0x7F7FFFFF, u.getInt(hit + 52));
+            assertEquals(0L, u.getLong(hit + 56));
+        }
+    }
+
+    @Test
+    void hitBuffersStartEmptyWithClearedTouches() {
+        long raycast = PhysXUtil.createRaycastBuffer(4);
+        long sweep = PhysXUtil.createSweepBuffer(3);
+        long overlap = PhysXUtil.createOverlapBuffer(2);
+        long empty = PhysXUtil.createRaycastBuffer(0);
+        long none = PhysXUtil.createOverlapBuffer(-1);
+        try {
+            assertEquals(0L, PhysXUtil.getRaycastCallbackBlockHandle(raycast));
+            assertEquals(0L, PhysXUtil.getSweepCallbackBlockHandle(sweep));
+            assertEquals(0L, PhysXUtil.getOverlapCallbackBlockHandle(overlap));
+            assertEquals(0, PhysXUtil.getRaycastCallbackTouchesCount(raycast));
+            assertEquals(0, PhysXUtil.getSweepCallbackTouchesCount(sweep));
+            assertEquals(0, PhysXUtil.getOverlapCallbackTouchesCount(overlap));
+            long touches = PhysXUtil.getRaycastCallbackTouchesHandle(raycast);
+            for (int i = 0; i < 4; i++) assertClearedHit(touches + 64L * i, 64);
+            touches = PhysXUtil.getSweepCallbackTouchesHandle(sweep);
+            for (int i = 0; i < 3; i++) assertClearedHit(touches + 64L * i, 64);
+            touches = PhysXUtil.getOverlapCallbackTouchesHandle(overlap);
+            for (int i = 0; i < 2; i++) assertClearedHit(touches + 32L * i, 32);
+            // Capacity 0 is an empty allocation; a negative one is no array at all.
+            assertNotEquals(0L, PhysXUtil.getRaycastCallbackTouchesHandle(empty));
+            assertEquals(0L, PhysXUtil.getOverlapCallbackTouchesHandle(none));
+            assertEquals(0, PhysXUtil.getOverlapCallbackTouchesCount(none));
+        } finally {
+            PhysXUtil.deleteRaycastCallback(raycast);
+            PhysXUtil.deleteSweepCallback(sweep);
+            PhysXUtil.deleteOverlapCallback(overlap);
+            // The raycast and sweep buffers share one layout: either delete serves.
+            PhysXUtil.deleteSweepCallback(empty);
+            PhysXUtil.deleteOverlapCallback(none);
+        }
+    }
 }

@@ -46,7 +46,8 @@ class PxnPhysicsTest {
     }
 
     @Test
-    void objectsOfLaterSubsystemsAreRefusedWithAReport() {
+    void objectsOfLaterSubsystemsAndBadInputAreRefusedWithAReport() {
+        // The stream holds zeros, no cooked mesh: each mesh reader refuses it.
         try (TestWorld w = new TestWorld(); NativeMemory block = NativeMemory.allocate(304)) {
             long stream = KinebridgeNative.createDefaultMemoryInputData(block.address(), 304);
             long a0 = PxnPhysics.createRigidDynamic1(w.physics, 0, 0, 0, 0, 0, 0, 1);
@@ -54,7 +55,7 @@ class PxnPhysicsTest {
             long[] results = {
                 PxnPhysics.createScene(w.physics, block.address()),
                 PxnPhysics.createArticulation(w.physics),
-                PxnPhysics.createPruningStructure(w.physics, block.address(), 1),
+                PxnPhysics.createPruningStructure(w.physics, block.address(), 0),  // no actors
                 PxnPhysics.createConstraint(w.physics, a0, a0, block.address(), block.address(), 16),  // the same actor twice
                 PxnPhysics.createTriangleMesh(w.physics, stream),
                 PxnPhysics.createConvexMesh(w.physics, stream),

@@ -312,4 +312,41 @@ class PxnShapeTest {
         assertEquals(0, PxnPhysics.getNbShapes(w.physics));
         assertEquals(1, PxnMaterial.getReferenceCount(material));  // the shape's reference went with it
     }
+
+    @Test
+    void shapeInTheWorldByTheNamedActor() {
+        long sphere = KinebridgeNative.createGeometrySphere(1);
+        long other = PxnPhysics.createRigidDynamic1(w.physics, 0, 5, 0, 0, 0, 0, 1);
+        long ball = PxnRigidActor.createExclusiveShape0(other, sphere, material, SIM_QUERY_VIS);
+        PxnShape.setLocalPose1(ball, 1, 0, 0, 0, 0, 0, 1);
+        float h = (float) Math.sqrt(0.5);
+        try (NativeMemory out = NativeMemory.allocate(28); NativeMemory hits = NativeMemory.allocate(64);
+             NativeMemory pose = NativeMemory.allocate(28)) {
+            PxnShape.getWorldBounds(ball, other, 1, out.address());
+            assertArrayEquals(new float[] {0, 4, -1, 2, 6, 1}, out.getFloats(0, 6));
+            // A quarter turn of the actor about y carries local (1, 0, 0) to (0, 0, -1).
+            PxnRigidActor.setGlobalPose1(other, 0, 5, 0, 0, h, 0, h, true);
+            PxnShape.getGlobalPose(ball, other, out.address());
+            assertArrayEquals(new float[] {0, h, 0, h, 0, 5, -1}, out.getFloats(0, 7), 1e-6f);
+            // The actor given places the shape, whichever actor holds it.
+            PxnShape.getGlobalPose(ball, actor, out.address());
+            assertArrayEquals(new float[] {0, 0, 0, 1, 1, 0, 0}, out.getFloats(0, 7));
+
+            assertEquals(1, PxnShape.raycast(ball, other, 0, 10, -1, 0, -1, 0, 20, (short) 0x407, 1, hits.address()));
+            assertEquals(4f, hits.getFloat(52), 1e-5f);
+            assertTrue(PxnShape.overlap1(ball, other, box, 0, 5, -2.9f, 0, 0, 0, 1));  // the box reaches z = 0.1
+            assertFalse(PxnShape.overlap1(ball, other, box, 0, 5, -5.5f, 0, 0, 0, 1));
+            pose.putFloats(0, new float[] {0, 0, 0, 1, 0, 5, -5.5f});
+            assertFalse(PxnShape.overlap0(ball, other, box, pose.address()));
+            // The caller's box (half extents 1, 2, 3) is swept onto the shape: it stops 0.5 along +z.
+            assertTrue(PxnShape.sweep(ball, other, 0, 0, 1, 10, box, pose.address(), hits.address(), (short) 0x407));
+            assertEquals(0.5f, hits.getFloat(52), 1e-4f);
+            assertEquals(-1f, hits.getFloat(48), 1e-3f);
+            hits.checkGuards();
+            out.checkGuards();
+        }
+        PxnActor.release(other);
+        KinebridgeNative.deleteGeometry(sphere);
+        assertEquals(0, w.reports());
+    }
 }

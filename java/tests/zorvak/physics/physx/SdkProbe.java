@@ -47,6 +47,8 @@ final class SdkProbe {
     static native long createStandInMesh(int geometryType);
     static native int meshReferenceCount(long mesh);
     static native void deleteStandInMesh(long mesh);
+    static native int convexVertexCount(long convexMesh);
+    static native int convexPolygonCount(long convexMesh);
 
     static native int physicsModuleCount(long physics);
     static native int physicsModuleAt(long physics, int index);
