@@ -15,12 +15,12 @@ struct DensityGrid {
     std::int16_t* pNormalsY;
     std::int16_t* pNormalsZ;
     std::uint8_t* pBlockIds;
-    std::uint32_t* pColors;  // may be null: the grid has no colours
+    std::uint32_t* pColors; // may be null: the grid has no colours
     std::int32_t width;
     std::int32_t height;
     std::int32_t depth;
     std::int32_t densitiesStride;
-    std::int32_t normalsStride;  // shared by the three normal arrays
+    std::int32_t normalsStride; // shared by the three normal arrays
     std::int32_t blockIdsStride;
     std::int32_t colorsStride;
 };

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format
     libsimpleini-dev libicu-dev
     voro++-dev voro++
     libstb-dev

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test through CTest, pass by
 # pass, and stops at the first pass that fails:
+#   0. the format check of the voxel library's C++ (scripts/check-format.sh);
 #   1. release build (build/): C++ and Java tests, the launcher's whole runs,
 #      each benchmark program once, the export check;
 #   2. the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -18,12 +19,15 @@ FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 # The ThreadSanitizer pass: the programs that hold tests starting threads, and
 # those tests (suites named *Threads, and the CPU dispatcher's).
 THREAD_TEST_TARGETS=(ostremar_meshing_threads_tests kinebridge_sdk_tests)
-THREAD_TESTS='^(kinebridge\.)?([A-Za-z]*Threads|CpuDispatcher)'
+THREAD_TESTS='^(kinebridge\.|ostremar\.)?([A-Za-z]*Threads|CpuDispatcher)'
 
 bash scripts/install-deps.sh
 
 started=$SECONDS
 pass_done() { echo "== $1 passed in $((SECONDS - started)) s"; started=$SECONDS; }
+
+bash scripts/check-format.sh
+pass_done "format"
 
 BUILD_DIR=$BUILD_DIR JOBS=$JOBS CMAKE_ARGS="-DZORVAK_WERROR=ON" bash scripts/build.sh
 bash scripts/check-exports.sh "$BUILD_DIR"

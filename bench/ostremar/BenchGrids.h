@@ -19,10 +19,14 @@ enum class Kind { Empty, Sphere, Terrain, AllActive };
 
 inline const char* name(Kind k) {
     switch (k) {
-    case Kind::Empty: return "empty";
-    case Kind::Sphere: return "sphere";
-    case Kind::Terrain: return "terrain";
-    case Kind::AllActive: return "all_active";
+    case Kind::Empty:
+        return "empty";
+    case Kind::Sphere:
+        return "sphere";
+    case Kind::Terrain:
+        return "terrain";
+    case Kind::AllActive:
+        return "all_active";
     }
     return "";
 }
@@ -58,7 +62,8 @@ inline Grid make(Kind kind, int size = 33, bool withColors = false, bool bands =
                 size_t i = (size_t(x) * size + z) * size + y;
                 double nx = 0, ny = 1, nz = 0, inside = -1;
                 switch (kind) {
-                case Kind::Empty: break;
+                case Kind::Empty:
+                    break;
                 case Kind::Sphere: {
                     double dx = x - c, dy = y - c, dz = z - c, d = std::sqrt(dx * dx + dy * dy + dz * dz) + 1e-9;
                     inside = radius - d;
@@ -66,15 +71,20 @@ inline Grid make(Kind kind, int size = 33, bool withColors = false, bool bands =
                     break;
                 }
                 case Kind::Terrain: {
-                    double h = size * 0.5 + 4.0 * std::sin(x * 0.31) * std::cos(z * 0.23) + 2.0 * std::sin((x + z) * 0.71);
+                    double h =
+                        size * 0.5 + 4.0 * std::sin(x * 0.31) * std::cos(z * 0.23) + 2.0 * std::sin((x + z) * 0.71);
                     inside = h - y;
-                    double gx = -(4.0 * 0.31 * std::cos(x * 0.31) * std::cos(z * 0.23) + 2.0 * 0.71 * std::cos((x + z) * 0.71));
-                    double gz = -(-4.0 * 0.23 * std::sin(x * 0.31) * std::sin(z * 0.23) + 2.0 * 0.71 * std::cos((x + z) * 0.71));
+                    double gx =
+                        -(4.0 * 0.31 * std::cos(x * 0.31) * std::cos(z * 0.23) + 2.0 * 0.71 * std::cos((x + z) * 0.71));
+                    double gz = -(-4.0 * 0.23 * std::sin(x * 0.31) * std::sin(z * 0.23) +
+                                  2.0 * 0.71 * std::cos((x + z) * 0.71));
                     double len = std::sqrt(gx * gx + 1 + gz * gz);
                     nx = -gx / len, ny = 1 / len, nz = -gz / len;
                     break;
                 }
-                case Kind::AllActive: inside = ((x + y + z) & 1) ? 1 : -1; break;
+                case Kind::AllActive:
+                    inside = ((x + y + z) & 1) ? 1 : -1;
+                    break;
                 }
                 g.densities[i] = densityFromDistance(inside);
                 g.normalsX[i] = std::int16_t(std::lround(nx * 32767));
@@ -83,8 +93,19 @@ inline Grid make(Kind kind, int size = 33, bool withColors = false, bool bands =
                 const std::uint8_t band = bands ? std::uint8_t(1 + std::min(2, 3 * y / size)) : 1;
                 g.blockIds[i] = inside >= 0 ? band : 0;
             }
-    g.grid = DensityGrid{g.densities.data(), g.normalsX.data(), g.normalsY.data(), g.normalsZ.data(), g.blockIds.data(),
-                         withColors ? g.colors.data() : nullptr, size, size, size, size, size, size, size};
+    g.grid = DensityGrid{g.densities.data(),
+                         g.normalsX.data(),
+                         g.normalsY.data(),
+                         g.normalsZ.data(),
+                         g.blockIds.data(),
+                         withColors ? g.colors.data() : nullptr,
+                         size,
+                         size,
+                         size,
+                         size,
+                         size,
+                         size,
+                         size};
     return g;
 }
 

@@ -3,6 +3,7 @@
 // Run: build/bench/bench_block_views [--benchmark_filter=...]; the items per
 // second column is cells (or create/destroy pairs) per second.
 #include "Population/MeshingContexts.h"
+#include "Population/ViewFactories.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,7 +16,7 @@ namespace {
 using namespace Ostrem;
 
 struct Contexts {
-    Contexts() { initMeshingContexts(); }
+    Contexts() { initMeshing(); }
     ~Contexts() { releaseMeshingContexts(); }
 };
 
@@ -43,8 +44,7 @@ std::vector<std::uint8_t>& terrainBlocks() {
         std::mt19937 rng(4);
         for (int x = 0; x < 32; ++x)
             for (int z = 0; z < 32; ++z)
-                for (int y = 0; y < 32; ++y)
-                    b[(x * 32 + z) * 32 + y] = y < 12 + (x + z) % 9 ? (rng() % 50 ? 1 : 7) : 0;
+                for (int y = 0; y < 32; ++y) b[(x * 32 + z) * 32 + y] = y < 12 + (x + z) % 9 ? (rng() % 50 ? 1 : 7) : 0;
         return b;
     }();
     return blocks;

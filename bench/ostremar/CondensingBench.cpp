@@ -4,6 +4,7 @@
 // Run: build/bench/bench_condensing [--benchmark_filter=...]; items per second
 // is blocks (condensing) or output cells (synthesis) per second.
 #include "Population/VoxelCondensing.h"
+#include "Population/ViewFactories.h"
 #include "Population/VoxelSynthesisCache.h"
 
 #include <benchmark/benchmark.h>
@@ -17,7 +18,7 @@ namespace {
 using namespace Ostrem;
 
 struct Contexts {
-    Contexts() { initMeshingContexts(); }
+    Contexts() { initMeshing(); }
     ~Contexts() { releaseMeshingContexts(); }
 };
 

@@ -24,8 +24,8 @@ struct BenchGrid {
                               nz = densities;
     std::vector<std::uint8_t> ids = std::vector<std::uint8_t>(kCells);
     std::vector<std::uint32_t> colors = std::vector<std::uint32_t>(kCells);
-    DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(),
-                     kWidth, kHeight, kDepth, kHeight, kHeight, kHeight, kHeight};
+    DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(), kWidth,
+                     kHeight,          kDepth,    kHeight,   kHeight,   kHeight,    kHeight};
 };
 
 void BM_FillAll(benchmark::State& state) {
@@ -100,8 +100,8 @@ void BM_FillTriMapDistortedPlane(benchmark::State& state) {
         cDx[i] = 0.02f * std::cos(0.05f * i);
         cDy[i] = 0.02f * std::cos(0.05f * i);
     }
-    const TriMap maps{a.data(), aDz.data(), aDy.data(), b.data(), bDx.data(), bDz.data(),
-                      c.data(), cDx.data(), cDy.data()};
+    const TriMap maps{a.data(),   aDz.data(), aDy.data(), b.data(),  bDx.data(),
+                      bDz.data(), c.data(),   cDx.data(), cDy.data()};
     const float band = float(state.range(0));
     for (auto _ : state) {
         benchmark::DoNotOptimize(fillTriMapDistortedPlane(g.grid, maps, 16.0f, band, kMaterials));

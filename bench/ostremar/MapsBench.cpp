@@ -52,10 +52,16 @@ void BM_Triad(benchmark::State& state) {
         float* pa = a.data();
         const float* pb = b.data();
         const float* pc = c.data();
-        // 4 lanes, 16 elements a step: the same loads and stores the kernels issue.
-        for (std::size_t k = 0; k < n; k += 16)
-            for (std::size_t q = 0; q < 16; q += 4)
-                (Float4::loadu(pb + k + q) + Float4::splat(s) * Float4::loadu(pc + k + q)).storeu(pa + k + q);
+        // 4 lanes, 16 elements a step, written out as the kernels' blocks are:
+        // the same loads and stores the kernels issue.
+        const Float4 scale = Float4::splat(s);
+        auto quad = [&](std::size_t k) { (Float4::loadu(pb + k) + scale * Float4::loadu(pc + k)).storeu(pa + k); };
+        for (std::size_t k = 0; k < n; k += 16) {
+            quad(k);
+            quad(k + 4);
+            quad(k + 8);
+            quad(k + 12);
+        }
         benchmark::DoNotOptimize(pa);
         benchmark::ClobberMemory();
     }
@@ -73,9 +79,14 @@ void BM_TriadTimes(benchmark::State& state) {
         float* pa = a.data();
         const float* pb = b.data();
         const float* pc = c.data();
-        for (std::size_t k = 0; k < n; k += 16)
-            for (std::size_t q = 0; q < 16; q += 4)
-                (Float4::loadu(pb + k + q) + Float4::splat(s) * Float4::loadu(pc + k + q)).storeu(pa + k + q);
+        const Float4 scale = Float4::splat(s);
+        auto quad = [&](std::size_t k) { (Float4::loadu(pb + k) + scale * Float4::loadu(pc + k)).storeu(pa + k); };
+        for (std::size_t k = 0; k < n; k += 16) {
+            quad(k);
+            quad(k + 4);
+            quad(k + 8);
+            quad(k + 12);
+        }
         benchmark::DoNotOptimize(pa);
         benchmark::ClobberMemory();
     }
@@ -95,8 +106,7 @@ void BM_Add(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * maps.elements());
 }
 
-template <void (*Kernel)(MapShape, FloatMap2d, FloatMap2d, FloatMap2d, bool)>
-void BM_Binary(benchmark::State& state) {
+template <void (*Kernel)(MapShape, FloatMap2d, FloatMap2d, FloatMap2d, bool)> void BM_Binary(benchmark::State& state) {
     Maps maps(int(state.range(0)), state.range(1) != 0, 3);
     for (auto _ : state) {
         Kernel(maps.shape(), maps.map(0), maps.map(1), maps.map(2), false);
@@ -118,8 +128,7 @@ void BM_Lerp(benchmark::State& state) {
 void sizes(benchmark::internal::Benchmark* b) {
     b->ArgNames({"side", "strided"});
     for (int side : {256, 1024})
-        for (int padded : {0, 1})
-            b->Args({side, padded});
+        for (int padded : {0, 1}) b->Args({side, padded});
 }
 
 BENCHMARK(BM_Add)->Apply(sizes);
@@ -132,8 +141,7 @@ constexpr float kPowers[] = {0.5f, 2.0f, 7.0f, 16.0f, 2.5f};
 
 void powers(benchmark::internal::Benchmark* b) {
     b->ArgName("p_index");
-    for (int k = 0; k < int(std::size(kPowers)); ++k)
-        b->Arg(k);
+    for (int k = 0; k < int(std::size(kPowers)); ++k) b->Arg(k);
 }
 
 void BM_PowFloats(benchmark::State& state) {
@@ -156,8 +164,7 @@ void BM_PowfPerElement(benchmark::State& state) {
     for (auto _ : state) {
         const float* in = maps.storage[0].data();
         float* out = maps.storage[1].data();
-        for (std::int64_t k = 0; k < maps.elements(); ++k)
-            out[k] = powf(in[k], p);
+        for (std::int64_t k = 0; k < maps.elements(); ++k) out[k] = powf(in[k], p);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * maps.elements());
@@ -196,7 +203,8 @@ struct Triples {
     Maps maps;
     explicit Triples(int side, int count) : maps(side, false, 3 * count) {}
     ValsGrads2d triple(int t) {
-        return {maps.storage[3 * t].data(), maps.storage[3 * t + 1].data(), maps.storage[3 * t + 2].data(), maps.stride};
+        return {maps.storage[3 * t].data(), maps.storage[3 * t + 1].data(), maps.storage[3 * t + 2].data(),
+                maps.stride};
     }
 };
 
@@ -218,10 +226,12 @@ void runTriples(benchmark::State& state, int triples, std::int64_t bytesPerEleme
 }
 
 void BM_MulD(benchmark::State& state) {
-    runTriples(state, 3, 36, [](Triples& t) { mulFloatsD(t.maps.shape(), t.triple(0), t.triple(1), t.triple(2), false); });
+    runTriples(state, 3, 36,
+               [](Triples& t) { mulFloatsD(t.maps.shape(), t.triple(0), t.triple(1), t.triple(2), false); });
 }
 void BM_DivD(benchmark::State& state) {
-    runTriples(state, 3, 36, [](Triples& t) { divFloatsD(t.maps.shape(), t.triple(0), t.triple(1), t.triple(2), false); });
+    runTriples(state, 3, 36,
+               [](Triples& t) { divFloatsD(t.maps.shape(), t.triple(0), t.triple(1), t.triple(2), false); });
 }
 void BM_LerpD(benchmark::State& state) {
     runTriples(state, 4, 48, [](Triples& t) {
@@ -229,7 +239,8 @@ void BM_LerpD(benchmark::State& state) {
     });
 }
 void BM_SminD(benchmark::State& state) {
-    runTriples(state, 3, 36, [](Triples& t) { sminFloatsD(t.maps.shape(), t.triple(0), t.triple(1), 0.25f, t.triple(2), false); });
+    runTriples(state, 3, 36,
+               [](Triples& t) { sminFloatsD(t.maps.shape(), t.triple(0), t.triple(1), 0.25f, t.triple(2), false); });
 }
 BENCHMARK(BM_MulD)->Apply(derivativeSides);
 BENCHMARK(BM_DivD)->Apply(derivativeSides);
@@ -271,7 +282,10 @@ void BM_PowFloatsD(benchmark::State& state) {
     const float p = kDerivativePowers[state.range(0)];
     state.SetLabel("p = " + std::to_string(p));
     runTriples(
-        state, 2, 24, [p](Triples& t) { powFloatsD(t.maps.shape(), t.triple(0), t.triple(1), 0, p, {1, 0, 1, 0}); },
+        state, 2, 24,
+        [p](Triples& t) {
+            powFloatsD(t.maps.shape(), t.triple(0), t.triple(1), 0, p, {1, 0, 1, 0});
+        },
         kLarge);
 }
 BENCHMARK(BM_PowFloatsD)->ArgName("p_index")->Arg(0)->Arg(1);

@@ -27,8 +27,7 @@ struct PaintMaps {
     std::vector<ColorWord> colors;
 
     PaintMaps() : values(std::size_t(kSide) * kSide), materials(values.size()), colors(values.size()) {
-        for (std::size_t k = 0; k < values.size(); ++k)
-            values[k] = float((k * 7) % 101) * 0.01f - 0.25f;
+        for (std::size_t k = 0; k < values.size(); ++k) values[k] = float((k * 7) % 101) * 0.01f - 0.25f;
     }
     static MapShape shape() { return {kSide, kSide}; }
     // The same number of samples (to within a row) in rows of the given width.
@@ -121,8 +120,7 @@ void BM_PaintSelection(benchmark::State& state) {
                        9,
                        0x10203000u,
                        0x40506000u};
-    if (test == SelectionTest::AboveThreshold)
-        call.tests[0] = 0.3f;
+    if (test == SelectionTest::AboveThreshold) call.tests[0] = 0.3f;
     if (test == SelectionTest::AboveSlope || test == SelectionTest::AboveSlopeInRange) {
         call.pValsDx = dx.data();
         call.pValsDy = dy.data();

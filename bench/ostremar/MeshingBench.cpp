@@ -60,8 +60,7 @@ void marchingCubesSeparate(benchmark::State& state, Kind kind, bool split, bool 
     std::vector<MeshVertex> out1(split ? size_t(15 * g.cells()) : 0), out2(out1.size());
     MeshExtractionResult result;
     // The triangles of one call, from the plain extraction of the same grid.
-    const std::int64_t trianglesPerCall =
-        createMarchingCubesMesh(g.grid, 32767, 1, 2, 0, 0, 0, out0.data(), &result);
+    const std::int64_t trianglesPerCall = createMarchingCubesMesh(g.grid, 32767, 1, 2, 0, 0, 0, out0.data(), &result);
     std::int64_t records = 0, triangles = 0;
     for (auto _ : state) {
         createMarchingCubesMeshSeparate(g.grid, 32767, 1, 2, 0, 0, 0, out0.data(), split ? out1.data() : nullptr,
@@ -75,10 +74,10 @@ void marchingCubesSeparate(benchmark::State& state, Kind kind, bool split, bool 
     state.counters["triangles"] = benchmark::Counter(double(triangles), benchmark::Counter::kIsRate);
 }
 
-#define OSTREM_SEPARATE_BENCH(label, split, colors, bands)                                           \
-    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_empty, Kind::Empty, split, colors, bands);        \
-    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_sphere, Kind::Sphere, split, colors, bands);      \
-    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_terrain, Kind::Terrain, split, colors, bands);    \
+#define OSTREM_SEPARATE_BENCH(label, split, colors, bands)                                                             \
+    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_empty, Kind::Empty, split, colors, bands);                        \
+    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_sphere, Kind::Sphere, split, colors, bands);                      \
+    BENCHMARK_CAPTURE(marchingCubesSeparate, label##_terrain, Kind::Terrain, split, colors, bands);                    \
     BENCHMARK_CAPTURE(marchingCubesSeparate, label##_all_active, Kind::AllActive, split, colors, bands)
 
 OSTREM_SEPARATE_BENCH(one_buffer, false, false, false);
@@ -113,10 +112,10 @@ void indexed(benchmark::State& state, Kind kind, int iterations) {
     state.counters["quads_per_call"] = double(quads) / double(state.iterations());
 }
 
-#define OSTREM_INDEXED_BENCH(label, iterations)                                     \
-    BENCHMARK_CAPTURE(indexed, label##_empty, Kind::Empty, iterations);           \
-    BENCHMARK_CAPTURE(indexed, label##_sphere, Kind::Sphere, iterations);         \
-    BENCHMARK_CAPTURE(indexed, label##_terrain, Kind::Terrain, iterations);       \
+#define OSTREM_INDEXED_BENCH(label, iterations)                                                                        \
+    BENCHMARK_CAPTURE(indexed, label##_empty, Kind::Empty, iterations);                                                \
+    BENCHMARK_CAPTURE(indexed, label##_sphere, Kind::Sphere, iterations);                                              \
+    BENCHMARK_CAPTURE(indexed, label##_terrain, Kind::Terrain, iterations);                                            \
     BENCHMARK_CAPTURE(indexed, label##_all_active, Kind::AllActive, iterations)
 
 OSTREM_INDEXED_BENCH(surface_nets, -1);

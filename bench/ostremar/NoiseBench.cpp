@@ -76,8 +76,8 @@ void perlin2dFill(benchmark::State& state) {
     int mode = int(state.range(2));
     std::vector<float> out(kSide2d * kSide2d);
     for (auto _ : state) {
-        Ostrem::perlinNoise2dFill(out.data(), kSide2d, kSide2d, kSide2d, false, dbl, mode, 4.0, 0.3, table().data(),
-                                  13.37, -7.25, step, step, 0.0, 1.0);
+        Ostrem::perlinNoise2dFill({kSide2d, kSide2d}, {out.data(), kSide2d}, {{13.37, step}, {-7.25, step}},
+                                  {false, dbl, mode, 4.0, 0.3, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
@@ -89,8 +89,9 @@ void perlin2dGradFill(benchmark::State& state) {
     int mode = int(state.range(2));
     std::vector<float> v(kSide2d * kSide2d), dx(v.size()), dy(v.size());
     for (auto _ : state) {
-        Ostrem::perlinNoise2dGradFill(v.data(), dx.data(), dy.data(), kSide2d, kSide2d, kSide2d, false, dbl, mode, 4.0,
-                                      0.3, table().data(), 13.37, -7.25, step, step, 0.0, 1.0);
+        Ostrem::perlinNoise2dGradFill({kSide2d, kSide2d}, {v.data(), dx.data(), dy.data(), kSide2d},
+                                      {{13.37, step}, {-7.25, step}}, {false, dbl, mode, 4.0, 0.3, 0.0, 1.0},
+                                      table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
@@ -104,8 +105,8 @@ void perlin2dScalarPerSample(benchmark::State& state) {
     for (auto _ : state) {
         for (int kx = 0; kx < kSide2d; ++kx)
             for (int ky = 0; ky < kSide2d; ++ky)
-                out[kx * kSide2d + ky] =
-                    Java_natives_PerlinNoiseNative_noise2d(nullptr, nullptr, perm, 13.37f + kx * step, -7.25f + ky * step);
+                out[kx * kSide2d + ky] = Java_natives_PerlinNoiseNative_noise2d(nullptr, nullptr, perm,
+                                                                                13.37f + kx * step, -7.25f + ky * step);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
@@ -125,8 +126,9 @@ void perlin3dFill(benchmark::State& state) {
     bool dbl = state.range(1) != 0, accumulate = state.range(2) != 0;
     std::vector<float> out(kSide3d * kSide3d * kSide3d);
     for (auto _ : state) {
-        Ostrem::perlinNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, accumulate, dbl, 0, 0, 0,
-                                  table().data(), 13.37, -7.25, 3.5, step, step, step, 0.0, 1.0);
+        Ostrem::perlinNoise3dFill({out.data(), kSide3d, kSide3d, kSide3d, kSide3d},
+                                  {{13.37, step}, {-7.25, step}, {3.5, step}}, {accumulate, dbl, 0, 0, 0, 0.0, 1.0},
+                                  table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
@@ -138,9 +140,9 @@ void perlin3dGradFill(benchmark::State& state) {
     const int n = kSide3dGrad * kSide3dGrad * kSide3dGrad;
     std::vector<float> v(n), dx(n), dy(n), dz(n);
     for (auto _ : state) {
-        Ostrem::perlinNoise3dGradFill(v.data(), dx.data(), dy.data(), dz.data(), kSide3dGrad, kSide3dGrad, kSide3dGrad,
-                                      kSide3dGrad, false, dbl, table().data(), 13.37, -7.25, 3.5, step, step, step, 0.0,
-                                      1.0);
+        Ostrem::perlinNoise3dGradFill(
+            {{v.data(), kSide3dGrad, kSide3dGrad, kSide3dGrad, kSide3dGrad}, dx.data(), dy.data(), dz.data()},
+            {{13.37, step}, {-7.25, step}, {3.5, step}}, {false, dbl, 0, 0, 0, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -173,7 +175,7 @@ void value1dFill(benchmark::State& state) {
     const int n = 100000;
     std::vector<float> out(n);
     for (auto _ : state) {
-        Ostrem::valueNoise1dFill(out.data(), n, false, dbl, table().data(), -3.3, 0.125, 0.0, 1.0);
+        Ostrem::valueNoise1dFill(out.data(), n, {-3.3, 0.125}, {false, dbl, 0, 0, 0, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * n);
@@ -183,8 +185,8 @@ void value2dFill(benchmark::State& state) {
     bool dbl = state.range(0) != 0;
     std::vector<float> out(kSide2d * kSide2d);
     for (auto _ : state) {
-        Ostrem::valueNoise2dFill(out.data(), kSide2d, kSide2d, kSide2d, false, dbl, table().data(), 13.37, -7.25,
-                                 0.125, 0.125, 0.0, 1.0);
+        Ostrem::valueNoise2dFill({kSide2d, kSide2d}, {out.data(), kSide2d}, {{13.37, 0.125}, {-7.25, 0.125}},
+                                 {false, dbl, 0, 0, 0, 0.0, 1.0}, table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide2d * kSide2d);
@@ -194,8 +196,9 @@ void value3dFill(benchmark::State& state) {
     bool dbl = state.range(0) != 0;
     std::vector<float> out(kSide3d * kSide3d * kSide3d);
     for (auto _ : state) {
-        Ostrem::valueNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, false, dbl, table().data(), 13.37,
-                                 -7.25, 3.5, 0.125, 0.125, 0.125, 0.0, 1.0);
+        Ostrem::valueNoise3dFill({out.data(), kSide3d, kSide3d, kSide3d, kSide3d},
+                                 {{13.37, 0.125}, {-7.25, 0.125}, {3.5, 0.125}}, {false, dbl, 0, 0, 0, 0.0, 1.0},
+                                 table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);
@@ -210,8 +213,9 @@ void value3dFillWideX(benchmark::State& state) {
     const bool dbl = state.range(1) != 0;
     std::vector<float> out(kSide3d * kSide3d * kSide3d);
     for (auto _ : state) {
-        Ostrem::valueNoise3dFill(out.data(), kSide3d, kSide3d, kSide3d, kSide3d, false, dbl, table().data(), 13.37,
-                                 -7.25, 3.5, step, 0.0625, 0.0625, 0.0, 1.0);
+        Ostrem::valueNoise3dFill({out.data(), kSide3d, kSide3d, kSide3d, kSide3d},
+                                 {{13.37, step}, {-7.25, 0.0625}, {3.5, 0.0625}}, {false, dbl, 0, 0, 0, 0.0, 1.0},
+                                 table().data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kSide3d * kSide3d * kSide3d);

@@ -26,8 +26,19 @@ struct BenchGrid {
                               nz = densities;
     std::vector<std::uint8_t> ids = std::vector<std::uint8_t>(kCells);
     std::vector<std::uint32_t> colors = std::vector<std::uint32_t>(kCells);
-    DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(),
-                     kSize, kSize, kSize, kSize, kSize, kSize, kSize};
+    DensityGrid grid{densities.data(),
+                     nx.data(),
+                     ny.data(),
+                     nz.data(),
+                     ids.data(),
+                     colors.data(),
+                     kSize,
+                     kSize,
+                     kSize,
+                     kSize,
+                     kSize,
+                     kSize,
+                     kSize};
 };
 
 void BM_FillAll(benchmark::State& state) {
@@ -41,7 +52,9 @@ void BM_FillAll(benchmark::State& state) {
 BENCHMARK(BM_FillAll);
 
 // Cells of the writer's ranges along one axis: floor(lower) ... floor(upper) + 1.
-std::int64_t span(float lower, float upper) { return std::int64_t(std::floor(upper)) + 2 - std::int64_t(std::floor(lower)); }
+std::int64_t span(float lower, float upper) {
+    return std::int64_t(std::floor(upper)) + 2 - std::int64_t(std::floor(lower));
+}
 
 // A box of edge size centred in the grid at a fractional offset; adding and
 // removing alternate so that every call writes every scanned cell.
@@ -74,8 +87,7 @@ void BM_WriteCylinder(benchmark::State& state) {
     std::int64_t columns = 0;
     for (int x = int(std::ceil(c - reach)); x < int(std::floor(c + reach)) + 2; ++x) {
         const float hz = std::sqrt(reach * reach - (x - c) * (x - c));
-        if (hz == hz)
-            columns += span(c - hz, c + hz);
+        if (hz == hz) columns += span(c - hz, c + hz);
     }
     state.SetItemsProcessed(state.iterations() * columns * span(c - radius, c + radius));
 }
@@ -157,7 +169,7 @@ std::vector<float> octagon(float size) {
 
 void BM_WriteConvexPoly(benchmark::State& state) {
     BenchGrid g;
-    const float size = float(state.range(0)), reach = size * 0.5f * 1.0824f + 0.5f;  // apothem / cos(22.5 deg)
+    const float size = float(state.range(0)), reach = size * 0.5f * 1.0824f + 0.5f; // apothem / cos(22.5 deg)
     const std::vector<float> planes = octagon(size);
     const int count = int(planes.size() / 4);
     const float lo[3] = {31.3f - reach, 31.6f - size * 0.5f, 31.2f - reach};
@@ -247,8 +259,8 @@ void BM_WriteSphereDisplaced(benchmark::State& state) {
             dzDx[e] = -k * std::sin(k * u) * std::sin(k * y);
             dzDy[e] = k * std::cos(k * u) * std::cos(k * y);
         }
-    const SphereDisplacement maps{dx.data(), dxDz.data(), dxDy.data(), nullptr, nullptr, nullptr,
-                                  dz.data(), dzDx.data(), dzDy.data(), -1.0f,   1.0f,    -1.0f, 1.0f};
+    const SphereDisplacement maps{dx.data(),   dxDz.data(), dxDy.data(), nullptr, nullptr, nullptr, dz.data(),
+                                  dzDx.data(), dzDy.data(), -1.0f,       1.0f,    -1.0f,   1.0f};
     bool add = true;
     for (auto _ : state) {
         writeSphereShape<false>(g.grid, add ? 5 : 0, 0xFF00FF00u, kSphereX, kSphereY, kSphereZ, r, maps);

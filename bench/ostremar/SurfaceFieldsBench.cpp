@@ -34,8 +34,8 @@ struct BenchGrid {
                               nz = densities;
     std::vector<std::uint8_t> ids = std::vector<std::uint8_t>(kCells);
     std::vector<std::uint32_t> colors = std::vector<std::uint32_t>(kCells);
-    DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(),
-                     kWidth, kHeight, kDepth, kHeight, kHeight, kHeight, kHeight};
+    DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(), kWidth,
+                     kHeight,          kDepth,    kHeight,   kHeight,   kHeight,    kHeight};
 };
 
 // Rolling terrain around mid-height, in the grid's cell order: positive below.

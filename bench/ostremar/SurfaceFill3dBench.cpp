@@ -26,17 +26,16 @@ void BM_FillSurface3d(benchmark::State& state) {
     std::vector<std::int16_t> densities(kCells), nx(kCells), ny(kCells), nz(kCells);
     std::vector<std::uint8_t> ids(kCells);
     std::vector<std::uint32_t> colors(kCells);
-    const DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(),
-                           kWidth, kHeight, kDepth, kHeight, kHeight, kHeight, kHeight};
+    const DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(), kWidth,
+                           kHeight,          kDepth,    kHeight,   kHeight,   kHeight,    kHeight};
     std::vector<float> volume(kCells);
     std::vector<std::uint8_t> perm(512);
     std::iota(perm.begin(), perm.begin() + 256, 0);
     std::mt19937 rng(1);
     std::shuffle(perm.begin(), perm.begin() + 256, rng);
-    for (int i = 256; i < 512; ++i)
-        perm[i] = std::uint8_t(rng() % 12);
-    const SurfaceNoise noise{4, 2.0f, 0.5f, 0.37f, perm.data(), 10.25, 0.0, -3.5, 1.0f / 32, 1.0f / 24, 1.0f / 32,
-                             16.0f, 12.0f};
+    for (int i = 256; i < 512; ++i) perm[i] = std::uint8_t(rng() % 12);
+    const SurfaceNoise noise{4,    2.0f,      0.5f,      0.37f,     perm.data(), 10.25, 0.0,
+                             -3.5, 1.0f / 32, 1.0f / 24, 1.0f / 32, 16.0f,       12.0f};
     const float band = state.range(0) ? float(state.range(0)) : std::numeric_limits<float>::infinity();
     const LayeredMaterials materials{1, 2, 0, 0xFF0000FFu, 0xFF00FF00u, 0u};
     for (auto _ : state) {

@@ -2,11 +2,13 @@
 // string's text only while the ranges are built, then pack.
 #include "zorvak_stb_StbTrueType.h"
 
+#include "../../ostremar/Jni/JniArgs.h"
+
 #include "../GlyphAtlas.h"
 
 using namespace Glyphbake;
 
-extern "C" JNIEXPORT void JNICALL Java_zorvak_stb_StbTrueType_createBitmap(JNIEnv* env, jclass, jlong fontData,
+JNIEXPORT void JNICALL Java_zorvak_stb_StbTrueType_createBitmap(JNIEnv* env, jclass, jlong fontData,
                                                                            jfloat fontSize, jstring chars,
                                                                            jlong pixels, jint width, jint height,
                                                                            jint oversample, jlong charData) {
@@ -16,9 +18,9 @@ extern "C" JNIEXPORT void JNICALL Java_zorvak_stb_StbTrueType_createBitmap(JNIEn
     const jsize length = env->GetStringLength(chars);
     RangeList ranges;
     const bool collected =
-        collectRanges(text, length, fontSize, reinterpret_cast<stbtt_packedchar*>(charData), ranges);
+        collectRanges(text, length, fontSize, jni::ptr<stbtt_packedchar>(charData), ranges);
     env->ReleaseStringUTFChars(chars, text);
     if (collected)
-        packAtlas(reinterpret_cast<const unsigned char*>(fontData), reinterpret_cast<unsigned char*>(pixels), width,
+        packAtlas(jni::ptr<const unsigned char>(fontData), jni::ptr<unsigned char>(pixels), width,
                   height, oversample, ranges);
 }

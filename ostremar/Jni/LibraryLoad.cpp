@@ -3,17 +3,16 @@
 // is static state that is in place before the VM calls JNI_OnLoad.
 #include <jni.h>
 
-#include "Population/MeshingContexts.h"
+#include "JniArgs.h"
 
-extern "C" {
+#include "Population/MeshingContexts.h"
+#include "Population/ViewFactories.h"
 
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM*, void*) {
     // Exhausted memory must not unwind into the VM: everything built so far is
     // freed, contextCount stays 0 and the load is refused.
-    if (!Ostrem::initMeshingContexts()) return JNI_ERR;
+    if (!Ostrem::initMeshing()) return JNI_ERR;
     return JNI_VERSION_1_2;
 }
 
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) { Ostrem::releaseMeshingContexts(); }
-
-} // extern "C"

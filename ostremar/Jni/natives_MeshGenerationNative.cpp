@@ -2,23 +2,24 @@
 // buffers. Both natives return the address of the CapsuleMesh record, or 0.
 #include "natives_MeshGenerationNative.h"
 
+#include "JniArgs.h"
+
 #include "Meshing/CapsuleMesh.h"
 
 using namespace Ostrem;
 
 namespace {
 jlong generate(ImplicitFunction field, jfloat cubeSize, jint bounds, jlong transform) {
-    return reinterpret_cast<jlong>(
-        generateCapsuleMesh(field, cubeSize, bounds, reinterpret_cast<const float*>(transform)));
+    return jni::addressOf(generateCapsuleMesh(field, cubeSize, bounds, jni::ptr<const float>(transform)));
 }
 } // namespace
 
-JNIEXPORT jlong JNICALL Java_natives_MeshGenerationNative_generateCapsule(JNIEnv*, jclass, jfloat cubeSize,
-                                                                         jint bounds, jlong transform) {
+JNIEXPORT jlong JNICALL Java_natives_MeshGenerationNative_generateCapsule(JNIEnv*, jclass, jfloat cubeSize, jint bounds,
+                                                                          jlong transform) {
     return generate(capsuleField, cubeSize, bounds, transform);
 }
 
 JNIEXPORT jlong JNICALL Java_natives_MeshGenerationNative_generateCapsuleHalf(JNIEnv*, jclass, jfloat cubeSize,
-                                                                             jint bounds, jlong transform) {
+                                                                              jint bounds, jlong transform) {
     return generate(halfCapsuleField, cubeSize, bounds, transform);
 }

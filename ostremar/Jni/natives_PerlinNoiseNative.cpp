@@ -1,28 +1,25 @@
 // natives.PerlinNoiseNative: unpack the arguments, call the noise kernel.
 #include "natives_PerlinNoiseNative.h"
 
+#include "JniArgs.h"
+
 #include "noise/PerlinFill2d.h"
 #include "noise/PerlinNoise.h"
 #include "noise/PerlinNoise3dFill.h"
 
 #include <cstdint>
 
-namespace {
-inline const std::uint8_t* table(jlong perm) { return reinterpret_cast<const std::uint8_t*>(perm); }
-inline float* floats(jlong address) { return reinterpret_cast<float*>(address); }
-} // namespace
-
 JNIEXPORT jfloat JNICALL Java_natives_PerlinNoiseNative_noise1d(JNIEnv*, jclass, jlong perm, jfloat x) {
-    return Ostrem::perlinNoise1d(table(perm), x);
+    return Ostrem::perlinNoise1d(jni::ptr<const std::uint8_t>(perm), x);
 }
 
 JNIEXPORT jfloat JNICALL Java_natives_PerlinNoiseNative_noise2d(JNIEnv*, jclass, jlong perm, jfloat x, jfloat y) {
-    return Ostrem::perlinNoise2d(table(perm), x, y);
+    return Ostrem::perlinNoise2d(jni::ptr<const std::uint8_t>(perm), x, y);
 }
 
 JNIEXPORT jfloat JNICALL Java_natives_PerlinNoiseNative_noise3d(JNIEnv*, jclass, jlong perm, jfloat x, jfloat y,
                                                                 jfloat z) {
-    return Ostrem::perlinNoise3d(table(perm), x, y, z);
+    return Ostrem::perlinNoise3d(jni::ptr<const std::uint8_t>(perm), x, y, z);
 }
 
 JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise2dFill(JNIEnv*, jclass, jlong out, jint countX, jint countY,
@@ -31,32 +28,45 @@ JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise2dFill(JNIEnv*, jclas
                                                                   jdouble modeB, jlong perm, jdouble x0, jdouble y0,
                                                                   jdouble stepX, jdouble stepY, jdouble offset,
                                                                   jdouble amplitude) {
-    Ostrem::perlinNoise2dFill(floats(out), countX, countY, strideX, accumulate != 0, doublePrecision != 0, mode, modeA,
-                              modeB, table(perm), x0, y0, stepX, stepY, offset, amplitude);
+    Ostrem::perlinNoise2dFill(
+        {countX, countY}, {jni::ptr<float>(out), strideX}, {{x0, stepX}, {y0, stepY}},
+        {jni::isTrue(accumulate), jni::isTrue(doublePrecision), mode, modeA, modeB, offset, amplitude},
+        jni::ptr<const std::uint8_t>(perm));
 }
 
 JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise2dGradFill(
     JNIEnv*, jclass, jlong pValues, jlong pValsDx, jlong pValsDy, jint countX, jint countY, jint strideX,
     jboolean accumulate, jboolean doublePrecision, jint mode, jdouble modeA, jdouble modeB, jlong perm, jdouble x0,
     jdouble y0, jdouble stepX, jdouble stepY, jdouble offset, jdouble amplitude) {
-    Ostrem::perlinNoise2dGradFill(floats(pValues), floats(pValsDx), floats(pValsDy), countX, countY, strideX,
-                                  accumulate != 0, doublePrecision != 0, mode, modeA, modeB, table(perm), x0, y0,
-                                  stepX, stepY, offset, amplitude);
+    Ostrem::perlinNoise2dGradFill(
+        {countX, countY}, {jni::ptr<float>(pValues), jni::ptr<float>(pValsDx), jni::ptr<float>(pValsDy), strideX},
+        {{x0, stepX}, {y0, stepY}},
+        {jni::isTrue(accumulate), jni::isTrue(doublePrecision), mode, modeA, modeB, offset, amplitude},
+        jni::ptr<const std::uint8_t>(perm));
 }
 
-JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise3dFill(
-    JNIEnv*, jclass, jlong out, jint countX, jint countY, jint countZ, jint strideY, jboolean accumulate,
-    jboolean doublePrecision, jint mode, jdouble modeA, jdouble modeB, jlong perm, jdouble x0, jdouble y0, jdouble z0,
-    jdouble stepX, jdouble stepY, jdouble stepZ, jdouble offset, jdouble amplitude) {
-    Ostrem::perlinNoise3dFill(floats(out), countX, countY, countZ, strideY, accumulate != 0, doublePrecision != 0, mode,
-                              modeA, modeB, table(perm), x0, y0, z0, stepX, stepY, stepZ, offset, amplitude);
+JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise3dFill(JNIEnv*, jclass, jlong out, jint countX, jint countY,
+                                                                  jint countZ, jint strideY, jboolean accumulate,
+                                                                  jboolean doublePrecision, jint mode, jdouble modeA,
+                                                                  jdouble modeB, jlong perm, jdouble x0, jdouble y0,
+                                                                  jdouble z0, jdouble stepX, jdouble stepY,
+                                                                  jdouble stepZ, jdouble offset, jdouble amplitude) {
+    Ostrem::perlinNoise3dFill(
+        {jni::ptr<float>(out), countX, countY, countZ, strideY}, {{x0, stepX}, {y0, stepY}, {z0, stepZ}},
+        {jni::isTrue(accumulate), jni::isTrue(doublePrecision), mode, modeA, modeB, offset, amplitude},
+        jni::ptr<const std::uint8_t>(perm));
 }
 
 JNIEXPORT void JNICALL Java_natives_PerlinNoiseNative_noise3dGradFill(
     JNIEnv*, jclass, jlong outValues, jlong outDx, jlong outDy, jlong outDz, jint countX, jint countY, jint countZ,
     jint strideY, jboolean accumulate, jboolean doublePrecision, jint, jdouble, jdouble, jlong perm, jdouble x0,
     jdouble y0, jdouble z0, jdouble stepX, jdouble stepY, jdouble stepZ, jdouble offset, jdouble amplitude) {
-    Ostrem::perlinNoise3dGradFill(floats(outValues), floats(outDx), floats(outDy), floats(outDz), countX, countY, countZ,
-                                  strideY, accumulate != 0, doublePrecision != 0, table(perm), x0, y0, z0, stepX,
-                                  stepY, stepZ, offset, amplitude);
+    Ostrem::perlinNoise3dGradFill(
+        {{jni::ptr<float>(outValues), countX, countY, countZ, strideY},
+         jni::ptr<float>(outDx),
+         jni::ptr<float>(outDy),
+         jni::ptr<float>(outDz)},
+        {{x0, stepX}, {y0, stepY}, {z0, stepZ}},
+        {jni::isTrue(accumulate), jni::isTrue(doublePrecision), 0, 0.0, 0.0, offset, amplitude},
+        jni::ptr<const std::uint8_t>(perm));
 }

@@ -23,8 +23,8 @@ Float4x4 transpose(const Float4x4& m) {
 }
 } // namespace
 
-constinit CapsuleMesh capsuleMesh = {0, kCapsuleIndexCapacity, 0, kCapsuleVertexCapacity, capsuleIndices,
-                                     capsuleVertices};
+constinit CapsuleMesh capsuleMesh = {
+    0, kCapsuleIndexCapacity, 0, kCapsuleVertexCapacity, capsuleIndices, capsuleVertices};
 constinit Float4x4 capsuleTransform = {};
 constinit Float4x4 capsuleNormalMatrix = {};
 
@@ -84,8 +84,7 @@ std::int32_t writeCapsuleTriangle(std::int32_t a, std::int32_t b, std::int32_t c
     return 1;
 }
 
-CapsuleMesh* generateCapsuleMesh(ImplicitFunction field, float cubeSize, std::int32_t bounds,
-                                 const float* transform) {
+CapsuleMesh* generateCapsuleMesh(ImplicitFunction field, float cubeSize, std::int32_t bounds, const float* transform) {
     for (int r = 0; r < 4; ++r) capsuleTransform.row[r] = Float4::loadu(transform + 4 * r);
     capsuleNormalMatrix = transpose(inverseTranspose(transpose(capsuleTransform)));
     capsuleMesh.indexCount = 0;

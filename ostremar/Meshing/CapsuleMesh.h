@@ -19,8 +19,8 @@
 namespace Ostrem {
 
 struct CapsuleVertex {
-    float x, y, z;     // transformed position
-    float nx, ny, nz;  // transformed unit normal
+    float x, y, z;    // transformed position
+    float nx, ny, nz; // transformed unit normal
 };
 static_assert(sizeof(CapsuleVertex) == 24 && offsetof(CapsuleVertex, nx) == 12);
 
@@ -42,12 +42,12 @@ inline constexpr std::int32_t kCapsuleIndexCapacity = 262144;
 inline constexpr std::int32_t kCapsuleVertexCapacity = 262144;
 
 extern CapsuleMesh capsuleMesh;
-extern Float4x4 capsuleTransform;     // the caller's 16 floats, four rows
-extern Float4x4 capsuleNormalMatrix;  // transpose of the inverse of capsuleTransform
+extern Float4x4 capsuleTransform;    // the caller's 16 floats, four rows
+extern Float4x4 capsuleNormalMatrix; // transpose of the inverse of capsuleTransform
 
 // Positive outside, negative inside.
 float capsuleField(float x, float y, float z);
-float halfCapsuleField(float x, float y, float z);  // flat end at y = 0
+float halfCapsuleField(float x, float y, float z); // flat end at y = 0
 
 // The polygonizer's triangle procedure: stores a, c, b and transforms each
 // vertex once, when the first triangle that uses it arrives.
@@ -56,7 +56,6 @@ std::int32_t writeCapsuleTriangle(std::int32_t a, std::int32_t b, std::int32_t c
 // &capsuleMesh, or null when no mesh was made: a negative cube size (it
 // would mirror the lattice and turn the mesh inside out), no starting point,
 // or more than 87381 triangles or 262144 vertices. transform: 16 floats.
-CapsuleMesh* generateCapsuleMesh(ImplicitFunction field, float cubeSize, std::int32_t bounds,
-                                 const float* transform);
+CapsuleMesh* generateCapsuleMesh(ImplicitFunction field, float cubeSize, std::int32_t bounds, const float* transform);
 
 } // namespace Ostrem

@@ -62,8 +62,8 @@ struct CachedCorner {
     CachedCorner* next;
 };
 struct EdgeEntry {
-    std::int32_t i1, j1, k1;  // lower end
-    std::int32_t i2, j2, k2;  // upper end
+    std::int32_t i1, j1, k1; // lower end
+    std::int32_t i2, j2, k2; // upper end
     std::int32_t vertexId;
     EdgeEntry* next;
 };
@@ -120,9 +120,8 @@ template <bool Positive> bool hasSign(float value) {
         return value <= 0.0f;
 }
 
-template <bool Positive>
-bool searchStart(const PolygonizerRun& run, DrawSequence& draws, Point& point, float& value) {
-    constexpr float kDrawScale = 3.0518509e-05f;  // 1 / 32767
+template <bool Positive> bool searchStart(const PolygonizerRun& run, DrawSequence& draws, Point& point, float& value) {
+    constexpr float kDrawScale = 3.0518509e-05f; // 1 / 32767
     float range = run.cubeSize;
     for (int attempt = 0; attempt < kStartSearchTries; ++attempt) {
         const float rx = float(draws.draw() & 32767) * kDrawScale;
@@ -236,7 +235,8 @@ std::int32_t edgeVertex(PolygonizerRun& run, const LatticeCorner& c1, const Latt
     const bool ordered = lexicographicallyBelow(c1, c2);
     const LatticeCorner& lower = ordered ? c1 : c2;
     const LatticeCorner& upper = ordered ? c2 : c1;
-    EdgeEntry*& head = run.edgeVertices[latticeHash(lower.i, lower.j, lower.k) + latticeHash(upper.i, upper.j, upper.k)];
+    EdgeEntry*& head =
+        run.edgeVertices[latticeHash(lower.i, lower.j, lower.k) + latticeHash(upper.i, upper.j, upper.k)];
     for (const EdgeEntry* e = head; e; e = e->next)
         if (e->i1 == lower.i && e->j1 == lower.j && e->k1 == lower.k && e->i2 == upper.i && e->j2 == upper.j &&
             e->k2 == upper.k)
@@ -288,13 +288,13 @@ bool triangulateCube(PolygonizerRun& run, const LatticeCube& cube) {
 }
 
 struct FaceStep {
-    int axis;                 // 0 i, 1 j, 2 k
-    int offset;               // -1 or +1
-    std::int8_t corners[4];   // the shared face's corners in the old cube
+    int axis;               // 0 i, 1 j, 2 k
+    int offset;             // -1 or +1
+    std::int8_t corners[4]; // the shared face's corners in the old cube
 };
 // Neighbours in visiting order; entry f crosses face f.
 constexpr FaceStep kFaceSteps[6] = {
-    {0, -1, {0, 1, 2, 3}}, {0, 1, {4, 5, 6, 7}}, {1, -1, {0, 1, 4, 5}},
+    {0, -1, {0, 1, 2, 3}}, {0, 1, {4, 5, 6, 7}},  {1, -1, {0, 1, 4, 5}},
     {1, 1, {2, 3, 6, 7}},  {2, -1, {0, 2, 4, 6}}, {2, 1, {1, 3, 5, 7}},
 };
 
@@ -395,8 +395,8 @@ void buildCubeCaseTable() {
             auto* polygon = allocateRecords<CasePolygon>(1);
             const int start = e;
             int edge = e;
-            int face = positive[polygonizerEdges[e].corner1] ? polygonizerEdges[e].rightFace
-                                                             : polygonizerEdges[e].leftFace;
+            int face =
+                positive[polygonizerEdges[e].corner1] ? polygonizerEdges[e].rightFace : polygonizerEdges[e].leftFace;
             for (;;) {
                 const PolygonizerEdge& current = polygonizerEdges[edge];
                 edge = face == current.faceA ? current.nextAroundFaceA : current.nextAroundOtherFace;

@@ -53,10 +53,10 @@ const char* polygonizeSurface(ImplicitFunction function, float cubeSize, std::in
 
 // Corner n of a cube is offset (n >> 2 & 1, n >> 1 & 1, n & 1) from its lowest corner.
 struct PolygonizerEdge {
-    std::int8_t corner1, corner2;   // the edge runs from corner1 to corner2
+    std::int8_t corner1, corner2; // the edge runs from corner1 to corner2
     std::int8_t leftFace, rightFace;
     std::int8_t faceA;
-    std::int8_t nextAroundFaceA;    // next edge clockwise around faceA
+    std::int8_t nextAroundFaceA; // next edge clockwise around faceA
     std::int8_t nextAroundOtherFace;
 };
 // Faces: 0 -x, 1 +x, 2 -y, 3 +y, 4 -z, 5 +z.

@@ -46,7 +46,7 @@ constexpr bool isSolid(std::int16_t density, std::int16_t level) { return isoDif
 // Cube edges and the edge table
 
 struct CubeEdge {
-    std::uint8_t first;   // origin of the edge parameter t
+    std::uint8_t first; // origin of the edge parameter t
     std::uint8_t second;
 };
 
@@ -59,8 +59,7 @@ constexpr std::array<std::int32_t, 256> buildEdgeTable() {
     std::array<std::int32_t, 256> table{};
     for (int c = 0; c < 256; ++c)
         for (int e = 0; e < 12; ++e)
-            if (((c >> cubeEdges[e].first) ^ (c >> cubeEdges[e].second)) & 1)
-                table[c] |= 1 << e;
+            if (((c >> cubeEdges[e].first) ^ (c >> cubeEdges[e].second)) & 1) table[c] |= 1 << e;
     return table;
 }
 } // namespace detail
@@ -69,7 +68,7 @@ constexpr std::array<std::int32_t, 256> buildEdgeTable() {
 alignas(64) inline constexpr std::array<std::int32_t, 256> edgeTable = detail::buildEdgeTable();
 
 static_assert(edgeTable[0] == 0x0 && edgeTable[1] == 0x109 && edgeTable[2] == 0x203 && edgeTable[3] == 0x30A &&
-              edgeTable[4] == 0x406 && edgeTable[5] == 0x50F && edgeTable[254] == 0x109 && edgeTable[255] == 0x0,
+                  edgeTable[4] == 0x406 && edgeTable[5] == 0x50F && edgeTable[254] == 0x109 && edgeTable[255] == 0x0,
               "edge table derived from cubeEdges must match the published table");
 
 // ---------------------------------------------------------------------------
@@ -366,11 +365,6 @@ static_assert(packedTriTable[256] == 0x76BFFFFF && packedTriTable[257] == 0xFFFF
 static_assert(packedTriTable[508] == 0x038FFFFF && packedTriTable[509] == 0xFFFFFFFF);
 static_assert(packedTriTable[510] == 0xFFFFFFFF && packedTriTable[511] == 0xFFFFFFFF);
 
-// Entry k of row c.
-constexpr unsigned triangleTableEntry(unsigned c, unsigned k) {
-    return (packedTriTable[2 * c + (k >> 3)] >> (28 - 4 * (k & 7))) & 0xF;
-}
-
 // The whole row as one 64-bit nibble sequence, first entry in the top nibble.
 inline std::uint64_t triangleRow(unsigned c) {
     return std::uint64_t(packedTriTable[2 * c]) << 32 | packedTriTable[2 * c + 1];
@@ -392,31 +386,11 @@ inline Float4 clampToUnitCell(Float4 v) {
     return clamped & Mask4Lanes[7];
 }
 
-// Four packed normals from the x, y and z components of four unit vectors:
-// per component q = floor(c * 511 + 0.5), low 10 bits, x | y << 10 | z << 20.
-// A lane that is not a number packs as 0.
-inline Int4 packNormals(Float4 nx, Float4 ny, Float4 nz) {
-    const Float4 scale = Float4::splat(511.0f);
-    const Float4 half = Float4::splat(0.5f);
-    const Int4 low10 = Int4::splat(0x3FF);
-    auto quantize = [&](Float4 c) {
-        Float4 q = floor(c * scale + half);
-        q = andNot(isNaN(q), q);  // if (q != q) q = 0;
-        return truncateToInt(q) & low10;
-    };
-    return quantize(nx) | shiftLeft<10>(quantize(ny)) | shiftLeft<20>(quantize(nz));
-}
-
-// The packed normal of bits 0 to 29 of a normal word; bits 30 and 31 are 0.
-inline std::uint32_t packNormal(Float4 n) {
-    return std::uint32_t(packNormals(n.broadcast<0>(), n.broadcast<1>(), n.broadcast<2>())[0]);
-}
-
 // (c >> 24, (c >> 16) & 0xFF, (c >> 8) & 0xFF, 0); the low byte is unused.
 inline Float4 unpackColor(std::uint32_t c) {
-    Int4 bytes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(c)));  // b0, b1, b2, b3
+    Int4 bytes = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(int(c))); // b0, b1, b2, b3
     Float4 channels = toFloat(bytes);
-    return _mm_and_ps(_mm_shuffle_ps(channels.v, channels.v, _MM_SHUFFLE(0, 1, 2, 3)), Mask4Lanes[7].v);
+    return shuffle<3, 2, 1, 0>(channels) & Mask4Lanes[7];
 }
 
 // Channels 0, 1, 2 rounded half up (floor(v + 0.5)), saturated to 0..255,
@@ -429,14 +403,6 @@ inline std::uint32_t packColor(Float4 v) {
     return std::uint32_t(_mm_cvtsi128_si32(bytes)) & 0xFFFFFFu;
 }
 
-// Material of a marching-cubes edge vertex: the larger block id of the edge's
-// two corners, compared unsigned.
-inline std::uint8_t edgeMaterial(const std::uint8_t cornerBlockIds[8], int edge) {
-    std::uint8_t a = cornerBlockIds[cubeEdges[edge].first];
-    std::uint8_t b = cornerBlockIds[cubeEdges[edge].second];
-    return a > b ? a : b;
-}
-
 // ---------------------------------------------------------------------------
 // Records in caller memory
 
@@ -447,15 +413,15 @@ struct MeshVertex {
     float x;
     float y;
     float z;
-    std::uint32_t normalWord;    // bits 0-29 packed normal, bits 30-31 blend weight in thirds
-    std::uint32_t materialWord;  // triangle-material form or colour form
+    std::uint32_t normalWord;   // bits 0-29 packed normal, bits 30-31 blend weight in thirds
+    std::uint32_t materialWord; // triangle-material form or colour form
 };
 static_assert(sizeof(MeshVertex) == 24);
 static_assert(offsetof(MeshVertex, tagA) == 0 && offsetof(MeshVertex, tagB) == 2);
 static_assert(offsetof(MeshVertex, x) == 4 && offsetof(MeshVertex, y) == 8 && offsetof(MeshVertex, z) == 12);
 static_assert(offsetof(MeshVertex, normalWord) == 16 && offsetof(MeshVertex, materialWord) == 20);
 
-inline constexpr std::uint32_t kFullBlendWeight = 0xC0000000u;  // weight 3 of 3
+inline constexpr std::uint32_t kFullBlendWeight = 0xC0000000u; // weight 3 of 3
 inline constexpr std::uint32_t kNoColor = 0xFFFFFFu;
 
 // Running totals of one kernel run.
@@ -488,8 +454,8 @@ struct MeshExtractionResult {
 static_assert(sizeof(MeshExtractionResult) == 64);
 static_assert(offsetof(MeshExtractionResult, activeCellCount) == 0 && offsetof(MeshExtractionResult, indexCount) == 4);
 static_assert(offsetof(MeshExtractionResult, zero0) == 8);
-static_assert(offsetof(MeshExtractionResult, vertexCount0) == 16 && offsetof(MeshExtractionResult, vertexCount1) == 20 &&
-              offsetof(MeshExtractionResult, vertexCount2) == 24);
+static_assert(offsetof(MeshExtractionResult, vertexCount0) == 16 &&
+              offsetof(MeshExtractionResult, vertexCount1) == 20 && offsetof(MeshExtractionResult, vertexCount2) == 24);
 static_assert(offsetof(MeshExtractionResult, zero1) == 28);
 static_assert(offsetof(MeshExtractionResult, boundsMin) == 32 && offsetof(MeshExtractionResult, boundsMax) == 48);
 

@@ -22,7 +22,8 @@ template <bool UseColors, bool Split>
 void runLayered(const DensityGrid& grid, std::uint32_t densityScale, Float4 offset, LayeredTriangleWriter& writer,
                 ExtractionStats& stats) {
     if constexpr (Split)
-        marchingCubesKernel<appendLayeredTriangleSplit<UseColors>, UseColors>(grid, densityScale, offset, writer, stats);
+        marchingCubesKernel<appendLayeredTriangleSplit<UseColors>, UseColors>(grid, densityScale, offset, writer,
+                                                                              stats);
     else
         marchingCubesKernel<appendLayeredTriangle<UseColors>, UseColors>(grid, densityScale, offset, writer, stats);
 }

@@ -17,9 +17,9 @@
 // extent at least 2 (asserted); output buffers are the caller's, unchecked.
 #pragma once
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 #include "Meshing/IsoExCore.h"
-#include "Meshing/IsoExSweep.h"
+#include "Meshing/CellSweep.h"
 
 #include <cstdint>
 
@@ -28,9 +28,9 @@ namespace Ostrem {
 // Everything a writer needs about the crossed edges of one cell, indexed by
 // edge number (entries of edges that do not cross hold stale values).
 struct MarchingCubesCell {
-    Float4 record[12];        // x, y, z and the packed normal's bits: bytes 4-19 of a MeshVertex
-    std::uint8_t material[16];  // edgeMaterial of each edge
-    std::uint32_t color[12];  // packColor of the interpolated colour (coloured kernels only)
+    Float4 record[12];         // x, y, z and the packed normal's bits: bytes 4-19 of a MeshVertex
+    std::uint8_t material[16]; // edgeMaterial of each edge
+    std::uint32_t color[12];   // packColor of the interpolated colour (coloured kernels only)
 };
 
 // Output state of createMarchingCubesMesh.
@@ -148,8 +148,7 @@ template <auto Append, bool UseColors, class Writer>
 void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Float4 offset, Writer& writer,
                          ExtractionStats& stats) {
     using namespace detail;
-    OSTREM_ASSERT_AT(grid.width >= 2 && grid.height >= 2 && grid.depth >= 2,
-                     "grid.width >= 2 && grid.height >= 2 && grid.depth >= 2", "Meshing/IsoExCore", 237);
+    OSTREM_ASSERT(grid.width >= 2 && grid.height >= 2 && grid.depth >= 2, "Meshing/IsoExCore", 237);
     stats.reset();
     const std::int16_t level = isoLevel(densityScale);
     const __m128i levelVector = _mm_set1_epi16(level);
@@ -180,7 +179,7 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
             if (firstMixed == 0 && solidBits.chunks() == 1) continue;
             const std::ptrdiff_t column[4] = {denseIndex(grid, x, 0, z), denseIndex(grid, x + 1, 0, z),
                                               denseIndex(grid, x + 1, 0, z + 1), denseIndex(grid, x, 0, z + 1)};
-            int previousY = -2;  // the last visited cell of this column
+            int previousY = -2; // the last visited cell of this column
             for (int chunk = 0; chunk < solidBits.chunks(); ++chunk) {
                 std::uint64_t active = chunk == 0 ? firstMixed : mixedCells(solidBits, x, z, chunk);
                 while (active) {
@@ -206,23 +205,22 @@ void marchingCubesKernel(const DensityGrid& grid, std::uint32_t densityScale, Fl
                     }
 
                     const __m128i ids = _mm_cvtsi64_si128(std::int64_t(corners.blockIds));
-                    _mm_store_si128(reinterpret_cast<__m128i*>(cell.material),
-                                    _mm_max_epu8(_mm_shuffle_epi8(ids, firstCorners),
-                                                 _mm_shuffle_epi8(ids, secondCorners)));
+                    _mm_store_si128(
+                        reinterpret_cast<__m128i*>(cell.material),
+                        _mm_max_epu8(_mm_shuffle_epi8(ids, firstCorners), _mm_shuffle_epi8(ids, secondCorners)));
 
                     if constexpr (UseColors) {
                         for (unsigned m = crossedEdges; m; m &= m - 1) {
                             const unsigned e = unsigned(__builtin_ctz(m));
-                            cell.color[e] = packColor(lerp(unpackColor(corners.colors[cubeEdges[e].first]),
-                                                           unpackColor(corners.colors[cubeEdges[e].second]),
-                                                           Float4::splat(t[e])));
+                            cell.color[e] =
+                                packColor(lerp(unpackColor(corners.colors[cubeEdges[e].first]),
+                                               unpackColor(corners.colors[cubeEdges[e].second]), Float4::splat(t[e])));
                         }
                     }
 
                     int triangles = 0;
                     for (std::uint64_t row = triangleRow(cubeCase); (row >> 60) != 0xF; row <<= 12) {
-                        Append(local, cell, unsigned(row >> 60), unsigned(row >> 56) & 0xF,
-                               unsigned(row >> 52) & 0xF);
+                        Append(local, cell, unsigned(row >> 60), unsigned(row >> 56) & 0xF, unsigned(row >> 52) & 0xF);
                         ++triangles;
                     }
                     triangleCount += triangles;

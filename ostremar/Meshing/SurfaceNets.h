@@ -45,13 +45,12 @@ void extractSurfaceNetsColored(const DensityGrid& grid, std::uint32_t densitySca
                                CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output, ExtractionStats& stats);
 void extractDualContouring(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
                            std::int32_t maxIterations, float stepSize, float errorThreshold, float normalGroupCosine,
-                           CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB,
-                           IndexedMeshOutput& output, ExtractionStats& stats);
+                           CellEdgeVertices* pSliceBufferA, CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output,
+                           ExtractionStats& stats);
 void extractDualContouringColored(const DensityGrid& grid, std::uint32_t densityScale, const Float4* offset,
                                   std::int32_t maxIterations, float stepSize, float errorThreshold,
                                   float normalGroupCosine, CellEdgeVertices* pSliceBufferA,
-                                  CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output,
-                                  ExtractionStats& stats);
+                                  CellEdgeVertices* pSliceBufferB, IndexedMeshOutput& output, ExtractionStats& stats);
 
 // One extraction each, the coloured kernel when the grid has colours; writes
 // the 64-byte result and returns the number of vertices.
@@ -63,7 +62,7 @@ std::int32_t createDualContouringMesh(const DensityGrid& grid, std::uint32_t den
                                       std::int16_t tagB, float offsetX, float offsetY, float offsetZ,
                                       std::int32_t maxIterations, float stepSize, float errorThreshold,
                                       float normalGroupCosine, CellEdgeVertices* pSliceBufferA,
-                                      CellEdgeVertices* pSliceBufferB, MeshVertex* pVertices,
-                                      std::int16_t* pIndices, void* pResult);
+                                      CellEdgeVertices* pSliceBufferB, MeshVertex* pVertices, std::int16_t* pIndices,
+                                      void* pResult);
 
 } // namespace Ostrem

@@ -18,19 +18,27 @@ inline std::uint8_t blockOf(const SubChunkEntry& entry, std::int32_t lx, std::in
 // Axes that straddle the chunk boundary, bit 0 x, bit 1 y, bit 2 z.
 inline std::int32_t straddlingAxes(const PMegaChunkFace& face) {
     switch (face.direction) {
-    case 3: return 1;
-    case 4: return 2;
-    case 5: return 4;
-    default: return 0;
+    case 3:
+        return 1;
+    case 4:
+        return 2;
+    case 5:
+        return 4;
+    default:
+        return 0;
     }
 }
 
 inline std::int32_t straddlingAxes(const PMegaChunkEdge& edge) {
     switch (edge.axis) {
-    case 0: return 2 | 4;
-    case 1: return 1 | 4;
-    case 2: return 1 | 2;
-    default: return 7;
+    case 0:
+        return 2 | 4;
+    case 1:
+        return 1 | 4;
+    case 2:
+        return 1 | 2;
+    default:
+        return 7;
     }
 }
 
@@ -52,7 +60,7 @@ inline WindowBlock locate(const SubChunkEntry* entries, std::int32_t straddle, s
     const std::int32_t sx = x * n + ((straddle & 1) ? 32 - n : 0);
     const std::int32_t sy = y * n + ((straddle & 2) ? 32 - n : 0);
     const std::int32_t sz = z * n + ((straddle & 4) ? 32 - n : 0);
-    const std::int32_t shiftY = (straddle & 2) ? 1 : lod;  // log2 of the entry extents
+    const std::int32_t shiftY = (straddle & 2) ? 1 : lod; // log2 of the entry extents
     const std::int32_t shiftZ = (straddle & 4) ? 1 : lod;
     const std::int32_t index = ((((sx >> 5) << shiftY) + (sy >> 5)) << shiftZ) + (sz >> 5);
     return {entries + index, sx & 31, sy & 31, sz & 31};
@@ -65,8 +73,7 @@ inline WindowBlock locateLod0(const Record& record, std::int32_t x, std::int32_t
 
 // Non-air blocks among the n^3 blocks of one coarse cell whose first block
 // is at p (x rows 1024 apart, z rows 32 apart, y contiguous).
-template <int n>
-std::int32_t countSolid(const std::uint8_t* p) {
+template <int n> std::int32_t countSolid(const std::uint8_t* p) {
     if constexpr (n >= 8) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i one = _mm_set1_epi8(1);
@@ -98,12 +105,18 @@ std::int32_t countSolid(const std::uint8_t* p) {
 
 std::int32_t countSolidAnyLevel(const std::uint8_t* p, std::int32_t lod) {
     switch (lod) {
-    case 0: return countSolid<1>(p);
-    case 1: return countSolid<2>(p);
-    case 2: return countSolid<4>(p);
-    case 3: return countSolid<8>(p);
-    case 4: return countSolid<16>(p);
-    default: return countSolid<32>(p);
+    case 0:
+        return countSolid<1>(p);
+    case 1:
+        return countSolid<2>(p);
+    case 2:
+        return countSolid<4>(p);
+    case 3:
+        return countSolid<8>(p);
+    case 4:
+        return countSolid<16>(p);
+    default:
+        return countSolid<32>(p);
     }
 }
 
@@ -119,8 +132,7 @@ inline void visitBlock(std::uint8_t id, const std::int32_t* priorities, std::int
     }
 }
 
-template <int n>
-std::uint8_t highestPriorityBlock(const std::uint8_t* p, const std::int32_t* priorities) {
+template <int n> std::uint8_t highestPriorityBlock(const std::uint8_t* p, const std::int32_t* priorities) {
     std::int32_t best = INT32_MIN;
     std::uint8_t id = 0;
     for (int i = 0; i < n; ++i)
@@ -137,7 +149,8 @@ std::uint8_t highestPriorityBlock(const std::uint8_t* p, const std::int32_t* pri
                     // bit m set where row[k + m] differs from row[k + m - 1]; the piece's first always
                     unsigned starts = ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_slli_si128(v, 1)))) & rowMask;
                     starts |= 1;
-                    for (; starts; starts &= starts - 1) visitBlock(row[k + __builtin_ctz(starts)], priorities, best, id);
+                    for (; starts; starts &= starts - 1)
+                        visitBlock(row[k + __builtin_ctz(starts)], priorities, best, id);
                 }
             } else {
                 for (int k = 0; k < n; ++k) visitBlock(row[k], priorities, best, id);
@@ -148,12 +161,18 @@ std::uint8_t highestPriorityBlock(const std::uint8_t* p, const std::int32_t* pri
 
 std::uint8_t highestPriorityBlockAnyLevel(const std::uint8_t* p, std::int32_t lod, const std::int32_t* priorities) {
     switch (lod) {
-    case 0: return highestPriorityBlock<1>(p, priorities);
-    case 1: return highestPriorityBlock<2>(p, priorities);
-    case 2: return highestPriorityBlock<4>(p, priorities);
-    case 3: return highestPriorityBlock<8>(p, priorities);
-    case 4: return highestPriorityBlock<16>(p, priorities);
-    default: return highestPriorityBlock<32>(p, priorities);
+    case 0:
+        return highestPriorityBlock<1>(p, priorities);
+    case 1:
+        return highestPriorityBlock<2>(p, priorities);
+    case 2:
+        return highestPriorityBlock<4>(p, priorities);
+    case 3:
+        return highestPriorityBlock<8>(p, priorities);
+    case 4:
+        return highestPriorityBlock<16>(p, priorities);
+    default:
+        return highestPriorityBlock<32>(p, priorities);
     }
 }
 
@@ -166,14 +185,14 @@ std::int32_t BlockViewCoreLod0::getDensity(std::int32_t x, std::int32_t y, std::
     return blockOf(record_->entries()[0], x, y, z) != 0;
 }
 
-#define OSTREM_LOD0_WINDOW_VIEW(View)                                                                         \
-    std::uint8_t View::getBlockId(std::int32_t x, std::int32_t y, std::int32_t z) const {                    \
-        const WindowBlock b = locateLod0(*record_, x, y, z);                                                  \
-        return blockOf(*b.entry, b.lx, b.ly, b.lz);                                                           \
-    }                                                                                                         \
-    std::int32_t View::getDensity(std::int32_t x, std::int32_t y, std::int32_t z) const {                    \
-        const WindowBlock b = locateLod0(*record_, x, y, z);                                                  \
-        return blockOf(*b.entry, b.lx, b.ly, b.lz) != 0;                                                      \
+#define OSTREM_LOD0_WINDOW_VIEW(View)                                                                                  \
+    std::uint8_t View::getBlockId(std::int32_t x, std::int32_t y, std::int32_t z) const {                              \
+        const WindowBlock b = locateLod0(*record_, x, y, z);                                                           \
+        return blockOf(*b.entry, b.lx, b.ly, b.lz);                                                                    \
+    }                                                                                                                  \
+    std::int32_t View::getDensity(std::int32_t x, std::int32_t y, std::int32_t z) const {                              \
+        const WindowBlock b = locateLod0(*record_, x, y, z);                                                           \
+        return blockOf(*b.entry, b.lx, b.ly, b.lz) != 0;                                                               \
     }
 
 OSTREM_LOD0_WINDOW_VIEW(BlockViewFaceLod0)

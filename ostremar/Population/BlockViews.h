@@ -101,8 +101,7 @@ public:
 };
 
 // Level-of-detail-0 views: one cell per block, density 0 or 1.
-template <class Record>
-class BlockViewLod0Base : public PBlockView {
+template <class Record> class BlockViewLod0Base : public PBlockView {
 public:
     static constexpr std::int32_t kArenaSize = 16, kArenaAlign = 8;
     explicit BlockViewLod0Base(const Record& record) : record_(&record) {}
@@ -147,8 +146,7 @@ public:
 // highest-priority id of the cell's blocks (blockProviderBlockArray, strictly
 // greater wins, first visited wins ties), the density the count of non-air
 // blocks; a uniform entry answers uniformId and 8^L or 0 without block data.
-template <class Record>
-class BlockViewCoarseBase : public PBlockView {
+template <class Record> class BlockViewCoarseBase : public PBlockView {
 public:
     static constexpr std::int32_t kArenaSize = 24, kArenaAlign = 8;
     BlockViewCoarseBase(const std::int32_t* priorities, const Record& record)
@@ -181,8 +179,8 @@ public:
 };
 
 static_assert(sizeof(BlockViewAir) == 8 && alignof(BlockViewAir) == 8);
-static_assert(sizeof(BlockViewCoreLod0) == 16 && sizeof(BlockViewFaceLod0) == 16 &&
-              sizeof(BlockViewEdgeLod0) == 16 && sizeof(BlockViewCornerLod0) == 16);
+static_assert(sizeof(BlockViewCoreLod0) == 16 && sizeof(BlockViewFaceLod0) == 16 && sizeof(BlockViewEdgeLod0) == 16 &&
+              sizeof(BlockViewCornerLod0) == 16);
 static_assert(sizeof(BlockViewFace) == 24 && sizeof(BlockViewEdge) == 24 && sizeof(BlockViewCorner) == 24);
 
 // Samples the view over the grid's extents: per column, the densities (low

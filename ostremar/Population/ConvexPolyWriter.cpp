@@ -20,12 +20,10 @@ ShapeOpConvexPoly::ShapeOpConvexPoly(float minX, float minY, float minZ, float m
                                      const float* source, int count)
     : bounds{minX, maxX, minY, maxY, minZ, maxZ}, planeCount(count),
       planes(count >= 1 ? new (std::nothrow) PlaneRecord[std::size_t(count)] : nullptr) {
-    for (Float4& n : activeNormals)
-        n = Float4::zero();
+    for (Float4& n : activeNormals) n = Float4::zero();
     values = valuesAtT = slopes = minBroadcast = Float4::zero();
     minValue = 0.0f;
-    if (!planes)
-        return;
+    if (!planes) return;
     for (int i = 0; i < count; ++i) {
         const Float4 plane = Float4::loadu(source + 4 * std::ptrdiff_t(i));
         const float b = plane.y(), c = plane.z(), w = plane.w();
@@ -45,7 +43,7 @@ ShapeRange ShapeOpConvexPoly::rangeZ(int x, float a1, float a2) {
         if (c > 0.0f || c < 0.0f) {
             const float q = a / c;
             const SortedPair m = SortedPair::of(xp * q, xm * q);
-            if (c > 0.0f)  // bounds z from below
+            if (c > 0.0f) // bounds z from below
                 zLo = std::max(zLo, -p.wOverC - m.high - p.yTermZ.high);
             else
                 zHi = std::min(zHi, -p.wOverC - m.low - p.yTermZ.low);
@@ -112,10 +110,9 @@ ShapeRangeY ShapeOpConvexPoly::rangeY(int x, int z, float a1, float a2) {
 
     const float lower = outerLo - a2, upper = outerHi - a1;
     rowEmpty = nearestVertical < -bandPad || !(lower <= upper);
-    if (rowEmpty)  // more than bandPad outside a vertical face, or no y at all
+    if (rowEmpty) // more than bandPad outside a vertical face, or no y at all
         return {lower, lower - 10.0f, lower - 10.0f, lower - 10.0f};
-    if (nearestVertical >= bandPad)
-        return {lower, innerLo - a2, innerHi - a1, upper};
+    if (nearestVertical >= bandPad) return {lower, innerLo - a2, innerHi - a1, upper};
     // Near a vertical face: no inner run, every cell of the row is evaluated.
     const float mid = (upper + lower) * 0.5f;
     return {lower, mid, mid, upper};
@@ -142,8 +139,7 @@ namespace {
 
 template <class Shape>
 void writePrism(const DensityGrid& grid, Shape& shape, std::uint8_t blockId, std::uint32_t colour, bool inverted) {
-    if (!shape.planes)
-        return;
+    if (!shape.planes) return;
     if (inverted)
         writeConvexShape<Shape, true>(grid, shape, blockId, colour);
     else
@@ -155,8 +151,7 @@ void writePrism(const DensityGrid& grid, Shape& shape, std::uint8_t blockId, std
 void writeConvexPoly(const DensityGrid& grid, float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
                      const float* planes, int planeCount, std::uint8_t blockId, std::uint32_t colour, bool inverted,
                      const float* heights, const float* slopesX, const float* slopesZ) {
-    if (planeCount < 1 || (heights && (!slopesX || !slopesZ)))
-        return;
+    if (planeCount < 1 || (heights && (!slopesX || !slopesZ))) return;
     if (heights) {
         ShapeOpConvexPolyDisplaced shape(minX, minY, minZ, maxX, maxY, maxZ, planes, planeCount, heights, slopesX,
                                          slopesZ, grid.depth);

@@ -20,15 +20,13 @@ namespace {
 // Elements of an array that a whole-grid write covers: every column's stride,
 // except that the last column ends at height.
 std::int64_t wholeGridElementCount(const DensityGrid& grid, std::int32_t stride) {
-    if (grid.width <= 0 || grid.depth <= 0 || grid.height <= 0 || stride <= 0)
-        return 0;
+    if (grid.width <= 0 || grid.depth <= 0 || grid.height <= 0 || stride <= 0) return 0;
     const std::int64_t columns = std::int64_t(grid.width) * grid.depth;
     return std::min(columns * stride, (columns - 1) * stride + grid.height);
 }
 
 template <class T> void fillRun(T* p, std::int64_t begin, std::int64_t end, T value) {
-    if (end > begin)
-        std::fill(p + begin, p + end, value);
+    if (end > begin) std::fill(p + begin, p + end, value);
 }
 
 int saturateToInt32(std::int64_t total) {
@@ -97,8 +95,7 @@ void fillAll(const DensityGrid& grid, std::int16_t density, float normalX, float
     fillRun(grid.pNormalsY, 0, normals, ny);
     fillRun(grid.pNormalsZ, 0, normals, nz);
     fillRun(grid.pBlockIds, 0, wholeGridElementCount(grid, grid.blockIdsStride), blockId);
-    if (grid.pColors)
-        fillRun(grid.pColors, 0, wholeGridElementCount(grid, grid.colorsStride), color);
+    if (grid.pColors) fillRun(grid.pColors, 0, wholeGridElementCount(grid, grid.colorsStride), color);
 }
 
 int fillHeightColumn(const DensityGrid& grid, std::int64_t column, float layerBottom, float h, float s,
@@ -106,14 +103,13 @@ int fillHeightColumn(const DensityGrid& grid, std::int64_t column, float layerBo
                      const LayeredMaterials& materials) {
     const int rows = grid.height;
     int yBand = 0, yTop = 0, ySurf = 0, yLayer = 0;
-    if (h == h && s == s) {  // a NaN height or slope leaves the column empty
+    if (h == h && s == s) { // a NaN height or slope leaves the column empty
         yBand = floorAtMost(h - s, rows);
         yTop = std::min(floorAtMost(h + s, rows) + 2, rows);
         ySurf = std::min(floorAtMost(h, rows) + 1, rows);
         yLayer = std::min(floorAtMost(layerBottom - s, rows), yBand);
     }
-    if (rows <= 0)
-        return ySurf;
+    if (rows <= 0) return ySurf;
     // Run ends clipped to the column; a run ending at 0 or below is empty.
     const int solidEnd = std::max(yBand, 0);
     const int rampEnd = std::max(yTop, solidEnd);
@@ -124,8 +120,7 @@ int fillHeightColumn(const DensityGrid& grid, std::int64_t column, float layerBo
     std::int16_t* densities = grid.pDensities + column * grid.densitiesStride;
     fillRun<std::int16_t>(densities, 0, solidEnd, kSolidDensity);
     const float k = 1.0f / (s + 1.0f);
-    for (int y = solidEnd; y < rampEnd; ++y)
-        densities[y] = densityFromDistance((h - float(y)) * k);
+    for (int y = solidEnd; y < rampEnd; ++y) densities[y] = densityFromDistance((h - float(y)) * k);
     fillRun<std::int16_t>(densities, rampEnd, rows, 0);
 
     const std::int64_t normalBase = column * grid.normalsStride;
@@ -150,8 +145,8 @@ int fillHeightColumn(const DensityGrid& grid, std::int64_t column, float layerBo
 int fillFromHeightMapAos(const DensityGrid& grid, const float* heightMap, const std::uint8_t* blockIdMap,
                          const std::uint32_t* colorMap, float heightOffset, float heightScale, float layerDepth,
                          const LayeredMaterials& materials) {
-    return fillFromHeightMap(grid, AosHeightMap{heightMap}, blockIdMap, colorMap, heightOffset, heightScale,
-                             layerDepth, materials);
+    return fillFromHeightMap(grid, AosHeightMap{heightMap}, blockIdMap, colorMap, heightOffset, heightScale, layerDepth,
+                             materials);
 }
 
 int fillFromHeightMapSoa(const DensityGrid& grid, const float* heights, const float* slopesX, const float* slopesZ,
@@ -184,39 +179,28 @@ int fillTriMapDistortedPlane(const DensityGrid& grid, const TriMap& maps, float 
             for (; y + 4 <= rows; y += 4) {
                 const Float4 A = Float4::loadu(a + y), C = Float4::loadu(cv + y);
                 const Float4 w = (C + B4) * A + C * B4 + planeY4 - toFloat(Int4(y, y + 1, y + 2, y + 3));
-                // inBand = !(|w| - band > 0)
-                const Mask4 inBand = andNot(abs(w) - band4 > Float4::zero(), Mask4Lanes[15]);
-                Int4 nx = Int4::zero(), ny = Int4::splat(kDefaultNormalY), nz = Int4::zero();
-                Float4 slopeMeasure = band4, gy = Float4::splat(-1.0f);
-                if (inBand.any()) {
-                    const Float4 Az = Float4::loadu(aDz + y), Ay = Float4::loadu(aDy + y);
-                    const Float4 Cx = Float4::loadu(cDx + y), Cy = Float4::loadu(cDy + y);
-                    const Float4 gx = (Cx + Bx4) * A + Cx * B4 + Bx4 * C;
-                    const Float4 gyBand = (Cy + Ay) * B4 + Cy * A + Ay * C - Float4::splat(1.0f);
-                    const Float4 gz = (Bz4 + Az) * C + Bz4 * A + Az * B4;
-                    Int4 bx, by, bz;
-                    encodeNegatedGradient(gx, gyBand, gz, bx, by, bz);
-                    nx = select(inBand, bx, nx);
-                    ny = select(inBand, by, ny);
-                    nz = select(inBand, bz, nz);
-                    slopeMeasure = select(inBand, abs(gx) + abs(gyBand) + abs(gz), slopeMeasure);
-                    gy = select(inBand, gyBand, gy);
-                }
-                solid += column.writeBlock(y, w, slopeMeasure, gy, nx, ny, nz, materials);
+                solid += column.writeBandBlock(
+                    y, w, band4,
+                    [&](Mask4, Float4& gx, Float4& gy, Float4& gz) {
+                        const Float4 Az = Float4::loadu(aDz + y), Ay = Float4::loadu(aDy + y);
+                        const Float4 Cx = Float4::loadu(cDx + y), Cy = Float4::loadu(cDy + y);
+                        gx = (Cx + Bx4) * A + Cx * B4 + Bx4 * C;
+                        gy = (Cy + Ay) * B4 + Cy * A + Ay * C - Float4::splat(1.0f);
+                        gz = (Bz4 + Az) * C + Bz4 * A + Az * B4;
+                    },
+                    materials);
             }
             for (; y < rows; ++y) {
                 const float A = a[y], C = cv[y];
                 const float w = (C + B) * A + C * B + planeY - float(y);
-                std::int16_t nx = 0, ny = kDefaultNormalY, nz = 0;
-                float slopeMeasure = band, gy = -1.0f;
-                if (!(std::fabs(w) - band > 0.0f)) {
-                    const float gx = (cDx[y] + Bx) * A + cDx[y] * B + Bx * C;
-                    gy = (cDy[y] + aDy[y]) * B + cDy[y] * A + aDy[y] * C - 1.0f;
-                    const float gz = (Bz + aDz[y]) * C + Bz * A + aDz[y] * B;
-                    encodeNegatedGradient(gx, gy, gz, nx, ny, nz);
-                    slopeMeasure = std::fabs(gx) + std::fabs(gy) + std::fabs(gz);
-                }
-                solid += column.writeCell(y, w, slopeMeasure, gy, nx, ny, nz, materials);
+                solid += column.writeBandCell(
+                    y, w, band,
+                    [&](float& gx, float& gy, float& gz) {
+                        gx = (cDx[y] + Bx) * A + cDx[y] * B + Bx * C;
+                        gy = (cDy[y] + aDy[y]) * B + cDy[y] * A + aDy[y] * C - 1.0f;
+                        gz = (Bz + aDz[y]) * C + Bz * A + aDz[y] * B;
+                    },
+                    materials);
             }
         }
     }

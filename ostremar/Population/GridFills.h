@@ -12,21 +12,12 @@
 #pragma once
 
 #include "DensityGrid.h"
+#include "Population/LayeredMaterial.h"
 #include "vecmath/VecMath.h"
 
 #include <cstdint>
 
 namespace Ostrem {
-
-// Deep, surface and air materials of the layered fills.
-struct LayeredMaterials {
-    std::uint8_t blockIdDeep;
-    std::uint8_t blockIdSurface;
-    std::uint8_t blockIdAir;
-    std::uint32_t colorDeep;
-    std::uint32_t colorSurface;
-    std::uint32_t colorAir;
-};
 
 // The density that means "solid" for volume editing, and the surface level:
 // a signed distance of 0 encodes as kSurfaceDensity, one below the iso level
@@ -37,11 +28,6 @@ inline constexpr std::int16_t kSurfaceDensity = 16383;
 // Upward unit normal, written where no better one is known.
 inline constexpr std::int16_t kDefaultNormalY = 32767;
 
-// Solid cells deeper than the slope measure, and solid cells on slopes
-// steeper than this (un-normalised vertical gradient, -1 on level ground),
-// take the deep material. Slightly below -1/sqrt(3).
-inline constexpr float kSteepGradientY = -0.5773672f;
-
 // Distance v in cells (positive inside) to density:
 // clamp(floor(v * 16383 + 16383.5), 0, 32767) in single precision. The clamp
 // runs before the integer conversion: identical for every distance a grid can
@@ -50,7 +36,7 @@ inline constexpr float kSteepGradientY = -0.5773672f;
 inline std::int16_t densityFromDistance(float v) {
     __m128 t = _mm_set_ss(v * 16383.0f + 16383.5f);
     t = _mm_min_ss(_mm_max_ss(t, _mm_setzero_ps()), _mm_set_ss(32767.0f));
-    return static_cast<std::int16_t>(_mm_cvttss_si32(t));  // t >= 0: trunc is floor
+    return static_cast<std::int16_t>(_mm_cvttss_si32(t)); // t >= 0: trunc is floor
 }
 
 // Four lanes of densityFromDistance, as int32 lanes 0..32767.
@@ -105,13 +91,13 @@ int fillFromHeightMapSoa(const DensityGrid& grid, const float* heights, const fl
 
 // The three value-and-derivative planes of the distorted plane.
 struct TriMap {
-    const float* a;    // over (z, y): element z * height + y
+    const float* a; // over (z, y): element z * height + y
     const float* aDz;
     const float* aDy;
-    const float* b;    // over (x, z): element x * depth + z
+    const float* b; // over (x, z): element x * depth + z
     const float* bDx;
     const float* bDz;
-    const float* c;    // over (x, y): element x * height + y
+    const float* c; // over (x, y): element x * height + y
     const float* cDx;
     const float* cDy;
 };

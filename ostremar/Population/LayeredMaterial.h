@@ -5,17 +5,29 @@
 // else the surface material; every other cell is air.
 #pragma once
 
-#include "Population/GridFills.h"
-
 #include <cstdint>
 
 namespace Ostrem {
 
+// Deep, surface and air materials of the layered fills.
+struct LayeredMaterials {
+    std::uint8_t blockIdDeep;
+    std::uint8_t blockIdSurface;
+    std::uint8_t blockIdAir;
+    std::uint32_t colorDeep;
+    std::uint32_t colorSurface;
+    std::uint32_t colorAir;
+};
+
+// Solid cells deeper than the slope measure, and solid cells on slopes
+// steeper than this (un-normalised vertical gradient, -1 on level ground),
+// take the deep material. Slightly below -1/sqrt(3).
+inline constexpr float kSteepGradientY = -0.5773672f;
+
 enum class LayerChoice : std::uint8_t { Deep, Surface, Air };
 
 inline LayerChoice chooseLayer(float value, float slopeMeasure, float gradientY) {
-    if (!(value > 0.0f))
-        return LayerChoice::Air;
+    if (!(value > 0.0f)) return LayerChoice::Air;
     return (value - slopeMeasure > 0.0f || gradientY > kSteepGradientY) ? LayerChoice::Deep : LayerChoice::Surface;
 }
 

@@ -1,8 +1,6 @@
 // Meshing contexts: creation and release, the arena bump, view destruction
-// and the factory tables.
+// and the factory tables (filled by ViewFactories.cpp).
 #include "Population/MeshingContexts.h"
-
-#include "Population/VoxelCondensing.h"
 
 #include <cstdlib>
 
@@ -55,39 +53,6 @@ ChunkMeshGenerationContext* newContext() noexcept {
     return context;
 }
 
-// Kind 0 of every table: nothing but air.
-template <class Record>
-PBlockView* createAir(ChunkMeshGenerationContext& context, const Record*) {
-    return placeView<BlockViewAir>(context);
-}
-
-template <class View, class Record>
-PBlockView* createLod0(ChunkMeshGenerationContext& context, const Record* record) {
-    return placeView<View>(context, *record);
-}
-
-template <class View, class Record>
-PBlockView* createCoarse(ChunkMeshGenerationContext& context, const Record* record) {
-    return placeView<View>(context, &blockProviderBlockArray[0], *record);
-}
-
-void installFactories() noexcept {
-    coreViewFactories[0] = createAir<PMegaChunk>;
-    coreViewFactories[1] = createLod0<BlockViewCoreLod0, PMegaChunk>;
-    coreViewFactories[2] = [](ChunkMeshGenerationContext& context, const PMegaChunk* record) {
-        return createCondensingCore(context, *record);
-    };
-    faceViewFactories[0] = createAir<PMegaChunkFace>;
-    faceViewFactories[1] = createLod0<BlockViewFaceLod0, PMegaChunkFace>;
-    faceViewFactories[2] = createCoarse<BlockViewFace, PMegaChunkFace>;
-    edgeViewFactories[0] = createAir<PMegaChunkEdge>;
-    edgeViewFactories[1] = createLod0<BlockViewEdgeLod0, PMegaChunkEdge>;
-    edgeViewFactories[2] = createCoarse<BlockViewEdge, PMegaChunkEdge>;
-    cornerViewFactories[0] = createAir<PMegaChunkCorner>;
-    cornerViewFactories[1] = createLod0<BlockViewCornerLod0, PMegaChunkCorner>;
-    cornerViewFactories[2] = createCoarse<BlockViewCorner, PMegaChunkCorner>;
-}
-
 } // namespace
 
 bool initMeshingContexts() noexcept {
@@ -99,7 +64,6 @@ bool initMeshingContexts() noexcept {
             return false;
         }
     }
-    installFactories();
     return true;
 }
 
@@ -136,16 +100,14 @@ void arenaRelease(ChunkMeshGenerationContext& context, std::int32_t size, std::i
 
 void registerLiveView(ChunkMeshGenerationContext& context, PBlockView* view) noexcept {
     brenloCheck(context.liveViewCount < context.liveViewCapacity);
-    context.pLiveViews[context.liveViewCount++] =
-        std::int32_t(reinterpret_cast<std::uint8_t*>(view) - context.pArena);
+    context.pLiveViews[context.liveViewCount++] = std::int32_t(reinterpret_cast<std::uint8_t*>(view) - context.pArena);
 }
 
 void destroyView(ChunkMeshGenerationContext& context, PBlockView* view) noexcept {
     // Only the newest live view may go: anything else would rewind the arena
     // over views that are still in use.
-    brenloCheck(context.liveViewCount > 0 &&
-                context.pArena + context.pLiveViews[context.liveViewCount - 1] ==
-                    reinterpret_cast<std::uint8_t*>(view));
+    brenloCheck(context.liveViewCount > 0 && context.pArena + context.pLiveViews[context.liveViewCount - 1] ==
+                                                 reinterpret_cast<std::uint8_t*>(view));
     const std::int32_t size = view->arenaSizeOf();
     const std::int32_t alignment = view->arenaAlignOf();
     view->~PBlockView();

@@ -12,7 +12,7 @@
 // reverse order. Only invalidated is touched from other threads.
 #pragma once
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 #include "Population/BlockViews.h"
 
 #include <array>
@@ -24,12 +24,12 @@
 namespace Ostrem {
 
 struct ChunkMeshGenerationContext {
-    std::uint8_t* pArena;             // start of the arena storage
-    std::int32_t arenaOffset;         // the storage is freed at pArena - arenaOffset
-    std::int32_t arenaSize;           // usable bytes; arenaTop stays within 0..arenaSize
-    std::int32_t arenaAllocated;      // bytes allocated for the storage
-    std::int32_t arenaTop;            // bytes in use
-    std::int32_t arenaMark;           // not read by the library
+    std::uint8_t* pArena;        // start of the arena storage
+    std::int32_t arenaOffset;    // the storage is freed at pArena - arenaOffset
+    std::int32_t arenaSize;      // usable bytes; arenaTop stays within 0..arenaSize
+    std::int32_t arenaAllocated; // bytes allocated for the storage
+    std::int32_t arenaTop;       // bytes in use
+    std::int32_t arenaMark;      // not read by the library
     std::atomic<std::uint8_t> invalidated;
 
     // Arena offsets of the live views, oldest first, so that destroy can tell
@@ -53,15 +53,15 @@ extern std::int32_t contextCount;
 
 // The record is taken by address: air views never read it, so 0 is a valid
 // record for them.
-template <class Record>
-using BlockViewFactory = std::function<PBlockView*(ChunkMeshGenerationContext&, const Record*)>;
+template <class Record> using BlockViewFactory = std::function<PBlockView*(ChunkMeshGenerationContext&, const Record*)>;
 
 extern std::array<BlockViewFactory<PMegaChunk>, 3> coreViewFactories;
 extern std::array<BlockViewFactory<PMegaChunkFace>, 3> faceViewFactories;
 extern std::array<BlockViewFactory<PMegaChunkEdge>, 3> edgeViewFactories;
 extern std::array<BlockViewFactory<PMegaChunkCorner>, 3> cornerViewFactories;
 
-// Creates the 16 contexts and installs the 12 factories. Returns false, with
+// Creates the 16 contexts (the factories are installed by installViewFactories,
+// see ViewFactories.h). Returns false, with
 // every context freed, contextCount 0 and the registry cleared, when memory
 // runs out; never throws.
 bool initMeshingContexts() noexcept;

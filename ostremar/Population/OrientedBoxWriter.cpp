@@ -50,8 +50,7 @@ ShapeOpOrientedBox::ShapeOpOrientedBox(Float4 h, Float4 u0, Float4 u1, Float4 u2
     originLocal = Float4(dot4(axes[0], e), dot4(axes[1], e), dot4(axes[2], e), 0.0f);
     bandPad = r * 0.35f + 2.0f;
     pointX = pointZ = point = Float4::zero();
-    for (SortedPair& p : xTermY)
-        p = {0.0f, 0.0f};
+    for (SortedPair& p : xTermY) p = {0.0f, 0.0f};
     plusDist = minusDist = axisDist = distCopy = Float4::zero();
     distXY = 0.0f;
     inverseRadius = 1.0f / r;

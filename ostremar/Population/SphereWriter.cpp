@@ -7,7 +7,7 @@
 // tests which maps it has.
 #include "Population/VoxelShapeOperations.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,18 +31,18 @@ struct SphereColumn {
     std::int16_t* normalY;
     std::int16_t* normalZ;
     std::uint8_t* blockIds;
-    std::uint32_t* colours;  // null: no colours written
+    std::uint32_t* colours; // null: no colours written
     const SphereDisplacement* maps;
     // Displaced mode: the elements of this column's (z, y) row of Dx and of
     // its (x, y) row of Dz.
     std::ptrdiff_t xRow;
     std::ptrdiff_t zRow;
-    float fx, fz;        // the column's cell coordinates
-    float ox, oz;        // x - cx and z - cz (the ball and height modes)
+    float fx, fz; // the column's cell coordinates
+    float ox, oz; // x - cx and z - cz (the ball and height modes)
     float cx, cy, cz, r;
-    float reach2;        // (r + 1)^2
-    float t;             // the column's Dy
-    float dyDx, dyDz;    // its derivatives
+    float reach2;     // (r + 1)^2
+    float t;          // the column's Dy
+    float dyDx, dyDz; // its derivatives
     std::uint8_t blockId;
     std::uint32_t colour;
 };
@@ -70,8 +70,7 @@ inline float squareRoot(float v) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(v
 // formed exactly as a single cell's would be), then each cell's combination
 // and stores. The ball reads no maps, so lanes past y1 cost nothing but
 // arithmetic; they are never stored.
-template <bool Inverted, bool Adds>
-void writeBallGroups(const SphereColumn& column, int y0, int y1) {
+template <bool Inverted, bool Adds> void writeBallGroups(const SphereColumn& column, int y0, int y1) {
     constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
     std::int16_t* const density = column.density;
     std::int16_t* const normalX = column.normalX;
@@ -98,9 +97,9 @@ void writeBallGroups(const SphereColumn& column, int y0, int y1) {
         alignas(16) std::int32_t candidates[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(candidates), densityFromDistance(sd).v);
         // Within the ramp and off the centre: the normal k (P - c), k = s / dist.
-        const __m128i ramp = _mm_castps_si128(
-            _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sd.v, minusOne), _mm_cmple_ps(sd.v, plusOne)),
-                       _mm_cmpgt_ps(dist.v, _mm_setzero_ps())));
+        const __m128i ramp =
+            _mm_castps_si128(_mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sd.v, minusOne), _mm_cmple_ps(sd.v, plusOne)),
+                                        _mm_cmpgt_ps(dist.v, _mm_setzero_ps())));
         const Float4 k = sign / dist;
         auto rounded = [&](Float4 n) { return (truncateToInt(n * scale + bias) - unbias).v; };
         const __m128i nx = _mm_and_si128(rounded(k * ox), ramp);
@@ -115,15 +114,12 @@ void writeBallGroups(const SphereColumn& column, int y0, int y1) {
         const int n = std::min(4, y1 - y);
         for (int i = 0; i < n; ++i) {
             const int at = y + i;
-            if (!combineDensity<Adds>(density + at, std::int16_t(candidates[i])))
-                continue;
+            if (!combineDensity<Adds>(density + at, std::int16_t(candidates[i]))) continue;
             normalX[at] = normalsXY[i];
             normalY[at] = normalsXY[4 + i];
             normalZ[at] = normalsZ[i];
-            if (sides >> i & 1)
-                blockIds[at] = blockId;
-            if (Adds && colours)
-                colours[at] = colour;
+            if (sides >> i & 1) blockIds[at] = blockId;
+            if (Adds && colours) colours[at] = colour;
         }
     }
 }
@@ -159,8 +155,7 @@ void writeSphereBands(const SphereColumn& column, int V, int X, int Y, int U) {
 
     for (int upper = 0; upper < 2; ++upper) {
         const int y0 = upper ? Y : V, y1 = upper ? U : X;
-        if (y0 >= y1)
-            continue;
+        if (y0 >= y1) continue;
         if constexpr (Mode == SphereMode::Displaced) {
             OSTREM_ASSERT_AT(maps.pDistortX != nullptr, "pDistortX != nullptr", "Population/VoxelShapeOperations", 138);
             OSTREM_ASSERT_AT(maps.pDistortZ != nullptr, "pDistortZ != nullptr", "Population/VoxelShapeOperations", 139);
@@ -184,14 +179,12 @@ void writeSphereBands(const SphereColumn& column, int V, int X, int Y, int U) {
                 const float oy = (fy + t) - cy;
                 const float q = (oy * oy + ox * ox) + oz * oz;
                 if constexpr (Mode == SphereMode::Displaced && !Inverted) {
-                    if (q > reach2)
-                        continue;
+                    if (q > reach2) continue;
                 }
                 const float dist = squareRoot(q);
                 const float d = r - dist;
                 const float sd = s * d;
-                if (!combineDensity<Adds>(density + y, densityFromDistance(sd)))
-                    continue;
+                if (!combineDensity<Adds>(density + y, densityFromDistance(sd))) continue;
                 // The normal is formed for every written cell and kept only within
                 // the ramp, by a blend: no branch to mispredict at the ramp's ends.
                 // At the centre itself (radii up to 1) there is no direction: the
@@ -214,21 +207,17 @@ void writeSphereBands(const SphereColumn& column, int V, int X, int Y, int U) {
                 normalX[y] = std::int16_t(_mm_extract_epi16(n, 0));
                 normalY[y] = std::int16_t(_mm_extract_epi16(n, 1));
                 normalZ[y] = std::int16_t(_mm_extract_epi16(n, 2));
-                if (Inverted ? d < 0.0f : d >= 0.0f)
-                    blockIds[y] = blockId;
-                if (Adds && colours)
-                    colours[y] = colour;
+                if (Inverted ? d < 0.0f : d >= 0.0f) blockIds[y] = blockId;
+                if (Adds && colours) colours[y] = colour;
             }
         }
     }
 }
 
 template <bool Inverted, bool Adds, SphereMode Mode>
-void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball& ball,
-                    const SphereDisplacement& maps) {
+void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball& ball, const SphereDisplacement& maps) {
     const int W = grid.width, H = grid.height, D = grid.depth;
-    if (W <= 0 || H <= 0 || D <= 0)
-        return;
+    if (W <= 0 || H <= 0 || D <= 0) return;
     const float cx = ball.cx, cy = ball.cy, cz = ball.cz, r = ball.r;
     const float xMin = maps.distortXMin, xMax = maps.distortXMax;
     const float zMin = maps.distortZMin, zMax = maps.distortZMax;
@@ -241,8 +230,7 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
 
     for (int x = Inverted ? 0 : xr.begin; x < (Inverted ? W : xr.end); ++x) {
         if (Inverted && (x < xr.begin || x >= xr.end)) {
-            for (int z = 0; z < D; ++z)
-                fillSpan(grid, 0, H, m, ColumnBases::of(grid, x, z));
+            for (int z = 0; z < D; ++z) fillSpan(grid, 0, H, m, ColumnBases::of(grid, x, z));
             continue;
         }
         const float fx = float(x);
@@ -294,11 +282,22 @@ void writeSphereFor(const DensityGrid& grid, const ShapeMaterial& m, const Ball&
                                       &maps,
                                       std::ptrdiff_t(z) * H,
                                       std::ptrdiff_t(x) * H,
-                                      fx, fz, fx - cx, fz - cz, cx, cy, cz, r, reach2, t, dyDx, dyDz,
-                                      m.blockId, m.colour};
+                                      fx,
+                                      fz,
+                                      fx - cx,
+                                      fz - cz,
+                                      cx,
+                                      cy,
+                                      cz,
+                                      r,
+                                      reach2,
+                                      t,
+                                      dyDx,
+                                      dyDz,
+                                      m.blockId,
+                                      m.colour};
 
-            if constexpr (Inverted)
-                fillSpan(grid, 0, V, m, b);
+            if constexpr (Inverted) fillSpan(grid, 0, V, m, b);
             writeSphereBands<Inverted, Adds, Mode>(column, V, X, Y, U);
             if constexpr (Inverted)
                 fillSpan(grid, U, H, m, b);
@@ -322,8 +321,8 @@ void writeSphereMode(const DensityGrid& grid, const ShapeMaterial& m, const Ball
 } // namespace
 
 template <bool Inverted>
-void writeSphereShape(const DensityGrid& grid, std::uint8_t blockId, std::uint32_t colour, float centreX,
-                      float centreY, float centreZ, float radius, const SphereDisplacement& displacement) {
+void writeSphereShape(const DensityGrid& grid, std::uint8_t blockId, std::uint32_t colour, float centreX, float centreY,
+                      float centreZ, float radius, const SphereDisplacement& displacement) {
     const ShapeMaterial m{blockId, colour};
     const Ball ball{centreX, centreY, centreZ, radius};
     if (blockId != 0)

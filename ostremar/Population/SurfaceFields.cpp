@@ -34,7 +34,7 @@ inline void cornerHashes(const std::uint8_t* perm, const LatticeCell& cell, unsi
                                    (P(B + 1u) + k) & 255u};
     for (int c = 0; c < 4; ++c) {
         h[c] = base[c];
-        h[c + 4] = base[c] + 1u;  // the corner above in k; readers mask to 8 bits
+        h[c + 4] = base[c] + 1u; // the corner above in k; readers mask to 8 bits
     }
 }
 
@@ -51,7 +51,7 @@ struct Pair {
 };
 
 struct NoiseSample {
-    Pair n, d1, d2, d3;  // value and partial derivatives along the noise's three coordinates
+    Pair n, d1, d2, d3; // value and partial derivatives along the noise's three coordinates
 };
 
 // Value noise: corner values P[h] * 2/255 - 1, trilinear blend with fades.
@@ -93,7 +93,7 @@ struct ValueCorners {
 // operations per point, so they agree bit for bit.
 struct PerlinCorners {
     struct Pairs {
-        __m128d x0, y0, z0, x1, y1, z1;  // gradient components, corners at i and at i + 1
+        __m128d x0, y0, z0, x1, y1, z1; // gradient components, corners at i and at i + 1
     };
     Pairs low, high;
 
@@ -104,7 +104,9 @@ struct PerlinCorners {
         for (int c = 0; c < 8; ++c) g[c] = &perlinGradient3d(perm, h[c]);
         // Corner c = di + 2 dj + 4 dk.
         auto pack = [&](Pairs& p, int c) {
-            auto lanes = [&](int a, int b, int axis) { return _mm_setr_pd(double((*g[a])[axis]), double((*g[b])[axis])); };
+            auto lanes = [&](int a, int b, int axis) {
+                return _mm_setr_pd(double((*g[a])[axis]), double((*g[b])[axis]));
+            };
             p.x0 = lanes(c, c + 4, 0), p.y0 = lanes(c, c + 4, 1), p.z0 = lanes(c, c + 4, 2);
             p.x1 = lanes(c + 1, c + 5, 0), p.y1 = lanes(c + 1, c + 5, 1), p.z1 = lanes(c + 1, c + 5, 2);
         };
@@ -122,7 +124,9 @@ struct PerlinCorners {
             Pair value, dx, gy, gz;
         };
         auto blendX = [&](const Pairs& p, int dk, Pair p2, Pair p3) __attribute__((always_inline)) {
-            auto lane = [dk](const __m128d& pair) { return Pair(_mm_loaddup_pd(reinterpret_cast<const double*>(&pair) + dk)); };
+            auto lane = [dk](const __m128d& pair) {
+                return Pair(_mm_loaddup_pd(reinterpret_cast<const double*>(&pair) + dk));
+            };
             const Pair x0 = lane(p.x0), y0 = lane(p.y0), z0 = lane(p.z0), x1 = lane(p.x1), y1 = lane(p.y1),
                        z1 = lane(p.z1);
             const Pair a = x0 * f1 + y0 * p2 + z0 * p3, b = x1 * f1m + y1 * p2 + z1 * p3;
@@ -195,8 +199,7 @@ template <bool Accumulate> inline void put(float* p, float v) {
 // Two floats of a pair of doubles, stored or added.
 template <bool Accumulate> inline void putPair(float* p, __m128d v) {
     __m128 f = _mm_cvtpd_ps(v);
-    if constexpr (Accumulate)
-        f = _mm_add_ps(f, _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
+    if constexpr (Accumulate) f = _mm_add_ps(f, _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(f));
 }
 
@@ -212,7 +215,7 @@ void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& 
         scaleZ(frame.stepZ * frame.amplitude);
     struct Point {
         LatticeCell cell;
-        double f1, f2, f3;  // local coordinates in the cell
+        double f1, f2, f3; // local coordinates in the cell
     };
     auto locate = [&](int m) {
         const SurfaceCell c = decodeSurfaceIndex(surfaceIndices[m]);
@@ -233,9 +236,9 @@ void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& 
         }
         const Point next = m + 1 < count ? locate(m + 1) : here;
         const bool both = m + 1 < count && next.cell == current;
-        const NoiseSample s = both ? corners.evaluate(Pair(here.f1, next.f1), Pair(here.f2, next.f2),
-                                                      Pair(here.f3, next.f3))
-                                   : corners.evaluateOne(here.f1, here.f2, here.f3);
+        const NoiseSample s =
+            both ? corners.evaluate(Pair(here.f1, next.f1), Pair(here.f2, next.f2), Pair(here.f3, next.f3))
+                 : corners.evaluateOne(here.f1, here.f2, here.f3);
         const Pair values = s.n * amplitude + offset, dx = s.d1 * scaleX, dy = s.d3 * scaleY, dz = s.d2 * scaleZ;
         if (both) {
             putPair<Accumulate>(out.values + m, values.v);
@@ -263,7 +266,6 @@ void surfaceNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& 
     else
         surfaceNoise<Corners, false>(surfaceIndices, out, count, perm, frame);
 }
-
 
 template <bool Accumulate>
 void surfacePlane(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, double a, double b,
@@ -304,8 +306,7 @@ template <bool Accumulate> inline void putQuad(float* p, __m128d low, __m128d hi
 }
 
 // Rows y0 .. sizeY - 1 of one column, with the product y * b per element.
-template <bool Accumulate>
-void fillPlaneRows(float* column, int y0, int sizeY, double b, double t, double d) {
+template <bool Accumulate> void fillPlaneRows(float* column, int y0, int sizeY, double b, double t, double d) {
     const __m128d vb = _mm_set1_pd(b), vt = _mm_set1_pd(t), vd = _mm_set1_pd(d), four = _mm_set1_pd(4.0);
     __m128d y01 = _mm_setr_pd(y0, y0 + 1.0), y23 = _mm_setr_pd(y0 + 2.0, y0 + 3.0);
     int y = y0;
@@ -319,8 +320,7 @@ void fillPlaneRows(float* column, int y0, int sizeY, double b, double t, double 
 }
 
 template <bool Accumulate>
-void fillPlane(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, double a, double b, double c,
-               double d) {
+void fillPlane(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, double a, double b, double c, double d) {
     if (sizeX <= 0 || sizeY <= 0 || sizeZ <= 0) return;
     alignas(16) double yb[kPlaneRows];
     const int rows = std::min(sizeY, kPlaneRows) & ~3;
@@ -353,8 +353,8 @@ void surfacePerlinNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOu
     surfaceNoise<PerlinCorners>(surfaceIndices, out, count, accumulate, perm, frame);
 }
 
-void surfacePlaneDistance(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count,
-                          bool accumulate, double a, double b, double c, double d) {
+void surfacePlaneDistance(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, bool accumulate,
+                          double a, double b, double c, double d) {
     if (accumulate)
         surfacePlane<true>(surfaceIndices, out, count, a, b, c, d);
     else
@@ -379,7 +379,7 @@ namespace {
 constexpr int kShortColumn = 256;
 constexpr int kMaxSteps = kShortColumn / 8;
 
-inline std::int64_t laneSumSigned(__m128i v) {  // four signed 32-bit lanes
+inline std::int64_t laneSumSigned(__m128i v) { // four signed 32-bit lanes
     const __m128i s = _mm_add_epi64(_mm_cvtepi32_epi64(v), _mm_cvtepi32_epi64(_mm_unpackhi_epi64(v, v)));
     return _mm_cvtsi128_si64(s) + _mm_extract_epi64(s, 1);
 }
@@ -411,12 +411,11 @@ BiasedRun biasedRun(const std::int16_t* column, std::ptrdiff_t stride, int n, in
         moment = _mm_add_epi32(moment, _mm_madd_epi16(v, _mm_load_si128(reinterpret_cast<const __m128i*>(yWeights))));
     };
     for (int j = 0; j < n; ++j, column += stride) {
-        if constexpr (FixedSteps > 0)
-            [&]<int... K>(std::integer_sequence<int, K...>) {
+        if constexpr (FixedSteps > 0) [&]<int... K>(std::integer_sequence<int, K...>) {
                 (add(column + 8 * K, ones, w.y[K]), ...);
-            }(std::make_integer_sequence<int, FixedSteps>{});
-        else
-            for (int k = 0; k < steps; ++k) add(column + 8 * k, ones, w.y[k]);
+            }
+        (std::make_integer_sequence<int, FixedSteps>{});
+        else for (int k = 0; k < steps; ++k) add(column + 8 * k, ones, w.y[k]);
         if constexpr (Tail) add(column + height - 8, tailOnes, w.y[steps]);
         prefix = _mm_add_epi32(prefix, running);
     }
@@ -450,9 +449,9 @@ template <int FixedSteps, bool Tail> void biasedSums(const DensityGrid& grid, st
         std::int64_t mass = 0, momentY = 0, momentZ = 0;
         for (int z0 = 0; z0 < depth; z0 += run) {
             const int n = std::min(run, depth - z0);
-            const BiasedRun r = biasedRun<FixedSteps, Tail>(
-                grid.pDensities + cellIndex(x, 0, z0, depth, grid.densitiesStride), grid.densitiesStride, n, height,
-                steps, w);
+            const BiasedRun r =
+                biasedRun<FixedSteps, Tail>(grid.pDensities + cellIndex(x, 0, z0, depth, grid.densitiesStride),
+                                            grid.densitiesStride, n, height, steps, w);
             mass += r.mass;
             momentY += r.momentY;
             momentZ += r.momentZ + std::int64_t(z0) * r.mass;
@@ -469,11 +468,16 @@ template <int FixedSteps, bool Tail> void biasedSums(const DensityGrid& grid, st
 
 template <bool Tail> void biasedSums(const DensityGrid& grid, std::uint64_t sums[4]) {
     switch (grid.height / 8) {
-    case 1: return biasedSums<1, Tail>(grid, sums);
-    case 2: return biasedSums<2, Tail>(grid, sums);
-    case 3: return biasedSums<3, Tail>(grid, sums);
-    case 4: return biasedSums<4, Tail>(grid, sums);
-    default: return biasedSums<0, Tail>(grid, sums);
+    case 1:
+        return biasedSums<1, Tail>(grid, sums);
+    case 2:
+        return biasedSums<2, Tail>(grid, sums);
+    case 3:
+        return biasedSums<3, Tail>(grid, sums);
+    case 4:
+        return biasedSums<4, Tail>(grid, sums);
+    default:
+        return biasedSums<0, Tail>(grid, sums);
     }
 }
 
@@ -486,15 +490,14 @@ inline void wideColumnSums(const std::uint16_t* d, int height, std::uint64_t& ma
     for (; y + 8 <= height; y += 8) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + y));
         const __m128i low = _mm_cvtepu16_epi32(v), high = _mm_unpackhi_epi16(v, zero);
-        const __m128i pairs = _mm_add_epi32(low, high);  // at most 2 * 65535 per lane
-        massLanes = _mm_add_epi64(massLanes, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero),
-                                                           _mm_unpackhi_epi32(pairs, zero)));
+        const __m128i pairs = _mm_add_epi32(low, high); // at most 2 * 65535 per lane
+        massLanes =
+            _mm_add_epi64(massLanes, _mm_add_epi64(_mm_unpacklo_epi32(pairs, zero), _mm_unpackhi_epi32(pairs, zero)));
         // y * d in 64 bits: even lanes, then odd lanes shifted down.
-        const __m128i products =
-            _mm_add_epi64(_mm_add_epi64(_mm_mul_epu32(low, yLow),
-                                        _mm_mul_epu32(_mm_srli_epi64(low, 32), _mm_srli_epi64(yLow, 32))),
-                          _mm_add_epi64(_mm_mul_epu32(high, yHigh),
-                                        _mm_mul_epu32(_mm_srli_epi64(high, 32), _mm_srli_epi64(yHigh, 32))));
+        const __m128i products = _mm_add_epi64(
+            _mm_add_epi64(_mm_mul_epu32(low, yLow), _mm_mul_epu32(_mm_srli_epi64(low, 32), _mm_srli_epi64(yLow, 32))),
+            _mm_add_epi64(_mm_mul_epu32(high, yHigh),
+                          _mm_mul_epu32(_mm_srli_epi64(high, 32), _mm_srli_epi64(yHigh, 32))));
         momentLanes = _mm_add_epi64(momentLanes, products);
         yLow = _mm_add_epi32(yLow, eight);
         yHigh = _mm_add_epi32(yHigh, eight);
@@ -511,9 +514,8 @@ void wideSums(const DensityGrid& grid, std::uint64_t sums[4]) {
     std::uint64_t total = 0, sumX = 0, sumY = 0, sumZ = 0;
     for (int x = 0; x < grid.width; ++x)
         for (int z = 0; z < grid.depth; ++z) {
-            const std::uint16_t* d =
-                reinterpret_cast<const std::uint16_t*>(grid.pDensities + cellIndex(x, 0, z, grid.depth,
-                                                                                   grid.densitiesStride));
+            const std::uint16_t* d = reinterpret_cast<const std::uint16_t*>(
+                grid.pDensities + cellIndex(x, 0, z, grid.depth, grid.densitiesStride));
             std::uint64_t column, columnY;
             wideColumnSums(d, grid.height, column, columnY);
             total += column;

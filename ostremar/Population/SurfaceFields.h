@@ -42,8 +42,8 @@ void surfacePerlinNoise(const SurfaceIndex* surfaceIndices, const SurfaceFieldOu
                         const std::uint8_t* perm, const SurfaceNoiseFrame& frame);
 
 // value (float)((x * a + y * b) + (z * c + d)), derivatives (float)a, b, c.
-void surfacePlaneDistance(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count,
-                          bool accumulate, double a, double b, double c, double d);
+void surfacePlaneDistance(const SurfaceIndex* surfaceIndices, const SurfaceFieldOutput& out, int count, bool accumulate,
+                          double a, double b, double c, double d);
 
 // (float)((y * b + (z * c + x * a)) + d) into every cell of the volume.
 void fillPlaneDistance(float* out, int sizeX, int sizeY, int sizeZ, int columnStride, bool accumulate, double a,

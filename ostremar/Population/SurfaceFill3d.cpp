@@ -104,42 +104,37 @@ int fillSurface3dFromVolume(const DensityGrid& grid, const float* volume, const 
                 const __m128 low = _mm_cvtpd_ps(_mm_add_pd(base, _mm_setr_pd(double(y), double(y + 1))));
                 const __m128 high = _mm_cvtpd_ps(_mm_add_pd(base, _mm_setr_pd(double(y + 2), double(y + 3))));
                 const Float4 v = Float4::loadu(values + y) - Float4(_mm_movelh_ps(low, high));
-                // inBand = !(|v| - band > 0); only those cells evaluate the octave gradients.
-                const Mask4 inBand = andNot(abs(v) - band4 > Float4::zero(), Mask4Lanes[15]);
-                Int4 nx = Int4::zero(), ny = Int4::splat(kDefaultNormalY), nz = Int4::zero();
-                Float4 slopeMeasure = band4, gy = Float4::splat(-1.0f);
-                if (const int lanes = inBand.bits()) {
-                    alignas(16) float gxs[4] = {0, 0, 0, 0}, gys[4] = {-1, -1, -1, -1}, gzs[4] = {0, 0, 0, 0};
-                    for (int k = 0; k < 4; ++k) {
-                        if (lanes & (1 << k)) {
-                            const Float3 g = surfaceFieldGradient(noise, x, y + k, z);
-                            gxs[k] = g.x();
-                            gys[k] = g.y();
-                            gzs[k] = g.z();
+                // Only the cells in the band evaluate the octave gradients.
+                solid += column.writeBandBlock(
+                    y, v, band4,
+                    [&](Mask4 inBand, Float4& gx, Float4& gy, Float4& gz) {
+                        const int lanes = inBand.bits();
+                        alignas(16) float gxs[4] = {0, 0, 0, 0}, gys[4] = {-1, -1, -1, -1}, gzs[4] = {0, 0, 0, 0};
+                        for (int k = 0; k < 4; ++k) {
+                            if (lanes & (1 << k)) {
+                                const Float3 g = surfaceFieldGradient(noise, x, y + k, z);
+                                gxs[k] = g.x();
+                                gys[k] = g.y();
+                                gzs[k] = g.z();
+                            }
                         }
-                    }
-                    const Float4 gx = Float4::load(gxs), gyBand = Float4::load(gys), gz = Float4::load(gzs);
-                    Int4 bx, by, bz;
-                    encodeNegatedGradient(gx, gyBand, gz, bx, by, bz);
-                    nx = select(inBand, bx, nx);
-                    ny = select(inBand, by, ny);
-                    nz = select(inBand, bz, nz);
-                    slopeMeasure = select(inBand, abs(gx) + abs(gyBand) + abs(gz), slopeMeasure);
-                    gy = select(inBand, gyBand, gy);
-                }
-                solid += column.writeBlock(y, v, slopeMeasure, gy, nx, ny, nz, materials);
+                        gx = Float4::load(gxs);
+                        gy = Float4::load(gys);
+                        gz = Float4::load(gzs);
+                    },
+                    materials);
             }
             for (; y < rows; ++y) {
                 const float v = values[y] - float(noise.originY + double(y));
-                std::int16_t nx = 0, ny = kDefaultNormalY, nz = 0;
-                float slopeMeasure = band, gy = -1.0f;
-                if (!(std::fabs(v) - band > 0.0f)) {
-                    const Float3 g = surfaceFieldGradient(noise, x, y, z);
-                    gy = g.y();
-                    encodeNegatedGradient(g.x(), gy, g.z(), nx, ny, nz);
-                    slopeMeasure = std::fabs(g.x()) + std::fabs(gy) + std::fabs(g.z());
-                }
-                solid += column.writeCell(y, v, slopeMeasure, gy, nx, ny, nz, materials);
+                solid += column.writeBandCell(
+                    y, v, band,
+                    [&](float& gx, float& gy, float& gz) {
+                        const Float3 g = surfaceFieldGradient(noise, x, y, z);
+                        gx = g.x();
+                        gy = g.y();
+                        gz = g.z();
+                    },
+                    materials);
             }
         }
     }
@@ -148,11 +143,9 @@ int fillSurface3dFromVolume(const DensityGrid& grid, const float* volume, const 
 
 int fillSurface3d(float* volume, const SurfaceNoise& noise, const DensityGrid& grid, float band,
                   const LayeredMaterials& materials) {
-    if (grid.width <= 0 || grid.height <= 0 || grid.depth <= 0)
-        return 0;
+    if (grid.width <= 0 || grid.height <= 0 || grid.depth <= 0) return 0;
     // Nothing is written when an octave's fill would write nothing.
-    if (!octavesWalkable(noise, grid.width, grid.depth, grid.height))
-        return 0;
+    if (!octavesWalkable(noise, grid.width, grid.depth, grid.height)) return 0;
     fillSurface3dNoise(noise, volume, grid.width, grid.depth, grid.height, grid.height);
     return fillSurface3dFromVolume(grid, volume, noise, band, materials);
 }

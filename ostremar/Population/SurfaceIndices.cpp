@@ -1,7 +1,7 @@
 // Surface-cell gather and the per-cell writers (see SurfaceIndices.h).
 #include "Population/SurfaceIndices.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 #include "Population/GridFills.h"
 #include "noise/PerlinNoise.h"
 #include "vecmath/VecMath.h"
@@ -50,8 +50,7 @@ inline __m128i pairAt(const float* p) { return _mm_loadl_epi64(reinterpret_cast<
 int gatherSurfaceIndices(const DensityGrid& grid, const float* values, int valuesStride, float valueScale,
                          SurfaceIndex* surfaceIndices, int capacity) {
     // The index packing and the 32-bit row sets below hold these limits only.
-    OSTREM_ASSERT_AT(grid.width <= 64 && grid.height <= 32 && grid.depth <= 32,
-                     "grid.width <= 64 && grid.height <= 32 && grid.depth <= 32", kFile, 470);
+    OSTREM_ASSERT(grid.width <= 64 && grid.height <= 32 && grid.depth <= 32, kFile, 470);
     writeFieldDensities(grid, values, valuesStride, valueScale);
 
     const int width = grid.width, height = grid.height, depth = grid.depth;
@@ -62,9 +61,9 @@ int gatherSurfaceIndices(const DensityGrid& grid, const float* values, int value
     std::uint32_t previous[32] = {};
     const __m128 zero = _mm_setzero_ps();
     for (int x = 1; x < width; ++x) {
-        std::uint32_t lower = 0;  // row (x, z - 1)
+        std::uint32_t lower = 0; // row (x, z - 1)
         for (int z = 1; z < depth; ++z) {
-            std::uint32_t upper = 0;  // row (x, z)
+            std::uint32_t upper = 0; // row (x, z)
             std::uint32_t* rows[4] = {&previous[z - 1], &previous[z], &lower, &upper};
             const SurfaceIndex rowIndex[4] = {surfaceIndex(x - 1, 0, z - 1), surfaceIndex(x - 1, 0, z),
                                               surfaceIndex(x, 0, z - 1), surfaceIndex(x, 0, z)};
@@ -102,9 +101,7 @@ void writeSurfaceIndicesGradients(const DensityGrid& grid, const SurfaceIndex* s
                                   const float* gradientsY, const float* gradientsZ, int count) {
     // 0 * (-1 / 0) is NaN, whose truncation 0x80000000 keeps zero low bits:
     // a zero gradient writes (0, 0, 0).
-    auto encode = [](float k, float g) {
-        return std::int16_t(truncateToInt32(k * g * 32767.0f + 65536.5f));
-    };
+    auto encode = [](float k, float g) { return std::int16_t(truncateToInt32(k * g * 32767.0f + 65536.5f)); };
     for (int i = 0; i < count; ++i) {
         const SurfaceCell cell = decodeSurfaceIndex(surfaceIndices[i]);
         const std::ptrdiff_t e = cellIndex(cell.x, cell.y, cell.z, grid.depth, grid.height);
@@ -126,8 +123,8 @@ void writeSurfaceIndicesBlockIds(const DensityGrid& grid, const SurfaceIndex* su
 
 void writeSurfaceIndicesColors(const DensityGrid& grid, const SurfaceIndex* surfaceIndices,
                                const std::uint32_t* pColors, int count) {
-    OSTREM_ASSERT_AT(grid.pColors != nullptr, "grid.pColors != nullptr", kFile, 506);
-    OSTREM_ASSERT_AT(pColors != nullptr, "pColors != nullptr", kFile, 507);
+    OSTREM_ASSERT(grid.pColors != nullptr, kFile, 506);
+    OSTREM_ASSERT(pColors != nullptr, kFile, 507);
     for (int i = 0; i < count; ++i) {
         const SurfaceCell cell = decodeSurfaceIndex(surfaceIndices[i]);
         grid.pColors[cellIndex(cell.x, cell.y, cell.z, grid.depth, grid.height)] = pColors[i];

@@ -1,7 +1,7 @@
 // Voxel condensing: the octree walk, the SSE kernels and the full-core factory.
 #include "Population/VoxelCondensing.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 
 #include <cstring>
 #include <smmintrin.h>
@@ -64,8 +64,7 @@ void condenseOctants(const CondensingJob& job, std::int32_t index, std::int32_t 
     for (std::int32_t dz = 0; dz < 2; ++dz)
         for (std::int32_t dy = 0; dy < 2; ++dy)
             for (std::int32_t dx = 0; dx < 2; ++dx) {
-                const std::int32_t childIndex =
-                    ((2 * x + dx) << (2 * child)) | ((2 * y + dy) << child) | (2 * z + dz);
+                const std::int32_t childIndex = ((2 * x + dx) << (2 * child)) | ((2 * y + dy) << child) | (2 * z + dz);
                 condenseChild(job, childIndex, child, destination, dx * 16384 + dy * 16 + dz * 512);
             }
 }
@@ -85,7 +84,7 @@ void condenseChild(const CondensingJob& job, std::int32_t index, std::int32_t le
 }
 
 void fillOctant(const void* pattern, void* pDst, std::int32_t offset, std::int32_t elementShift) noexcept {
-    OSTREM_ASSERT_AT(pDst != nullptr, "pDst != nullptr", kFile, 142);
+    OSTREM_ASSERT(pDst != nullptr, kFile, 142);
     OSTREM_ASSERT_AT(offset % 16 == 0, kOffsetText, kFile, 143);
     OSTREM_ASSERT_AT(aligned16(pDst), "\"Dest values must be aligned to 16 bytes!\"", kFile, 144);
     const __m128i value = load(pattern);
@@ -99,8 +98,8 @@ void fillOctant(const void* pattern, void* pDst, std::int32_t offset, std::int32
 }
 
 void condenseBlockIds(const std::uint8_t* pSrc, std::uint8_t* pDst, std::int32_t offset) noexcept {
-    OSTREM_ASSERT_AT(pSrc != nullptr, "pSrc != nullptr", kFile, 169);
-    OSTREM_ASSERT_AT(pDst != nullptr, "pDst != nullptr", kFile, 170);
+    OSTREM_ASSERT(pSrc != nullptr, kFile, 169);
+    OSTREM_ASSERT(pDst != nullptr, kFile, 170);
     OSTREM_ASSERT_AT(offset % 16 == 0, kOffsetText, kFile, 171);
     const __m128i lowBytes = _mm_set1_epi16(0x00FF);
     for (std::int32_t x = 0; x < 32; x += 2)
@@ -120,7 +119,7 @@ void condenseBlockIds(const std::uint8_t* pSrc, std::uint8_t* pDst, std::int32_t
 }
 
 void condenseSolidCounts(const SubChunkEntry& entry, std::uint16_t* pDst, std::int32_t offset) noexcept {
-    OSTREM_ASSERT_AT(pDst != nullptr, "pDst != nullptr", kFile, 239);
+    OSTREM_ASSERT(pDst != nullptr, kFile, 239);
     OSTREM_ASSERT_AT(offset % 8 == 0, kOffsetText, kFile, 240);
     OSTREM_ASSERT_AT(aligned16(entry.blockIds), "\"Source densities must be aligned to 16 bytes!\"", kFile, 241);
     if (!entry.blockIds) {
@@ -148,8 +147,8 @@ void condenseSolidCounts(const SubChunkEntry& entry, std::uint16_t* pDst, std::i
 }
 
 void condenseDensities(const std::uint16_t* pSrc, std::uint16_t* pDst, std::int32_t offset) noexcept {
-    OSTREM_ASSERT_AT(pSrc != nullptr, "pSrc != nullptr", kFile, 293);
-    OSTREM_ASSERT_AT(pDst != nullptr, "pDst != nullptr", kFile, 294);
+    OSTREM_ASSERT(pSrc != nullptr, kFile, 293);
+    OSTREM_ASSERT(pDst != nullptr, kFile, 294);
     OSTREM_ASSERT_AT(offset % 8 == 0, kOffsetText, kFile, 295);
     for (std::int32_t x = 0; x < 32; x += 2)
         for (std::int32_t z = 0; z < 32; z += 2) {

@@ -39,8 +39,8 @@ public:
     const std::uint16_t* getDensities() const override { return densities; }
     void getShape(std::int32_t* out) const override;
 
-    alignas(16) std::int32_t shape[4];  // log2 of the extents 32, 32, 32, then 0
-    std::int32_t densityScale;          // 8^L
+    alignas(16) std::int32_t shape[4]; // log2 of the extents 32, 32, 32, then 0
+    std::int32_t densityScale;         // 8^L
     alignas(16) std::uint8_t blockIds[32768];
     alignas(16) std::uint16_t densities[32768];
 };
@@ -50,10 +50,10 @@ static_assert(sizeof(BlockViewCondensingCore) == BlockViewCondensingCore::kArena
 // the DensityGrid cell order; a destination offset is the element index of
 // one of its 16^3 octants (+16384 upper x, +16 upper y, +512 upper z).
 struct CondensingJob {
-    ChunkMeshGenerationContext* context;  // whose arena provides the scratch
+    ChunkMeshGenerationContext* context; // whose arena provides the scratch
     std::int32_t lod;
     const SubChunkEntry* entries;
-    std::int32_t scratchUnits;  // scratch buffer size in 16-byte units
+    std::int32_t scratchUnits; // scratch buffer size in 16-byte units
     void (*leaf)(const SubChunkEntry& entry, void* destination, std::int32_t offset);
     void (*reduce)(const void* scratch, void* destination, std::int32_t offset);
 };

@@ -80,13 +80,11 @@ inline float smoothMin(float a, float b, float k) {
 // and lane w of gb. The last factor's multiplier vanishes up to rounding.
 inline Float4 smoothMinGradient(float a, float b, Float4 ga, Float4 gb, float k) {
     const float h = (b - a) * 0.5f / k + 0.5f;
-    if (!(h > 0.0f))
-        return gb;
-    if (h >= 1.0f)
-        return ga;
-    const Float4 blend = gb + Float4::splat(h) * (ga - gb) +
-                         Float4::splat((2.0f * h - 1.0f) * k + (a - b)) *
-                             (Float4::splat(0.5f) + Float4::splat(0.25f) * (gb - ga));
+    if (!(h > 0.0f)) return gb;
+    if (h >= 1.0f) return ga;
+    const Float4 blend =
+        gb + Float4::splat(h) * (ga - gb) +
+        Float4::splat((2.0f * h - 1.0f) * k + (a - b)) * (Float4::splat(0.5f) + Float4::splat(0.25f) * (gb - ga));
     return _mm_blend_ps(blend.v, gb.v, 0x8);
 }
 
@@ -154,8 +152,7 @@ inline void fillSpan(const DensityGrid& grid, int y0, int y1, const ShapeMateria
 template <bool Adds> inline bool combineDensity(std::int16_t* density, std::int16_t candidate) {
     const std::uint16_t stored = std::uint16_t(*density);
     const bool passes = Adds ? std::uint16_t(candidate) >= stored : std::uint16_t(candidate) <= stored;
-    if (passes)
-        *density = candidate;
+    if (passes) *density = candidate;
     return passes;
 }
 
@@ -171,10 +168,8 @@ template <bool Adds>
 inline void writeCellRest(const DensityGrid& g, const ColumnBases& b, int y, PackedNormal n, bool onWrittenSide,
                           const ShapeMaterial& m) {
     storeNormal(g, b.normal + y, n);
-    if (onWrittenSide)
-        g.pBlockIds[b.blockId + y] = m.blockId;
-    if (Adds && g.pColors)
-        g.pColors[b.colour + y] = m.colour;
+    if (onWrittenSide) g.pBlockIds[b.blockId + y] = m.blockId;
+    if (Adds && g.pColors) g.pColors[b.colour + y] = m.colour;
 }
 
 // ---- Generic convex-shape writer ----
@@ -209,19 +204,19 @@ struct ShapeRangeY {
 // displacement) and which returns the t passed to isInside for that row
 // (t = 0 when the shape has no adjustRow).
 struct IConvexShapeOp {
-    virtual ShapeRange rangeX(float a1, float a2) = 0;                  // 0
-    virtual void beginX(int x) = 0;                                     // 1: current point (x, 0, 0)
-    virtual void stepX() = 0;                                           // 2: one cell in x
-    virtual ShapeRange rangeZ(int x, float a1, float a2) = 0;           // 3: may cache per-x values
-    virtual void beginZ(int x, int z) = 0;                              // 4: current point (x, 0, z)
-    virtual void stepZ() = 0;                                           // 5: one cell in z
-    virtual ShapeRangeY rangeY(int x, int z, float a1, float a2) = 0;   // 6
-    virtual void beginY(bool upper, int x, int z, int y) = 0;           // 7: current point (x, y, z)
-    virtual void stepY() = 0;                                           // 8: one cell in y
-    virtual bool isInside(float t) = 0;                                 // 9: near enough to need a density
-    virtual float signedDistance() = 0;                                 // 10: d, positive inside
-    virtual Float4 normal(float factor) = 0;                            // 11: unit outward normal * factor
-    virtual Float4 gradient(float factor) = 0;                          // 12: unnormalised gradient * factor
+    virtual ShapeRange rangeX(float a1, float a2) = 0;                // 0
+    virtual void beginX(int x) = 0;                                   // 1: current point (x, 0, 0)
+    virtual void stepX() = 0;                                         // 2: one cell in x
+    virtual ShapeRange rangeZ(int x, float a1, float a2) = 0;         // 3: may cache per-x values
+    virtual void beginZ(int x, int z) = 0;                            // 4: current point (x, 0, z)
+    virtual void stepZ() = 0;                                         // 5: one cell in z
+    virtual ShapeRangeY rangeY(int x, int z, float a1, float a2) = 0; // 6
+    virtual void beginY(bool upper, int x, int z, int y) = 0;         // 7: current point (x, y, z)
+    virtual void stepY() = 0;                                         // 8: one cell in y
+    virtual bool isInside(float t) = 0;                               // 9: near enough to need a density
+    virtual float signedDistance() = 0;                               // 10: d, positive inside
+    virtual Float4 normal(float factor) = 0;                          // 11: unit outward normal * factor
+    virtual Float4 gradient(float factor) = 0;                        // 12: unnormalised gradient * factor
 
 protected:
     // Shapes live on the writer's stack and are never deleted through this type.
@@ -235,8 +230,7 @@ void writeConvexShapeFor(const DensityGrid& grid, Shape& shape, const ShapeMater
     // Adding plain or removing inverted: s = +1; else -1.
     constexpr float s = Adds != Inverted ? 1.0f : -1.0f;
     const int W = grid.width, H = grid.height, D = grid.depth;
-    if (W <= 0 || H <= 0 || D <= 0)
-        return;
+    if (W <= 0 || H <= 0 || D <= 0) return;
 
     const ShapeRange rx = shape.Shape::rangeX(0.0f, 0.0f);
     const CellRange xr = cellRange(rx.lower, rx.upper, W);
@@ -244,15 +238,13 @@ void writeConvexShapeFor(const DensityGrid& grid, Shape& shape, const ShapeMater
     // One band cell: the shape's current point is the cell.
     auto evaluate = [&](const ColumnBases& b, int y, float t) {
         if constexpr (!Inverted) {
-            if (!shape.Shape::isInside(t))
-                return;
+            if (!shape.Shape::isInside(t)) return;
         } else {
             shape.Shape::isInside(t);
         }
         const float d = shape.Shape::signedDistance();
         const float sd = s * d;
-        if (!combineDensity<Adds>(grid.pDensities + b.density + y, densityFromDistance(sd)))
-            return;
+        if (!combineDensity<Adds>(grid.pDensities + b.density + y, densityFromDistance(sd))) return;
         const PackedNormal n = sd >= -1.0f && sd <= 1.0f ? normalToInt16(shape.Shape::normal(s)) : kFlatNormal;
         writeCellRest<Adds>(grid, b, y, n, Inverted ? d < 0.0f : d >= 0.0f, m);
     };
@@ -260,8 +252,7 @@ void writeConvexShapeFor(const DensityGrid& grid, Shape& shape, const ShapeMater
     bool xBegun = false;
     for (int x = Inverted ? 0 : xr.begin; x < (Inverted ? W : xr.end); ++x) {
         if (Inverted && (x < xr.begin || x >= xr.end)) {
-            for (int z = 0; z < D; ++z)
-                fillSpan(grid, 0, H, m, ColumnBases::of(grid, x, z));
+            for (int z = 0; z < D; ++z) fillSpan(grid, 0, H, m, ColumnBases::of(grid, x, z));
             continue;
         }
         if (!xBegun) {
@@ -287,14 +278,12 @@ void writeConvexShapeFor(const DensityGrid& grid, Shape& shape, const ShapeMater
             }
             ShapeRangeY ry = shape.Shape::rangeY(x, z, 0.0f, 0.0f);
             float t = 0.0f;
-            if constexpr (requires { shape.adjustRow(x, z, ry); })
-                t = shape.Shape::adjustRow(x, z, ry);
+            if constexpr (requires { shape.adjustRow(x, z, ry); }) t = shape.Shape::adjustRow(x, z, ry);
             const int V = std::clamp(floorAtMost(ry.outerLower, H), 0, H);
             const int X = std::clamp(floorAtMost(ry.innerLower, H) + 2, 0, H);
             const int Y = std::max(floorAtMost(ry.innerUpper, H), X);
             const int U = std::max(std::min(floorAtMost(ry.outerUpper, H) + 2, H), X);
-            if constexpr (Inverted)
-                fillSpan(grid, 0, V, m, b);
+            if constexpr (Inverted) fillSpan(grid, 0, V, m, b);
             if (V < X) {
                 shape.Shape::beginY(false, x, z, V);
                 for (int y = V; y < X; ++y) {
@@ -342,8 +331,8 @@ void writeBox(const DensityGrid& grid, float minX, float maxX, float minY, float
 
 // Vertical cylinder through (centreX, centreZ) from centreY - halfHeight to
 // centreY + halfHeight, the rim rounded by smoothK (asserted > 0).
-void writeCylinder(const DensityGrid& grid, float centreX, float centreY, float centreZ, float radius,
-                   float halfHeight, float smoothK, std::uint8_t blockId, std::uint32_t colour);
+void writeCylinder(const DensityGrid& grid, float centreX, float centreY, float centreZ, float radius, float halfHeight,
+                   float smoothK, std::uint8_t blockId, std::uint32_t colour);
 
 // ---- Oriented box ----
 // A pair of floats, the smaller first.
@@ -360,26 +349,26 @@ struct SortedPair {
 // ui.z are made once at construction, those of the column once per x.
 struct ShapeOpOrientedBox final : IConvexShapeOp {
     struct Slab {
-        SortedPair yOverUy;  // ui . (E -+ S) / ui.y
-        SortedPair zOverUz;  // ui . (E -+ S) / ui.z
-        SortedPair yTermZ;   // yLow ui.y / ui.z, yHigh ui.y / ui.z
+        SortedPair yOverUy; // ui . (E -+ S) / ui.y
+        SortedPair zOverUz; // ui . (E -+ S) / ui.z
+        SortedPair yTermZ;  // yLow ui.y / ui.z, yHigh ui.y / ui.z
         Float4 axis;
     };
 
     float radius;
-    float bounds[6];  // xLow, xHigh, yLow, yHigh, zLow, zHigh
+    float bounds[6]; // xLow, xHigh, yLow, yHigh, zLow, zHigh
     Float4 halfExtents;
-    Float4 faceNormals[6];  // -u0, +u0, -u1, +u1, -u2, +u2
+    Float4 faceNormals[6]; // -u0, +u0, -u1, +u1, -u2, +u2
     Float4 cellStepX, cellStepY, cellStepZ;
     Float4 originLocal;
     Slab slabs[3];
     float bandPad;
     Float4 pointX, pointZ, point;
-    SortedPair xTermY[3];  // (x -+ 1) ui.x / ui.y of the current column
+    SortedPair xTermY[3]; // (x -+ 1) ui.x / ui.y of the current column
     Float4 plusDist, minusDist, axisDist;
     Float4 distCopy;
     float distXY;
-    float inverseRadius;  // 1 / r, so that a cell's two blends divide nothing
+    float inverseRadius; // 1 / r, so that a cell's two blends divide nothing
 
     // Half extents (h0, h1, h2, 0), axes and centre with lane w 0.
     ShapeOpOrientedBox(Float4 halfExtents, Float4 u0, Float4 u1, Float4 u2, Float4 centre, float radius);
@@ -438,21 +427,21 @@ struct ShapeOpConvexPoly : IConvexShapeOp {
     struct PlaneRecord {
         float wOverB;
         float wOverC;
-        SortedPair yTermZ;  // minY b / c, maxY b / c
+        SortedPair yTermZ; // minY b / c, maxY b / c
         Float4 plane;
-        SortedPair xTermY;  // (x -+ 1) a / b of the current column
+        SortedPair xTermY; // (x -+ 1) a / b of the current column
     };
 
-    float bounds[6];  // minX, maxX, minY, maxY, minZ, maxZ
+    float bounds[6]; // minX, maxX, minY, maxY, minZ, maxZ
     float bandPad = 2.0f;
     int planeCount;
-    PlaneRecord* planes;  // owned; null when it could not be allocated
+    PlaneRecord* planes; // owned; null when it could not be allocated
     int lower1 = 0, lower2 = 0, upper1 = 0, upper2 = 0, vertical = -1;
     Float4 activeNormals[4];
     Float4 values, valuesAtT, slopes;
     Float4 minBroadcast;
     float minValue;
-    bool rowEmpty = false;  // the last rangeY found no cell of the row
+    bool rowEmpty = false; // the last rangeY found no cell of the row
 
     // planeCount >= 1 planes of four floats (a, b, c, w), read only here.
     ShapeOpConvexPoly(float minX, float minY, float minZ, float maxX, float maxY, float maxZ, const float* planes,
@@ -478,15 +467,15 @@ struct ShapeOpConvexPoly : IConvexShapeOp {
         activeNormals[1] = _mm_blend_ps((-Float4(b)).v, _mm_setzero_ps(), 0x8);
         activeNormals[2] = _mm_blend_ps((-Float4(c)).v, _mm_setzero_ps(), 0x8);
         activeNormals[3] = _mm_blend_ps((-Float4(w)).v, _mm_setzero_ps(), 0x8);
-        _MM_TRANSPOSE4_PS(a, b, c, w);  // now the a, b, c and w of the four planes
+        _MM_TRANSPOSE4_PS(a, b, c, w); // now the a, b, c and w of the four planes
         values = Float4(a) * float(x) + Float4(b) * float(y) + Float4(c) * float(z) + Float4(w);
         slopes = b;
     }
     void stepY() override { values += slopes; }
     bool isInside(float t) override {
         valuesAtT = slopes * t + values;
-        const Float4 m = min(valuesAtT, _mm_shuffle_ps(valuesAtT.v, valuesAtT.v, _MM_SHUFFLE(2, 3, 0, 1)));
-        minBroadcast = min(m, _mm_shuffle_ps(m.v, m.v, _MM_SHUFFLE(1, 0, 3, 2)));
+        const Float4 m = min(valuesAtT, shuffle<1, 0, 3, 2>(valuesAtT));
+        minBroadcast = min(m, shuffle<2, 3, 0, 1>(m));
         minValue = minBroadcast.x();
         return true;
     }
@@ -506,13 +495,13 @@ struct ShapeOpConvexPolyDisplaced final : ShapeOpConvexPoly {
     const float* slopesX;
     const float* slopesZ;
     int depth;
-    float slopeX = 0.0f, slopeZ = 0.0f;  // of the current row
+    float slopeX = 0.0f, slopeZ = 0.0f; // of the current row
 
     ShapeOpConvexPolyDisplaced(float minX, float minY, float minZ, float maxX, float maxY, float maxZ,
                                const float* planes, int planeCount, const float* heights, const float* slopesX,
                                const float* slopesZ, int depth)
-        : ShapeOpConvexPoly(minX, minY, minZ, maxX, maxY, maxZ, planes, planeCount), heights(heights),
-          slopesX(slopesX), slopesZ(slopesZ), depth(depth) {}
+        : ShapeOpConvexPoly(minX, minY, minZ, maxX, maxY, maxZ, planes, planeCount), heights(heights), slopesX(slopesX),
+          slopesZ(slopesZ), depth(depth) {}
 
     // Moves the row's four values by the height and widens the bands by
     // |slopeX| + |slopeZ|; returns the height, the t of isInside.
@@ -564,12 +553,12 @@ struct SphereDisplacement {
 // mode). Displaced normals are the transposed Jacobian of the displacement
 // applied to P - c, approximately normalised.
 template <bool Inverted>
-void writeSphereShape(const DensityGrid& grid, std::uint8_t blockId, std::uint32_t colour, float centreX,
-                      float centreY, float centreZ, float radius, const SphereDisplacement& displacement);
+void writeSphereShape(const DensityGrid& grid, std::uint8_t blockId, std::uint32_t colour, float centreX, float centreY,
+                      float centreZ, float radius, const SphereDisplacement& displacement);
 
 extern template void writeSphereShape<false>(const DensityGrid&, std::uint8_t, std::uint32_t, float, float, float,
                                              float, const SphereDisplacement&);
-extern template void writeSphereShape<true>(const DensityGrid&, std::uint8_t, std::uint32_t, float, float, float,
-                                            float, const SphereDisplacement&);
+extern template void writeSphereShape<true>(const DensityGrid&, std::uint8_t, std::uint32_t, float, float, float, float,
+                                            const SphereDisplacement&);
 
 } // namespace Ostrem

@@ -3,7 +3,7 @@
 // (exact 32-bit sums), then three neighbouring y of that column sum are added.
 #include "Population/VoxelSynthesisCache.h"
 
-#include "Brenlo/BrenloGlobals.h"
+#include "Contracts.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,7 +14,7 @@ namespace Ostrem {
 namespace {
 
 constexpr const char* kFile = "Population/VoxelSynthesisCache";
-constexpr std::int32_t kChunk = 256;  // output cells per column piece
+constexpr std::int32_t kChunk = 256; // output cells per column piece
 
 // padded density[i] = solidDensity where padded id[i] is not air, else 0
 void paddedDensities(const std::uint8_t* ids, std::uint16_t* out, std::int64_t count, std::uint16_t solid) {
@@ -48,8 +48,8 @@ void computeBlockIdsAndDensitiesFromPadded(std::int32_t width, std::int32_t heig
     if (paddedCount > 0) paddedDensities(blocksPadded, densitiesPadded, paddedCount, solidDensity);
     if (width <= 0 || height <= 0 || depth <= 0) return;
 
-    const std::ptrdiff_t column = paddedHeight;                // next padded z
-    const std::ptrdiff_t slab = paddedHeight * paddedDepth;    // next padded x
+    const std::ptrdiff_t column = paddedHeight;             // next padded z
+    const std::ptrdiff_t slab = paddedHeight * paddedDepth; // next padded x
     std::ptrdiff_t boxColumns[9];
     for (int a = 0; a < 3; ++a)
         for (int c = 0; c < 3; ++c) boxColumns[a * 3 + c] = a * slab + c * column;

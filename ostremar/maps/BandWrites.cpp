@@ -37,8 +37,7 @@ template <int BandCount> struct BandDecision {
 template <int BandCount>
 void mapFloatsToBands(MapShape shape, FloatMap2d values, MaterialMap2d materials, ColorMap2d colors,
                       const Bands& bands) {
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     const BandDecision<BandCount> decide{bands.thresholds[0], bands.thresholds[1], bands.thresholds[2]};
     Int4 materialLanes[4], colorLanes[4];
     std::uint8_t materialOf[4];
@@ -61,16 +60,12 @@ void mapFloatsToBands(MapShape shape, FloatMap2d values, MaterialMap2d materials
             const __m128i high = _mm_packus_epi32(band(j + 8), band(j + 12));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(m + j), _mm_packus_epi16(low, high));
         }
-        for (; j < shape.width; ++j)
-            m[j] = decide(v[j], materialOf);
-        if (!withColors)
-            continue;
+        for (; j < shape.width; ++j) m[j] = decide(v[j], materialOf);
+        if (!withColors) continue;
         ColorWord* c = colors.row(i);
         j = 0;
-        for (; j + 4 <= shape.width; j += 4)
-            decide(Float4::loadu(v + j), colorLanes).storeu(c + j);
-        for (; j < shape.width; ++j)
-            c[j] = decide(v[j], colorOf);
+        for (; j + 4 <= shape.width; j += 4) decide(Float4::loadu(v + j), colorLanes).storeu(c + j);
+        for (; j < shape.width; ++j) c[j] = decide(v[j], colorOf);
     }
 }
 

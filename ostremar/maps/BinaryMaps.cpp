@@ -9,12 +9,12 @@ namespace {
 
 using namespace ValueOps;
 
-struct Add {  // dst = src + dst
+struct Add { // dst = src + dst
     float scalar(float dst, float src) const { return src + dst; }
     Float4 vector(Float4 dst, Float4 src) const { return src + dst; }
 };
 
-struct Sub {  // dst = dst - src
+struct Sub { // dst = dst - src
     float scalar(float dst, float src) const { return dst - src; }
     Float4 vector(Float4 dst, Float4 src) const { return dst - src; }
 };

@@ -31,9 +31,7 @@ struct MulAdd {
 
 // Sign-bit flip on the stored pattern: no arithmetic, so NaN payloads survive.
 struct Negate {
-    float scalar(float x) const {
-        return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) ^ 0x80000000u);
-    }
+    float scalar(float x) const { return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) ^ 0x80000000u); }
     Float4 vector(Float4 x) const { return bitXor(x, Float4::splat(-0.0f)); }
 };
 
@@ -54,20 +52,16 @@ void fillFloats(MapShape shape, StridedFloatMap2d map, float value) {
     const std::uint32_t pattern = std::bit_cast<std::uint32_t>(value);
     auto* base = reinterpret_cast<std::uint32_t*>(map.pData);
     if (map.isDense(shape)) {
-        if (!shape.empty())
-            std::fill_n(base, shape.count(), pattern);
+        if (!shape.empty()) std::fill_n(base, shape.count(), pattern);
         return;
     }
-    if (shape.rows <= 0 || shape.width <= 0)
-        return;
+    if (shape.rows <= 0 || shape.width <= 0) return;
     if (map.elemStride == 1) {
-        for (std::int64_t i = 0; i < shape.rows; ++i)
-            std::fill_n(base + i * map.rowStride, shape.width, pattern);
+        for (std::int64_t i = 0; i < shape.rows; ++i) std::fill_n(base + i * map.rowStride, shape.width, pattern);
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i)
-        for (std::int64_t j = 0; j < shape.width; ++j)
-            base[i * map.rowStride + j * map.elemStride] = pattern;
+        for (std::int64_t j = 0; j < shape.width; ++j) base[i * map.rowStride + j * map.elemStride] = pattern;
 }
 
 } // namespace Ostrem

@@ -40,7 +40,8 @@ struct LerpD {
     template <class T> static Triple<T> apply(Triple<T> a, Triple<T> b, Triple<T> t) {
         const T d = b.v - a.v;
         const T s = lanes<T>(1.0f) - t.v;
-        return {compute<T>(Lerp{}, a.v, b.v, t.v), rule(a.dx, s, b.dx, t.v, t.dx, d), rule(a.dy, s, b.dy, t.v, t.dy, d)};
+        return {compute<T>(Lerp{}, a.v, b.v, t.v), rule(a.dx, s, b.dx, t.v, t.dx, d),
+                rule(a.dy, s, b.dy, t.v, t.dy, d)};
     }
     Triple<float> scalar(Triple<float> a, Triple<float> b, Triple<float> t) const { return apply(a, b, t); }
     Triple<Float4> vector(Triple<Float4> a, Triple<Float4> b, Triple<Float4> t) const { return apply(a, b, t); }
@@ -58,7 +59,7 @@ struct LerpD {
 };
 
 struct LerpConstWeightD {
-    float t, s;  // s = 1 - t, once per call
+    float t, s; // s = 1 - t, once per call
 
     template <class T> Triple<T> apply(Triple<T> a, Triple<T> b) const {
         const T tt = lanes<T>(t), ss = lanes<T>(s);
@@ -69,7 +70,8 @@ struct LerpConstWeightD {
 };
 
 // One instance per accumulate flag, chosen once per call.
-template <class Op, class... In> void intoEither(bool accumulate, MapShape shape, ValsGrads2d out, const Op& op, In... in) {
+template <class Op, class... In>
+void intoEither(bool accumulate, MapShape shape, ValsGrads2d out, const Op& op, In... in) {
     if (accumulate)
         mapTriplesInto<kBlock, true>(shape, out, op, in...);
     else
@@ -90,8 +92,7 @@ void lerpFloatsD(MapShape shape, ValsGrads2d a, ValsGrads2d b, ValsGrads2d t, Va
     intoEither(accumulate, shape, out, LerpD{}, a, b, t);
 }
 
-void lerpFloatsConstWeightD(MapShape shape, ValsGrads2d a, ValsGrads2d b, float t, ValsGrads2d out,
-                            bool accumulate) {
+void lerpFloatsConstWeightD(MapShape shape, ValsGrads2d a, ValsGrads2d b, float t, ValsGrads2d out, bool accumulate) {
     intoEither(accumulate, shape, out, LerpConstWeightD{t, 1.0f - t}, a, b);
 }
 

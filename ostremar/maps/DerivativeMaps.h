@@ -28,8 +28,7 @@ void divFloatsD(MapShape shape, ValsGrads2d a, ValsGrads2d b, ValsGrads2d out, b
 // accumulate the element loops group r' + out' as ((b' * t) + (t' * d)) + ((a' * s) + out').
 void lerpFloatsD(MapShape shape, ValsGrads2d a, ValsGrads2d b, ValsGrads2d t, ValsGrads2d out, bool accumulate);
 // r = ((b - a) * t) + a, r' = (a' * (1 - t)) + (b' * t).
-void lerpFloatsConstWeightD(MapShape shape, ValsGrads2d a, ValsGrads2d b, float t, ValsGrads2d out,
-                            bool accumulate);
+void lerpFloatsConstWeightD(MapShape shape, ValsGrads2d a, ValsGrads2d b, float t, ValsGrads2d out, bool accumulate);
 
 // The value of the selected operand with its derivatives. Blocks (flat,
 // without accumulate only): min a.v < b.v ? a : b, max a.v > b.v ? a : b.

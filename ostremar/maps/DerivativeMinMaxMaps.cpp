@@ -26,18 +26,18 @@ constexpr int kBlock = 4;
 // result is accumulated.
 struct MinD {
     Triple<float> scalar(Triple<float> a, Triple<float> b) const {
-        const bool fromB = b.v <= a.v;  // NaN: a
+        const bool fromB = b.v <= a.v; // NaN: a
         return {Min<false>{}.scalar(a.v, b.v), fromB ? b.dx : a.dx, fromB ? b.dy : a.dy};
     }
     Triple<Float4> vector(Triple<Float4> a, Triple<Float4> b) const {
-        const Mask4 fromA = a.v < b.v;  // NaN: b
+        const Mask4 fromA = a.v < b.v; // NaN: b
         return {Min<false>{}.vector(a.v, b.v), select(fromA, a.dx, b.dx), select(fromA, a.dy, b.dy)};
     }
 };
 
 struct MaxD {
     Triple<float> scalar(Triple<float> a, Triple<float> b) const {
-        const bool fromA = a.v > b.v;  // NaN: b's derivatives with a's value
+        const bool fromA = a.v > b.v; // NaN: b's derivatives with a's value
         return {Max<false>{}.scalar(a.v, b.v), fromA ? a.dx : b.dx, fromA ? a.dy : b.dy};
     }
     Triple<Float4> vector(Triple<Float4> a, Triple<Float4> b) const {
@@ -84,7 +84,7 @@ struct ClampD {
 
 template <bool Maximum> struct SmoothD {
     Smooth<Maximum> value;
-    float halfInvK;  // 0.5 * invK, the first product of h', once per call
+    float halfInvK; // 0.5 * invK, the first product of h', once per call
 
     template <class T> Triple<T> apply(Triple<T> a, Triple<T> b) const {
         using S = Smooth<Maximum>;
@@ -122,7 +122,7 @@ void selectInto(bool accumulate, MapShape shape, ValsGrads2d a, ValsGrads2d b, V
 
 template <bool Maximum>
 void smoothInto(MapShape shape, ValsGrads2d a, ValsGrads2d b, float k, ValsGrads2d out, bool accumulate) {
-    const float invK = 1.0f / k;  // k is not tested: 0 gives an infinite invK
+    const float invK = 1.0f / k; // k is not tested: 0 gives an infinite invK
     selectInto(accumulate, shape, a, b, out, SmoothD<Maximum>{{k, invK}, 0.5f * invK});
 }
 

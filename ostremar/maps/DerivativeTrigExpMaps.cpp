@@ -50,7 +50,7 @@ struct Exponential {
 
 template <bool Affine> struct Form {
     AffineParams p;
-    float s;  // inScale * outScale
+    float s; // inScale * outScale
 
     template <class T> T base(T v) const {
         if constexpr (Affine)
@@ -112,7 +112,7 @@ template <bool Affine> struct AbsoluteD {
     Form<Affine> form;
     Triple<float> scalar(Triple<float> x) const {
         const float u = form.base(x.v);
-        const bool nonNegative = u >= 0.0f;  // -0 included; NaN counts as negative
+        const bool nonNegative = u >= 0.0f; // -0 included; NaN counts as negative
         if constexpr (Affine) {
             const float signedS = nonNegative ? form.s : -form.s;
             return {form.output(std::fabs(u)), signedS * x.dx, signedS * x.dy};
@@ -128,8 +128,7 @@ bool isZeroSlope(float slope) { return slope == 0.0f || std::isnan(slope); }
 // Always element by element; the row term is formed once per row.
 template <class F, bool Affine>
 void trigonometricWithRamp(MapShape shape, ValsGrads2d map, float rowSlope, float colSlope, Form<Affine> form) {
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     for (std::int32_t i = 0; i < shape.rows; ++i) {
         const float rowTerm = float(i) * rowSlope;
         const std::int64_t row = std::int64_t(i) * map.stride;
@@ -183,6 +182,8 @@ void mapValsGrads2dExp(MapShape shape, ValsGrads2d map, AffineParams affine) {
     unaryD<ExponentialD, kBlock>(shape, map, affine);
 }
 
-void mapValsGrads2dAbs(MapShape shape, ValsGrads2d map, AffineParams affine) { unaryD<AbsoluteD, 0>(shape, map, affine); }
+void mapValsGrads2dAbs(MapShape shape, ValsGrads2d map, AffineParams affine) {
+    unaryD<AbsoluteD, 0>(shape, map, affine);
+}
 
 } // namespace Ostrem

@@ -18,10 +18,10 @@
 namespace Ostrem {
 
 // In place on one map; blocks of 16 on the flat path.
-void mapFloatsAdd(MapShape shape, FloatMap2d map, float c);                  // x = c + x
-void mapFloatsMul(MapShape shape, FloatMap2d map, float c);                  // x = c * x
+void mapFloatsAdd(MapShape shape, FloatMap2d map, float c);                    // x = c + x
+void mapFloatsMul(MapShape shape, FloatMap2d map, float c);                    // x = c * x
 void mapFloatsMadd(MapShape shape, FloatMap2d map, float scale, float offset); // x = (scale * x) + offset
-void mapFloatsNegate(MapShape shape, FloatMap2d map);                        // sign bit inverted, no arithmetic
+void mapFloatsNegate(MapShape shape, FloatMap2d map);                          // sign bit inverted, no arithmetic
 // Stores value's bit pattern: one fill when dense, one fill per row when only
 // elemStride is 1, element by element otherwise (any elemStride, 0 included).
 void fillFloats(MapShape shape, StridedFloatMap2d map, float value);
@@ -62,7 +62,6 @@ void mapFloatsExp(MapShape shape, FloatMap2d map, AffineParams affine);
 // * outScale + outOffset and P the power. Fixed exponents use square roots
 // and product chains (PowerMaps.h), every other exponent powf. Another
 // assignType is reported (not fatal) and nothing is written.
-void powFloats(MapShape shape, FloatMap2d in, FloatMap2d out, std::int8_t assignType, float power,
-               AffineParams affine);
+void powFloats(MapShape shape, FloatMap2d in, FloatMap2d out, std::int8_t assignType, float power, AffineParams affine);
 
 } // namespace Ostrem

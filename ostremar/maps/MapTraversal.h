@@ -27,51 +27,15 @@
 // write the channels of an element in the order v, dx, dy.
 #pragma once
 
+#include "FieldRecords.h"
 #include "vecmath/VecMath.h"
 
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 namespace Ostrem {
-
-struct MapShape {
-    std::int32_t rows;
-    std::int32_t width;
-
-    bool empty() const { return rows <= 0 || width <= 0; }
-    std::int64_t count() const { return std::int64_t(rows) * width; }
-};
-
-// FloatMap2d: address of element (0, 0) and row stride in elements.
-struct FloatMap2d {
-    float* pData;
-    std::int32_t stride;
-
-    float* row(std::int64_t i) const { return pData + i * stride; }
-    bool isDense(MapShape shape) const { return stride == shape.width; }
-};
-
-// The element-strided form: element (i, j) at pData[i * rowStride + j * elemStride].
-struct StridedFloatMap2d {
-    float* pData;
-    std::int32_t rowStride;
-    std::int32_t elemStride;
-
-    float* at(std::int64_t i, std::int64_t j) const { return pData + i * rowStride + j * elemStride; }
-    bool isDense(MapShape shape) const { return rowStride == shape.width && elemStride == 1; }
-};
-
-// ValsGrads2d: a value map with its derivatives along i (pValsDx) and j
-// (pValsDy); the three channels share one row stride.
-struct ValsGrads2d {
-    float* pValues;
-    float* pValsDx;
-    float* pValsDy;
-    std::int32_t stride;
-
-    bool isDense(MapShape shape) const { return stride == shape.width; }
-};
 
 // One element of a triple (float) or four consecutive ones (Float4).
 template <class T> struct Triple {
@@ -109,6 +73,15 @@ struct AffineParams {
     }
 };
 
+// body(q) for q = 0, 4, ..., Lanes - 4 in that order, written out: GCC keeps
+// a short loop of that form as a loop, which can straddle a 64-byte fetch
+// boundary and cost a streaming kernel a third of its bandwidth.
+template <int Lanes, class Body> inline void forEachQuad(const Body& body) {
+    static_assert(Lanes % 4 == 0);
+    [&]<int... Q>(std::integer_sequence<int, Q...>) { (body(4 * Q), ...); }
+    (std::make_integer_sequence<int, Lanes / 4>{});
+}
+
 // A scalar constant as a float or as four equal lanes, so that one template
 // body serves the vector blocks and the element loops.
 template <class T> inline T lanes(float value) {
@@ -126,8 +99,7 @@ template <bool Accumulate> inline void storeResult(float* out, float r) {
 }
 
 template <bool Accumulate> inline void storeResult(float* out, Float4 r) {
-    if constexpr (Accumulate)
-        r = r + Float4::loadu(out);
+    if constexpr (Accumulate) r = r + Float4::loadu(out);
     r.storeu(out);
 }
 
@@ -135,8 +107,7 @@ template <bool Accumulate> inline void storeResult(float* out, Float4 r) {
 // A single map has nothing to test for overlap.
 template <int Block, class Op> void mapInPlace(MapShape shape, FloatMap2d map, const Op& op) {
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     if (map.isDense(shape)) {
         float* p = map.pData;
         const std::int64_t n = shape.count();
@@ -144,17 +115,14 @@ template <int Block, class Op> void mapInPlace(MapShape shape, FloatMap2d map, c
         if constexpr (Block > 0) {
             if (n >= Block)
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
-                        op.vector(Float4::loadu(p + k + q)).storeu(p + k + q);
+                    forEachQuad<Block>([&](int q) { op.vector(Float4::loadu(p + k + q)).storeu(p + k + q); });
         }
-        for (; k < n; ++k)
-            p[k] = op.scalar(p[k]);
+        for (; k < n; ++k) p[k] = op.scalar(p[k]);
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i) {
         float* p = map.row(i);
-        for (std::int64_t j = 0; j < shape.width; ++j)
-            p[j] = op.scalar(p[j]);
+        for (std::int64_t j = 0; j < shape.width; ++j) p[j] = op.scalar(p[j]);
     }
 }
 
@@ -165,8 +133,7 @@ template <int Block, bool Accumulate, class Op, class... In>
 void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
     static_assert((std::is_same_v<In, FloatMap2d> && ...));
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     if (out.isDense(shape) && (in.isDense(shape) && ...)) {
         const std::int64_t n = shape.count();
         std::int64_t k = 0;
@@ -174,17 +141,16 @@ void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
             const Extent written = extentOf(out.pData, n);
             if (n >= Block && (disjoint(written, extentOf(in.pData, n)) && ...))
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
+                    forEachQuad<Block>([&](int q) {
                         storeResult<Accumulate>(out.pData + k + q, op.vector(Float4::loadu(in.pData + k + q)...));
+                    });
         }
-        for (; k < n; ++k)
-            storeResult<Accumulate>(out.pData + k, op.scalar(in.pData[k]...));
+        for (; k < n; ++k) storeResult<Accumulate>(out.pData + k, op.scalar(in.pData[k]...));
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i) {
         float* o = out.row(i);
-        for (std::int64_t j = 0; j < shape.width; ++j)
-            storeResult<Accumulate>(o + j, op.scalar(in.row(i)[j]...));
+        for (std::int64_t j = 0; j < shape.width; ++j) storeResult<Accumulate>(o + j, op.scalar(in.row(i)[j]...));
     }
 }
 
@@ -193,8 +159,7 @@ void mapInto(MapShape shape, FloatMap2d out, const Op& op, In... in) {
 template <int Block, class Op>
 void updateStrided(MapShape shape, StridedFloatMap2d dst, StridedFloatMap2d src, const Op& op) {
     static_assert(Block % 4 == 0 && Block > 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     if (dst.isDense(shape) && src.isDense(shape)) {
         float* d = dst.pData;
         const float* s = src.pData;
@@ -202,18 +167,16 @@ void updateStrided(MapShape shape, StridedFloatMap2d dst, StridedFloatMap2d src,
         std::int64_t k = 0;
         if (n >= Block && disjoint(extentOf(d, n), extentOf(s, n)))
             for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                for (int q = 0; q < Block; q += 4)
-                    op.vector(Float4::loadu(d + k + q), Float4::loadu(s + k + q)).storeu(d + k + q);
-        for (; k < n; ++k)
-            d[k] = op.scalar(d[k], s[k]);
+                forEachQuad<Block>(
+                    [&](int q) { op.vector(Float4::loadu(d + k + q), Float4::loadu(s + k + q)).storeu(d + k + q); });
+        for (; k < n; ++k) d[k] = op.scalar(d[k], s[k]);
         return;
     }
     if (dst.elemStride == 1 && src.elemStride == 1) {
         for (std::int64_t i = 0; i < shape.rows; ++i) {
             float* d = dst.at(i, 0);
             const float* s = src.at(i, 0);
-            for (std::int64_t j = 0; j < shape.width; ++j)
-                d[j] = op.scalar(d[j], s[j]);
+            for (std::int64_t j = 0; j < shape.width; ++j) d[j] = op.scalar(d[j], s[j]);
         }
         return;
     }
@@ -256,8 +219,7 @@ template <class... In> inline bool writtenTripleDisjoint(std::int64_t n, const V
     tripleExtents(out, n, written);
     for (int c = 0; c < 3; ++c)
         for (int d = c + 1; d < 3; ++d)
-            if (!disjoint(written[c], written[d]))
-                return false;
+            if (!disjoint(written[c], written[d])) return false;
     if constexpr (sizeof...(In) == 0) {
         return true;
     } else {
@@ -266,8 +228,7 @@ template <class... In> inline bool writtenTripleDisjoint(std::int64_t n, const V
             tripleExtents(input, n, read);
             for (const Extent& w : written)
                 for (const Extent& r : read)
-                    if (!disjoint(w, r))
-                        return false;
+                    if (!disjoint(w, r)) return false;
             return true;
         };
         return (clearOf(in) && ...);
@@ -298,8 +259,7 @@ template <int Block, bool Accumulate, class Op, class... In>
 void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... in) {
     static_assert((std::is_same_v<In, ValsGrads2d> && ...));
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     // A local copy: the compiler cannot tell the op's constants from the
     // floats the loops store, and would reload them after every store.
     const Op op = operation;
@@ -312,15 +272,16 @@ void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... 
                 // Four blocks a step while they last, so that independent lanes
                 // overlap; the elements covered and their results are the same.
                 for (; k + 4 * Block <= end; k += 4 * Block)
-                    for (int q = 0; q < 4 * Block; q += 4)
+                    forEachQuad<4 * Block>([&](int q) {
                         storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+                    });
                 for (; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
+                    forEachQuad<Block>([&](int q) {
                         storeTriple<Accumulate>(out, k + q, op.vector(loadTriple<Float4>(in, k + q)...));
+                    });
             }
         }
-        for (; k < n; ++k)
-            tripleElement<Accumulate>(op, out, k, loadTriple<float>(in, k)...);
+        for (; k < n; ++k) tripleElement<Accumulate>(op, out, k, loadTriple<float>(in, k)...);
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i)
@@ -332,20 +293,18 @@ void mapTriplesInto(MapShape shape, ValsGrads2d out, const Op& operation, In... 
 // channels are pairwise disjoint. Block 0: no vector blocks.
 template <int Block, class Op> void mapTripleInPlace(MapShape shape, ValsGrads2d map, const Op& operation) {
     static_assert(Block % 4 == 0);
-    if (shape.empty())
-        return;
-    const Op op = operation;  // a local copy, as in mapTriplesInto
+    if (shape.empty()) return;
+    const Op op = operation; // a local copy, as in mapTriplesInto
     if (map.isDense(shape)) {
         const std::int64_t n = shape.count();
         std::int64_t k = 0;
         if constexpr (Block > 0) {
             if (n >= Block && writtenTripleDisjoint(n, map))
                 for (const std::int64_t end = n - n % Block; k < end; k += Block)
-                    for (int q = 0; q < Block; q += 4)
-                        storeTriple<false>(map, k + q, op.vector(loadTriple<Float4>(map, k + q)));
+                    forEachQuad<Block>(
+                        [&](int q) { storeTriple<false>(map, k + q, op.vector(loadTriple<Float4>(map, k + q))); });
         }
-        for (; k < n; ++k)
-            storeTriple<false>(map, k, op.scalar(loadTriple<float>(map, k)));
+        for (; k < n; ++k) storeTriple<false>(map, k, op.scalar(loadTriple<float>(map, k)));
         return;
     }
     for (std::int64_t i = 0; i < shape.rows; ++i)

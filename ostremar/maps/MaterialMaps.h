@@ -59,10 +59,8 @@ inline ColorChannels channelsOf(ColorWord word) {
 // trunc(sum), sum being a channel value plus 0.5, saturated to 0..255 first
 // (NaN gives 0). Channels in range are unchanged.
 inline std::uint32_t channelFromSum(float sum) {
-    if (!(sum >= 0.0f))
-        sum = 0.0f;
-    if (sum > 255.0f)
-        sum = 255.0f;
+    if (!(sum >= 0.0f)) sum = 0.0f;
+    if (sum > 255.0f) sum = 255.0f;
     return std::uint32_t(truncateToInt32(sum));
 }
 inline Int4 channelFromSum(Float4 sum) {
@@ -100,12 +98,9 @@ inline void fillWords(ColorWord* p, std::int64_t n, ColorWord word) {
     const __m128i v = _mm_set1_epi32(std::int32_t(word));
     std::int64_t k = 0;
     for (; k + 16 <= n; k += 16)
-        for (int q = 0; q < 16; q += 4)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k + q), v);
-    for (; k + 4 <= n; k += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
-    for (; k < n; ++k)
-        p[k] = word;
+        forEachQuad<16>([&](int q) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k + q), v); });
+    for (; k + 4 <= n; k += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + k), v);
+    for (; k < n; ++k) p[k] = word;
 }
 
 // Four lane masks narrowed to 16 selection bytes (0xFF or 0), lanes in order.
@@ -141,8 +136,8 @@ void writeAll2dCheckerboardPattern(MapShape shape, MaterialMap2d materials, Colo
 
 // blend(color0, color1, t) with t = weightScale * v + weightOffset clamped to
 // [0, 1] (NaN gives 0), v from values.
-void writeAll2dLerpedColor(MapShape shape, FloatMap2d values, ColorMap2d colors, float weightOffset,
-                           float weightScale, ColorWord color0, ColorWord color1);
+void writeAll2dLerpedColor(MapShape shape, FloatMap2d values, ColorMap2d colors, float weightOffset, float weightScale,
+                           ColorWord color0, ColorWord color1);
 
 struct HsvHueRamp {
     float hueOffset;
@@ -199,7 +194,7 @@ using SelectionKernel = void (*)(const SelectionCall&);
 
 // The kernel of a test specialised on the two flags. Before any row it checks
 // "pValues != nullptr" and, for the slope tests, "pValsDx != nullptr" and
-// "pValsDy != nullptr"; a failed check is reported (MapContract.h) and the
+// "pValsDy != nullptr"; a failed check is reported (Contracts.h) and the
 // call returns without writing.
 SelectionKernel selectionKernel(SelectionTest test, bool invert, bool writeAll);
 

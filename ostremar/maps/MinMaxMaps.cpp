@@ -19,7 +19,7 @@ void selectInto(bool accumulate, MapShape shape, FloatMap2d a, FloatMap2d b, Flo
 
 template <bool Maximum>
 void smoothInto(MapShape shape, FloatMap2d a, FloatMap2d b, float k, FloatMap2d out, bool accumulate) {
-    const Smooth<Maximum> op{k, 1.0f / k};  // k is not tested: 0 gives an infinite invK
+    const Smooth<Maximum> op{k, 1.0f / k}; // k is not tested: 0 gives an infinite invK
     if (accumulate)
         mapInto<8, true>(shape, out, op, a, b);
     else

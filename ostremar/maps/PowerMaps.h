@@ -45,8 +45,7 @@ inline float root(float u) { return std::sqrt(u); }
 inline Float4 root(Float4 u) { return sqrt(u); }
 
 template <class T> T squaredTimes(T u, int times) {
-    for (int k = 0; k < times; ++k)
-        u = u * u;
+    for (int k = 0; k < times; ++k) u = u * u;
     return u;
 }
 

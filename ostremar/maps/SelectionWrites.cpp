@@ -7,7 +7,7 @@
 // the colours. The rest of the row goes sample by sample with the same result.
 // The inverted selection is the complement of the plain mask, never a
 // reversed comparison, so that NaN samples are selected under invert.
-#include "maps/MapContract.h"
+#include "Contracts.h"
 #include "maps/MaterialMaps.h"
 
 #include <cstdint>
@@ -45,8 +45,7 @@ template <SelectionTest T> struct PlainTest {
             pass = rangeMin <= v && v <= rangeMax;
         else if constexpr (T == SelectionTest::AboveThreshold)
             pass = v >= threshold;
-        if constexpr (usesSlope(T))
-            pass = pass && dx * dx + dy * dy >= threshold;
+        if constexpr (usesSlope(T)) pass = pass && dx * dx + dy * dy >= threshold;
         return pass;
     }
 
@@ -77,8 +76,7 @@ template <SelectionTest T, bool Invert, bool WriteAll> void writeSelection(const
             return;
     }
     const MapShape shape = call.shape;
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     const PlainTest<T> plain(call.tests);
     const bool withColors = call.colors.given();
     const __m128i materialBytes = _mm_set1_epi8(char(call.material));
@@ -98,9 +96,9 @@ template <SelectionTest T, bool Invert, bool WriteAll> void writeSelection(const
         std::int32_t j = 0;
         for (; j + 16 <= shape.width; j += 16) {
             auto lane = [&](std::int32_t k) {
-                const Mask4 pass = plain(usesValues(T) ? Float4::loadu(v + k) : zero,
-                                         usesSlope(T) ? Float4::loadu(dx + k) : zero,
-                                         usesSlope(T) ? Float4::loadu(dy + k) : zero);
+                const Mask4 pass =
+                    plain(usesValues(T) ? Float4::loadu(v + k) : zero, usesSlope(T) ? Float4::loadu(dx + k) : zero,
+                          usesSlope(T) ? Float4::loadu(dy + k) : zero);
                 // Invert: the complement of the plain mask.
                 return Invert ? pass ^ Mask4Lanes[15] : pass;
             };
@@ -123,22 +121,21 @@ template <SelectionTest T, bool Invert, bool WriteAll> void writeSelection(const
             }
         }
         for (; j < shape.width; ++j) {
-            const bool pass = plain(usesValues(T) ? v[j] : 0.0f, usesSlope(T) ? dx[j] : 0.0f,
-                                    usesSlope(T) ? dy[j] : 0.0f);
+            const bool pass =
+                plain(usesValues(T) ? v[j] : 0.0f, usesSlope(T) ? dx[j] : 0.0f, usesSlope(T) ? dy[j] : 0.0f);
             if (pass != Invert) {
                 materials[j] = call.material;
-                if (withColors)
-                    colors[j] = call.color;
+                if (withColors) colors[j] = call.color;
             } else if constexpr (WriteAll) {
                 materials[j] = call.elseMaterial;
-                if (withColors)
-                    colors[j] = call.elseColor;
+                if (withColors) colors[j] = call.elseColor;
             }
         }
     }
 }
 
-template <SelectionTest T> constexpr SelectionKernel kFlagKernels[2][2] = {
+template <SelectionTest T>
+constexpr SelectionKernel kFlagKernels[2][2] = {
     {writeSelection<T, false, false>, writeSelection<T, false, true>},
     {writeSelection<T, true, false>, writeSelection<T, true, true>},
 };

@@ -55,17 +55,15 @@ template <class F> void mapFunction(MapShape shape, FloatMap2d map, AffineParams
 }
 
 // Always element by element; the row term is formed once per row.
-template <class F> void mapFunctionWithRamp(MapShape shape, FloatMap2d map, float rowSlope, float colSlope,
-                                            AffineParams affine) {
-    if (shape.empty())
-        return;
+template <class F>
+void mapFunctionWithRamp(MapShape shape, FloatMap2d map, float rowSlope, float colSlope, AffineParams affine) {
+    if (shape.empty()) return;
     const bool identity = affine.isIdentity();
     for (std::int32_t i = 0; i < shape.rows; ++i) {
         const float rowTerm = float(i) * rowSlope;
         float* p = map.row(i);
         if (identity) {
-            for (std::int32_t j = 0; j < shape.width; ++j)
-                p[j] = (F::scalar(p[j]) + rowTerm) + float(j) * colSlope;
+            for (std::int32_t j = 0; j < shape.width; ++j) p[j] = (F::scalar(p[j]) + rowTerm) + float(j) * colSlope;
         } else {
             for (std::int32_t j = 0; j < shape.width; ++j) {
                 const float y = F::scalar(affine.inScale * p[j] + affine.inOffset) * affine.outScale + affine.outOffset;
@@ -75,8 +73,8 @@ template <class F> void mapFunctionWithRamp(MapShape shape, FloatMap2d map, floa
     }
 }
 
-template <class F> void mapTrigonometric(MapShape shape, FloatMap2d map, float rowSlope, float colSlope,
-                                         AffineParams affine) {
+template <class F>
+void mapTrigonometric(MapShape shape, FloatMap2d map, float rowSlope, float colSlope, AffineParams affine) {
     if (isZeroSlope(rowSlope) && isZeroSlope(colSlope))
         mapFunction<F>(shape, map, affine);
     else

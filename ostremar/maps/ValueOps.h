@@ -38,7 +38,7 @@ struct Div {
     Float4 vector(Float4 a, Float4 b) const { return refinedReciprocal(b) * a; }
 };
 
-struct Lerp {  // ((b - a) * t) + a
+struct Lerp { // ((b - a) * t) + a
     float scalar(float a, float b, float t) const { return (b - a) * t + a; }
     Float4 vector(Float4 a, Float4 b, Float4 t) const { return (b - a) * t + a; }
 };
@@ -60,7 +60,7 @@ template <bool Accumulate> struct Min {
         else
             return b < a ? b : a;
     }
-    Float4 vector(Float4 a, Float4 b) const { return min(a, b); }  // a < b ? a : b
+    Float4 vector(Float4 a, Float4 b) const { return min(a, b); } // a < b ? a : b
 };
 
 template <bool Accumulate> struct Max {
@@ -70,19 +70,19 @@ template <bool Accumulate> struct Max {
         else
             return b > a ? b : a;
     }
-    Float4 vector(Float4 a, Float4 b) const { return max(a, b); }  // a > b ? a : b
+    Float4 vector(Float4 a, Float4 b) const { return max(a, b); } // a > b ? a : b
 };
 
 struct MinConstant {
     float c;
     float scalar(float x) const { return c <= x ? c : x; }
-    Float4 vector(Float4 x) const { return min(x, Float4::splat(c)); }  // x < c ? x : c
+    Float4 vector(Float4 x) const { return min(x, Float4::splat(c)); } // x < c ? x : c
 };
 
 struct MaxConstant {
     float c;
     float scalar(float x) const { return x > c ? x : c; }
-    Float4 vector(Float4 x) const { return max(x, Float4::splat(c)); }  // x > c ? x : c
+    Float4 vector(Float4 x) const { return max(x, Float4::splat(c)); } // x > c ? x : c
 };
 
 struct Clamp {

@@ -32,8 +32,7 @@ inline Float4 columnLanes(std::int32_t j) { return toFloat(Int4::splat(j) + Int4
 // wrap2(x) = fmodf(x, 2), plus 2 when that is not >= 0: a phase in [0, 2).
 inline float wrap2(float x) {
     float r = std::fmod(x, 2.0f);
-    if (!(r >= 0.0f))
-        r += 2.0f;
+    if (!(r >= 0.0f)) r += 2.0f;
     return r;
 }
 // x - 2 trunc(x / 2) is fmodf's exact remainder for every finite x (the
@@ -63,8 +62,7 @@ inline Float4 fmod6(Float4 x) {
         x.store(lanesX);
         r.store(lanesR);
         for (int q = 0; q < 4; ++q)
-            if ((large.bits() >> q) & 1)
-                lanesR[q] = std::fmod(lanesX[q], 6.0f);
+            if ((large.bits() >> q) & 1) lanesR[q] = std::fmod(lanesX[q], 6.0f);
         r = Float4::load(lanesR);
     }
     return r;
@@ -99,8 +97,7 @@ struct Crossings {
         size = 1.0f / freq;
         period = size + size;
         lowStart = wrap2(2.0f - offset) * size;
-        if (lowStart == 0.0f)
-            lowStart = period;
+        if (lowStart == 0.0f) lowStart = period;
         highStart = lowStart - size;
     }
 };
@@ -112,8 +109,8 @@ inline bool rowsDisjoint(std::int32_t stride, std::int32_t width) {
 }
 
 // One material row, sample by sample: lowJ picks whenLowJ.
-void checkerboardMaterialRow(std::uint8_t* row, std::int32_t width, const CheckerboardPattern& p,
-                             std::uint8_t whenLowJ, std::uint8_t whenHighJ) {
+void checkerboardMaterialRow(std::uint8_t* row, std::int32_t width, const CheckerboardPattern& p, std::uint8_t whenLowJ,
+                             std::uint8_t whenHighJ) {
     const Float4 freqJ = Float4::splat(p.freqJ), offsetJ = Float4::splat(p.offsetJ), one = Float4::splat(1.0f);
     const __m128i lowBytes = _mm_set1_epi8(char(whenLowJ)), highBytes = _mm_set1_epi8(char(whenHighJ));
     std::int32_t j = 0;
@@ -122,8 +119,7 @@ void checkerboardMaterialRow(std::uint8_t* row, std::int32_t width, const Checke
         const __m128i pick = narrowMasks(low(j), low(j + 4), low(j + 8), low(j + 12));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(row + j), _mm_blendv_epi8(highBytes, lowBytes, pick));
     }
-    for (; j < width; ++j)
-        row[j] = wrap2(float(j) * p.freqJ + p.offsetJ) < 1.0f ? whenLowJ : whenHighJ;
+    for (; j < width; ++j) row[j] = wrap2(float(j) * p.freqJ + p.offsetJ) < 1.0f ? whenLowJ : whenHighJ;
 }
 
 // Sample (i, j) takes materialA when lowI equals lowJ. lowJ depends on j
@@ -141,8 +137,7 @@ void checkerboardMaterials(MapShape shape, MaterialMap2d materials, const Checke
         }
         checkerboardMaterialRow(row, shape.width, p, lowI ? p.materialA : p.materialB,
                                 lowI ? p.materialB : p.materialA);
-        if (copyRows)
-            written[lowI] = row;
+        if (copyRows) written[lowI] = row;
     }
 }
 
@@ -178,10 +173,9 @@ void boxFilteredRow(ColorWord* row, std::int64_t width, const Crossings& along, 
             fillWords(row + k, e - k, lowColor);
             k = e;
         }
-        if (k >= width)
-            return;
+        if (k >= width) return;
         if (highFloor >= 0) {
-            row[k] = blendLanes(high, towardLow, highStart - float(k));  // blend(highColor, lowColor, t)
+            row[k] = blendLanes(high, towardLow, highStart - float(k)); // blend(highColor, lowColor, t)
             ++k;
         }
         const std::int64_t f = std::min(boxFloor(lowStart), width);
@@ -189,9 +183,8 @@ void boxFilteredRow(ColorWord* row, std::int64_t width, const Crossings& along, 
             fillWords(row + k, f - k, highColor);
             k = f;
         }
-        if (k >= width)
-            return;
-        row[k] = blendLanes(low, towardHigh, lowStart - float(k));  // blend(lowColor, highColor, t)
+        if (k >= width) return;
+        row[k] = blendLanes(low, towardHigh, lowStart - float(k)); // blend(lowColor, highColor, t)
         ++k;
         highStart += along.period;
         lowStart += along.period;
@@ -245,15 +238,13 @@ void checkerboardColors(MapShape shape, ColorMap2d colors, const CheckerboardPat
         ColorWord* row = colors.row(i);
         const WalkedRow* same = nullptr;
         for (const WalkedRow& r : recent)
-            if (r.row && r.lowColor == lowColor && r.highColor == highColor)
-                same = &r;
+            if (r.row && r.lowColor == lowColor && r.highColor == highColor) same = &r;
         if (same) {
             std::memcpy(row, same->row, rowBytes);
             continue;
         }
         boxFilteredRow(row, shape.width, alongJ, lowColor, highColor);
-        if (copyRows)
-            recent[nextRecent++ % 4] = {lowColor, highColor, row};
+        if (copyRows) recent[nextRecent++ % 4] = {lowColor, highColor, row};
     }
 }
 
@@ -263,15 +254,13 @@ struct LerpedColor {
     float weightOffset;
     float weightScale;
     ColorChannels from;
-    ColorChannels difference;  // color1 - color0 per channel
+    ColorChannels difference; // color1 - color0 per channel
 
     template <class V> auto operator()(V v) const {
         V t = lanes<V>(weightScale) * v + lanes<V>(weightOffset);
-        t = selectLane(t >= lanes<V>(0.0f), t, lanes<V>(0.0f));  // NaN gives 0
+        t = selectLane(t >= lanes<V>(0.0f), t, lanes<V>(0.0f)); // NaN gives 0
         t = selectLane(t > lanes<V>(1.0f), lanes<V>(1.0f), t);
-        auto channel = [&](float x, float d) {
-            return channelLane(lanes<V>(d) * t + lanes<V>(x) + lanes<V>(0.5f));
-        };
+        auto channel = [&](float x, float d) { return channelLane(lanes<V>(d) * t + lanes<V>(x) + lanes<V>(0.5f)); };
         return packChannels(channel(from.red, difference.red), channel(from.green, difference.green),
                             channel(from.blue, difference.blue));
     }
@@ -292,7 +281,7 @@ struct HsvColor {
             x = fmod6(h6 + lanes<V>(float(Shift)));
         x = selectLane(x >= lanes<V>(0.0f), x, x + lanes<V>(6.0f));
         V r = absLane(x - lanes<V>(3.0f)) - lanes<V>(1.0f);
-        r = selectLane(r >= lanes<V>(0.0f), r, lanes<V>(0.0f));  // NaN gives 0
+        r = selectLane(r >= lanes<V>(0.0f), r, lanes<V>(0.0f)); // NaN gives 0
         return selectLane(r > lanes<V>(1.0f), lanes<V>(1.0f), r);
     }
 
@@ -346,16 +335,14 @@ void hsvRows(MapShape shape, FloatMap2d values, ColorMap2d colors, const HsvColo
             const V freqJ = lanes<V>(ramp.hueFreqJ);
             if constexpr (!Supersample) {
                 V h = w * freqJ + lanes<V>(rowTerm);
-                if constexpr (WithValues)
-                    h = h + lanes<V>(hsv.hueScale) * value;
+                if constexpr (WithValues) h = h + lanes<V>(hsv.hueScale) * value;
                 return hsv.single(h);
             } else {
                 const V columnTerms[2] = {(w - lanes<V>(0.25f)) * freqJ, (w + lanes<V>(0.25f)) * freqJ};
                 V h[4];
                 for (int p = 0; p < 4; ++p) {
                     V columnTerm = columnTerms[p & 1];
-                    if constexpr (WithValues)
-                        columnTerm = columnTerm + lanes<V>(hsv.hueScale) * value;
+                    if constexpr (WithValues) columnTerm = columnTerm + lanes<V>(hsv.hueScale) * value;
                     h[p] = columnTerm + lanes<V>(rowTerms[p >> 1]);
                 }
                 return hsv.supersampled(h);
@@ -366,50 +353,41 @@ void hsvRows(MapShape shape, FloatMap2d values, ColorMap2d colors, const HsvColo
             const Float4 value = WithValues ? Float4::loadu(v + j) : Float4::zero();
             sample(columnLanes(j), value).storeu(out + j);
         }
-        for (; j < shape.width; ++j)
-            out[j] = sample(float(j), WithValues ? v[j] : 0.0f);
+        for (; j < shape.width; ++j) out[j] = sample(float(j), WithValues ? v[j] : 0.0f);
     }
 }
 
 } // namespace
 
 void writeAll2dColor(MapShape shape, ColorMap2d colors, ColorWord color) {
-    if (shape.empty())
-        return;
-    for (std::int64_t i = 0; i < shape.rows; ++i)
-        fillWords(colors.row(i), shape.width, color);
+    if (shape.empty()) return;
+    for (std::int64_t i = 0; i < shape.rows; ++i) fillWords(colors.row(i), shape.width, color);
 }
 
 void writeAll2dCheckerboardPattern(MapShape shape, MaterialMap2d materials, ColorMap2d colors,
                                    const CheckerboardPattern& pattern) {
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     checkerboardMaterials(shape, materials, pattern);
-    if (colors.given())
-        checkerboardColors(shape, colors, pattern);
+    if (colors.given()) checkerboardColors(shape, colors, pattern);
 }
 
-void writeAll2dLerpedColor(MapShape shape, FloatMap2d values, ColorMap2d colors, float weightOffset,
-                           float weightScale, ColorWord color0, ColorWord color1) {
-    if (shape.empty())
-        return;
+void writeAll2dLerpedColor(MapShape shape, FloatMap2d values, ColorMap2d colors, float weightOffset, float weightScale,
+                           ColorWord color0, ColorWord color1) {
+    if (shape.empty()) return;
     const ColorChannels a = channelsOf(color0), b = channelsOf(color1);
     const LerpedColor lerp{weightOffset, weightScale, a, {b.red - a.red, b.green - a.green, b.blue - a.blue}};
     for (std::int64_t i = 0; i < shape.rows; ++i) {
         const float* v = values.row(i);
         ColorWord* out = colors.row(i);
         std::int32_t j = 0;
-        for (; j + 4 <= shape.width; j += 4)
-            lerp(Float4::loadu(v + j)).storeu(out + j);
-        for (; j < shape.width; ++j)
-            out[j] = lerp(v[j]);
+        for (; j + 4 <= shape.width; j += 4) lerp(Float4::loadu(v + j)).storeu(out + j);
+        for (; j < shape.width; ++j) out[j] = lerp(v[j]);
     }
 }
 
 void writeAll2dHsvColorHueFreq(MapShape shape, FloatMap2d values, float hueScale, ColorMap2d colors,
                                const HsvHueRamp& ramp, bool supersample) {
-    if (shape.empty())
-        return;
+    if (shape.empty()) return;
     const HsvColor hsv{ramp, hueScale};
     const bool withValues = values.pData != nullptr;
     if (withValues && supersample)

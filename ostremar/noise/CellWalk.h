@@ -40,10 +40,10 @@
 namespace Ostrem {
 
 template <class T> struct CellSpan {
-    std::int32_t cell;   // lattice index of the cell
-    std::int32_t first;  // first sample index in the cell
-    std::int32_t last;   // one past the last sample index
-    T origin;            // origin - cell, formed in double, then rounded to T
+    std::int32_t cell;  // lattice index of the cell
+    std::int32_t first; // first sample index in the cell
+    std::int32_t last;  // one past the last sample index
+    T origin;           // origin - cell, formed in double, then rounded to T
 };
 
 // floor(v) in v's precision. The register holding v is taken as it stands
@@ -102,7 +102,7 @@ template <class T> std::int64_t passEmptyCells(T& remainder, T inverse) {
         if (!(r2 > inverse)) break;
         const Bits bits1 = std::bit_cast<Bits>(r1), bits2 = std::bit_cast<Bits>(r2);
         const Bits binade = bits2 >> kFraction;
-        if ((bits1 >> kFraction) != binade) continue;  // r1 was in the binade above
+        if ((bits1 >> kFraction) != binade) continue; // r1 was in the binade above
         // r2 and the amount each step takes off, in units of the binade (the
         // significands); the steps that follow while their unrounded results
         // stay at or above the binade's lower end, with one unit to spare
@@ -160,7 +160,7 @@ public:
             // the bits agree, but the chain from one cell to the next is
             // shorter than through the integer conversion.
             T nextRemainder = (floorD + T(1)) - d;
-            if (m < 0) {  // 2^31 samples or more, or a NaN distance
+            if (m < 0) { // 2^31 samples or more, or a NaN distance
                 done = true;
                 break;
             }
@@ -247,8 +247,10 @@ private:
     // coordinate over the step, formed in double.
     T remainderAt(std::int64_t cell, std::int32_t k) const {
         const double offset = origin_ - double(std::int32_t(cell));
-        if constexpr (sizeof(T) == sizeof(double)) return T(offset * double(inverse_) + double(k));
-        else return T(offset / double(step_) + double(k));
+        if constexpr (sizeof(T) == sizeof(double))
+            return T(offset * double(inverse_) + double(k));
+        else
+            return T(offset / double(step_) + double(k));
     }
 
     // The lowest cell above `above` in which sample k's local coordinate is at
@@ -258,7 +260,7 @@ private:
     std::int64_t cellOf(std::int32_t k, std::int64_t above) const {
         const auto fits = [&](std::int64_t c) { return local(k, std::int32_t(c)) <= T(1); };
         double position = std::floor(origin_ + double(T(k) * step_));
-        std::int64_t low = above - 1;  // known not to fit
+        std::int64_t low = above - 1; // known not to fit
         std::int64_t high = position > double(above) && position < 9.0e15 ? std::int64_t(position) : above;
         if (fits(high)) {
             if (high == above || !fits(high - 1)) return high;
@@ -275,8 +277,10 @@ private:
         // The lowest fitting cell in (low, high]; fits(high) holds.
         while (high - low > 1) {
             std::int64_t mid = low + (high - low) / 2;
-            if (fits(mid)) high = mid;
-            else low = mid;
+            if (fits(mid))
+                high = mid;
+            else
+                low = mid;
         }
         return high;
     }

@@ -15,17 +15,23 @@ inline NoiseMode noiseModeOf(int mode) { return mode >= 1 && mode <= 3 ? NoiseMo
 template <class T> struct ShapeParams {
     T amplitude;
     T offset;
-    T flatFraction;         // modeB
-    T levelsPerAmplitude;   // modeA / amplitude
-    T amplitudePerLevel;    // amplitude / modeA
-    T rampFactor;           // 1 / (1 - modeB)
-    T rampWidth;            // 1 - modeB, the divisor of the terrace derivatives
+    T flatFraction;       // modeB
+    T levelsPerAmplitude; // modeA / amplitude
+    T amplitudePerLevel;  // amplitude / modeA
+    T rampFactor;         // 1 / (1 - modeB)
+    T rampWidth;          // 1 - modeB, the divisor of the terrace derivatives
     T offsetMinusAmplitude;
     T offsetPlusAmplitude;
 
     static ShapeParams make(T amplitude, T offset, T modeA, T modeB) {
-        return ShapeParams{amplitude,         offset,           modeB,        modeA / amplitude,
-                           amplitude / modeA, T(1) / (T(1) - modeB), T(1) - modeB, offset - amplitude,
+        return ShapeParams{amplitude,
+                           offset,
+                           modeB,
+                           modeA / amplitude,
+                           amplitude / modeA,
+                           T(1) / (T(1) - modeB),
+                           T(1) - modeB,
+                           offset - amplitude,
                            amplitude + offset};
     }
 };
@@ -88,9 +94,12 @@ template <NoiseMode M, class V, class T> inline V shapeGradFill2d(V a, const Sha
 template <NoiseMode M, class V> inline V shapeDerivative(V a, V derivative) {
     V zero = splatLane<V>(0);
     V two = splatLane<V>(2), minusTwo = splatLane<V>(-2);
-    if constexpr (M == NoiseMode::Billow) return selectGreaterEqual(a, zero, two, minusTwo) * derivative;
-    else if constexpr (M == NoiseMode::Ridged) return selectGreaterEqual(a, zero, minusTwo, two) * derivative;
-    else return derivative;
+    if constexpr (M == NoiseMode::Billow)
+        return selectGreaterEqual(a, zero, two, minusTwo) * derivative;
+    else if constexpr (M == NoiseMode::Ridged)
+        return selectGreaterEqual(a, zero, minusTwo, two) * derivative;
+    else
+        return derivative;
 }
 
 // 2D terrace derivative: D / (1 - modeB) on a ramp (fraction r >= modeB),

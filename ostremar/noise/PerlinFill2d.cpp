@@ -8,14 +8,13 @@
 
 #include "noise/CellWalk.h"
 #include "noise/NoiseShaping.h"
+#include "noise/NoiseLattice.h"
 #include "noise/PerlinNoise.h"
 
 namespace Ostrem {
 namespace {
 
-template <class T> struct Corners2d {
-    T g00x, g00y, g10x, g10y, g01x, g01y, g11x, g11y;
-};
+template <class T> struct Corners2d { T g00x, g00y, g10x, g10y, g01x, g01y, g11x, g11y; };
 
 template <class T> inline Corners2d<T> corners2d(const std::uint8_t* perm, std::int32_t i, std::int32_t j) {
     unsigned A = (perm[std::uint32_t(i) & 255u] + std::uint32_t(j)) & 255u;
@@ -27,17 +26,13 @@ template <class T> inline Corners2d<T> corners2d(const std::uint8_t* perm, std::
     return Corners2d<T>{T(g00[0]), T(g00[1]), T(g10[0]), T(g10[1]), T(g01[0]), T(g01[1]), T(g11[0]), T(g11[1])};
 }
 
-template <class T> inline T lerp(T w, T a, T b) { return a + w * (b - a); }
-
 // Value rows of one x sample: row0(fy) = c0 + s0 fy, row1(fy) = c1 + s1 (fy - 1).
-template <class T> struct Rows2d {
-    T c0, s0, c1, s1;
-};
+template <class T> struct Rows2d { T c0, s0, c1, s1; };
 
 template <class T> inline Rows2d<T> valueRows(const Corners2d<T>& g, T fx, T u, T amplitude) {
     T fx1 = fx - T(1);
-    return Rows2d<T>{amplitude * lerp(u, g.g00x * fx, g.g10x * fx1), amplitude * lerp(u, g.g00y, g.g10y),
-                     amplitude * lerp(u, g.g01x * fx, g.g11x * fx1), amplitude * lerp(u, g.g01y, g.g11y)};
+    return Rows2d<T>{amplitude * noiseLerp(u, g.g00x * fx, g.g10x * fx1), amplitude * noiseLerp(u, g.g00y, g.g10y),
+                     amplitude * noiseLerp(u, g.g01x * fx, g.g11x * fx1), amplitude * noiseLerp(u, g.g01y, g.g11y)};
 }
 
 template <class V, class T> struct RowLanes {
@@ -58,20 +53,21 @@ template <class V, class T> struct RowLanes {
     }
 };
 
-template <class V> inline V localCoordinate(V index, V step, V origin) { return index * step + origin; }
-
 // y samples handled per block of a cell by the plain fill.
 inline constexpr std::int32_t kYBlock = 64;
 inline constexpr std::int32_t kXBlock = 64;
 
 inline void storeLane(float* p, Float4 v) { v.storeu(p); }
-inline void storeLane(double* p, V2d v) { _mm_storeu_pd(p, v); }
+inline void storeLane(double* p, Double2 v) { _mm_storeu_pd(p, v); }
 template <class T> inline void storeLane(T* p, T v) { *p = v; }
 
 template <class V, class T> inline V loadLane(const T* p) {
-    if constexpr (std::is_same_v<V, Float4>) return Float4::loadu(p);
-    else if constexpr (std::is_same_v<V, V2d>) return _mm_loadu_pd(p);
-    else return *p;
+    if constexpr (std::is_same_v<V, Float4>)
+        return Float4::loadu(p);
+    else if constexpr (std::is_same_v<V, Double2>)
+        return _mm_loadu_pd(p);
+    else
+        return *p;
 }
 
 template <class T, bool Accumulate, NoiseMode M>
@@ -109,7 +105,7 @@ void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::
                             forEachSample<T>(first, last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);
                                 std::int32_t i = ky - first;
-                                V fy = localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
+                                V fy = localCoordinate(index, stepY, sy.origin);
                                 storeLane(yLocal + i, fy);
                                 storeLane(yFade + i, fade(fy));
                                 storeLane(yBelow + i, fy - splatLane<V>(1));
@@ -121,7 +117,8 @@ void fillKernel(const std::uint8_t* perm, float* out, std::int32_t countX, std::
                                     using V = decltype(index);
                                     RowLanes<V, T> r(rows);
                                     std::int32_t i = ky - first;
-                                    V a = r.valueGiven(loadLane<V>(yLocal + i), loadLane<V>(yFade + i), loadLane<V>(yBelow + i));
+                                    V a = r.valueGiven(loadLane<V>(yLocal + i), loadLane<V>(yFade + i),
+                                                       loadLane<V>(yBelow + i));
                                     putLane<Accumulate>(row + ky, shapeFill2d<M>(a, p));
                                 });
                             }
@@ -145,8 +142,7 @@ template <class T> struct GradRows2d {
     T ey0, eyd;
 };
 
-template <class T>
-inline GradRows2d<T> gradRows(const Corners2d<T>& g, T fx, T amplitude, T ampStepX, T ampStepY) {
+template <class T> inline GradRows2d<T> gradRows(const Corners2d<T>& g, T fx, T amplitude, T ampStepX, T ampStepY) {
     T u = fade(fx), du = fadeDerivative(fx);
     T fx1 = fx - T(1);
     GradRows2d<T> r;
@@ -201,10 +197,7 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
                         float* v = values + rowOffset;
                         float* gx = valsDx + rowOffset;
                         float* gy = valsDy + rowOffset;
-                        auto fyOf = [&](auto index) {
-                            using V = decltype(index);
-                            return localCoordinate(index, splatLane<V>(stepY), splatLane<V>(sy.origin));
-                        };
+                        auto fyOf = [&](auto index) { return localCoordinate(index, stepY, sy.origin); };
                         if constexpr (M == NoiseMode::Terrace) {
                             // One pass: the ramp test governs all three results.
                             forEachSample<T>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
@@ -233,7 +226,8 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
                                     putLane<Accumulate>(gx + ky, l.dx(fy));
                                 } else {
                                     V row0, row1;
-                                    putLane<Accumulate>(gx + ky, shapeDerivative<M>(l.value.value(fy, row0, row1), l.dx(fy)));
+                                    putLane<Accumulate>(gx + ky,
+                                                        shapeDerivative<M>(l.value.value(fy, row0, row1), l.dx(fy)));
                                 }
                             });
                             forEachSample<T>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
@@ -255,10 +249,17 @@ template <class T, bool Accumulate>
 void dispatchFill(NoiseMode mode, const std::uint8_t* perm, float* out, std::int32_t countX, std::int32_t countY,
                   std::int32_t strideX, double x0, double y0, T stepX, T stepY, const ShapeParams<T>& p) {
     switch (mode) {
-    case NoiseMode::Billow: return fillKernel<T, Accumulate, NoiseMode::Billow>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
-    case NoiseMode::Ridged: return fillKernel<T, Accumulate, NoiseMode::Ridged>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
-    case NoiseMode::Terrace: return fillKernel<T, Accumulate, NoiseMode::Terrace>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
-    case NoiseMode::Plain: return fillKernel<T, Accumulate, NoiseMode::Plain>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
+    case NoiseMode::Billow:
+        return fillKernel<T, Accumulate, NoiseMode::Billow>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY,
+                                                            p);
+    case NoiseMode::Ridged:
+        return fillKernel<T, Accumulate, NoiseMode::Ridged>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY,
+                                                            p);
+    case NoiseMode::Terrace:
+        return fillKernel<T, Accumulate, NoiseMode::Terrace>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY,
+                                                             p);
+    case NoiseMode::Plain:
+        return fillKernel<T, Accumulate, NoiseMode::Plain>(perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
     }
 }
 
@@ -267,46 +268,80 @@ void dispatchGradFill(NoiseMode mode, const std::uint8_t* perm, float* values, f
                       std::int32_t countX, std::int32_t countY, std::int32_t strideX, double x0, double y0, T stepX,
                       T stepY, const ShapeParams<T>& p) {
     switch (mode) {
-    case NoiseMode::Billow: return gradFillKernel<T, Accumulate, NoiseMode::Billow>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, p);
-    case NoiseMode::Ridged: return gradFillKernel<T, Accumulate, NoiseMode::Ridged>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, p);
-    case NoiseMode::Terrace: return gradFillKernel<T, Accumulate, NoiseMode::Terrace>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, p);
-    case NoiseMode::Plain: return gradFillKernel<T, Accumulate, NoiseMode::Plain>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, p);
+    case NoiseMode::Billow:
+        return gradFillKernel<T, Accumulate, NoiseMode::Billow>(perm, values, valsDx, valsDy, countX, countY, strideX,
+                                                                x0, y0, stepX, stepY, p);
+    case NoiseMode::Ridged:
+        return gradFillKernel<T, Accumulate, NoiseMode::Ridged>(perm, values, valsDx, valsDy, countX, countY, strideX,
+                                                                x0, y0, stepX, stepY, p);
+    case NoiseMode::Terrace:
+        return gradFillKernel<T, Accumulate, NoiseMode::Terrace>(perm, values, valsDx, valsDy, countX, countY, strideX,
+                                                                 x0, y0, stepX, stepY, p);
+    case NoiseMode::Plain:
+        return gradFillKernel<T, Accumulate, NoiseMode::Plain>(perm, values, valsDx, valsDy, countX, countY, strideX,
+                                                               x0, y0, stepX, stepY, p);
     }
 }
 
 } // namespace
 
-void perlinNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
-                       bool doublePrecision, std::int32_t mode, double modeA, double modeB, const std::uint8_t* perm,
-                       double x0, double y0, double stepX, double stepY, double offset, double amplitude) {
+static void perlinNoise2dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX,
+                                      bool accumulate, bool doublePrecision, std::int32_t mode, double modeA,
+                                      double modeB, const std::uint8_t* perm, double x0, double y0, double stepX,
+                                      double stepY, double offset, double amplitude) {
     NoiseMode m = noiseModeOf(mode);
     if (doublePrecision) {
         auto p = ShapeParams<double>::make(amplitude, offset, modeA, modeB);
-        if (accumulate) dispatchFill<double, true>(m, perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
-        else dispatchFill<double, false>(m, perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
+        if (accumulate)
+            dispatchFill<double, true>(m, perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
+        else
+            dispatchFill<double, false>(m, perm, out, countX, countY, strideX, x0, y0, stepX, stepY, p);
     } else {
         auto p = ShapeParams<float>::make(float(amplitude), float(offset), float(modeA), float(modeB));
         float sx = float(stepX), sy = float(stepY);
-        if (accumulate) dispatchFill<float, true>(m, perm, out, countX, countY, strideX, x0, y0, sx, sy, p);
-        else dispatchFill<float, false>(m, perm, out, countX, countY, strideX, x0, y0, sx, sy, p);
+        if (accumulate)
+            dispatchFill<float, true>(m, perm, out, countX, countY, strideX, x0, y0, sx, sy, p);
+        else
+            dispatchFill<float, false>(m, perm, out, countX, countY, strideX, x0, y0, sx, sy, p);
     }
 }
 
-void perlinNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
-                           std::int32_t strideX, bool accumulate, bool doublePrecision, std::int32_t mode,
-                           double modeA, double modeB, const std::uint8_t* perm, double x0, double y0, double stepX,
-                           double stepY, double offset, double amplitude) {
+static void perlinNoise2dGradFillUnpacked(float* values, float* valsDx, float* valsDy, std::int32_t countX,
+                                          std::int32_t countY, std::int32_t strideX, bool accumulate,
+                                          bool doublePrecision, std::int32_t mode, double modeA, double modeB,
+                                          const std::uint8_t* perm, double x0, double y0, double stepX, double stepY,
+                                          double offset, double amplitude) {
     NoiseMode m = noiseModeOf(mode);
     if (doublePrecision) {
         auto p = ShapeParams<double>::make(amplitude, offset, modeA, modeB);
-        if (accumulate) dispatchGradFill<double, true>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, p);
-        else dispatchGradFill<double, false>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, p);
+        if (accumulate)
+            dispatchGradFill<double, true>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX,
+                                           stepY, p);
+        else
+            dispatchGradFill<double, false>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX,
+                                            stepY, p);
     } else {
         auto p = ShapeParams<float>::make(float(amplitude), float(offset), float(modeA), float(modeB));
         float sx = float(stepX), sy = float(stepY);
-        if (accumulate) dispatchGradFill<float, true>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, p);
-        else dispatchGradFill<float, false>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, p);
+        if (accumulate)
+            dispatchGradFill<float, true>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, p);
+        else
+            dispatchGradFill<float, false>(m, perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, p);
     }
+}
+
+void perlinNoise2dFill(MapShape shape, FloatMap2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                       const std::uint8_t* perm) {
+    perlinNoise2dFillUnpacked(out.pData, shape.rows, shape.width, out.stride, form.accumulate, form.doublePrecision,
+                              form.mode, form.modeA, form.modeB, perm, axes.x.origin, axes.y.origin, axes.x.step,
+                              axes.y.step, form.offset, form.amplitude);
+}
+
+void perlinNoise2dGradFill(MapShape shape, ValsGrads2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                           const std::uint8_t* perm) {
+    perlinNoise2dGradFillUnpacked(out.pValues, out.pValsDx, out.pValsDy, shape.rows, shape.width, out.stride,
+                                  form.accumulate, form.doublePrecision, form.mode, form.modeA, form.modeB, perm,
+                                  axes.x.origin, axes.y.origin, axes.x.step, axes.y.step, form.offset, form.amplitude);
 }
 
 } // namespace Ostrem

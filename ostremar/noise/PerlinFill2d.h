@@ -3,23 +3,21 @@
 // shaping, stored or accumulated; the gradient form also writes the
 // derivatives per sample index into two more maps (ValsGrads2d).
 //
-// Contract (not checked): each map holds (countX - 1) * strideX + countY
-// floats; perm is a 512-byte PermutationTable; the maps do not overlap. With
-// doublePrecision false, modeA, modeB, the steps, offset and amplitude are
-// rounded to float and the origin stays double.
+// Contract (not checked): each map holds (rows - 1) * stride + width
+// floats; perm is a 512-byte PermutationTable; the maps do not overlap.
 #pragma once
+
+#include "noise/NoiseFill.h"
 
 #include <cstdint>
 
 namespace Ostrem {
 
-void perlinNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
-                       bool doublePrecision, std::int32_t mode, double modeA, double modeB, const std::uint8_t* perm,
-                       double x0, double y0, double stepX, double stepY, double offset, double amplitude);
+// rows = the x samples (axes.x), width = the contiguous y samples (axes.y).
+void perlinNoise2dFill(MapShape shape, FloatMap2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                       const std::uint8_t* perm);
 
-void perlinNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
-                           std::int32_t strideX, bool accumulate, bool doublePrecision, std::int32_t mode,
-                           double modeA, double modeB, const std::uint8_t* perm, double x0, double y0, double stepX,
-                           double stepY, double offset, double amplitude);
+void perlinNoise2dGradFill(MapShape shape, ValsGrads2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                           const std::uint8_t* perm);
 
 } // namespace Ostrem

@@ -11,16 +11,15 @@
 
 #include "noise/CellWalk.h"
 #include "noise/NoiseShaping.h"
+#include "noise/NoiseLattice.h"
 #include "noise/PerlinNoise.h"
 
 namespace Ostrem {
 namespace {
 
-template <class T> inline T lerp(T w, T a, T b) { return a + w * (b - a); }
-
 // Hash prefixes of one x cell and of one (x, y) cell pair.
 struct XHash {
-    unsigned p0, p1;  // P[X], P[X + 1]
+    unsigned p0, p1; // P[X], P[X + 1]
 };
 // The z = cz corners (i, j) of cell pair (X, Y) hash to prefix[i + 2j] + cz:
 // P[A], P[B], P[A + 1], P[B + 1].
@@ -45,7 +44,7 @@ inline constexpr int kZSpanChunk = 128;
 template <class T> struct ZPlanes {
     int count = 0;
     std::int32_t cell[2 * kZSpanChunk];
-    int lower[kZSpanChunk];  // plane index of span s's cell; its top is lower[s] + 1
+    int lower[kZSpanChunk]; // plane index of span s's cell; its top is lower[s] + 1
 
     ZPlanes(const CellSpan<T>* spans, int n) {
         for (int s = 0; s < n; ++s) {
@@ -68,8 +67,8 @@ template <class T> struct ZPlanes {
 // PerlinGradients widened to double (exact: every component is 0 or +-1), so
 // that a double kernel gathers a pointer rather than converting per corner.
 alignas(32) constexpr double kGradients3dDouble[12][4] = {
-    {1, 1, 0, 0}, {-1, 1, 0, 0}, {1, -1, 0, 0}, {-1, -1, 0, 0}, {1, 0, 1, 0}, {-1, 0, 1, 0},
-    {1, 0, -1, 0}, {-1, 0, -1, 0}, {0, 1, 1, 0}, {0, -1, 1, 0}, {0, 1, -1, 0}, {0, -1, -1, 0},
+    {1, 1, 0, 0},  {-1, 1, 0, 0},  {1, -1, 0, 0}, {-1, -1, 0, 0}, {1, 0, 1, 0},  {-1, 0, 1, 0},
+    {1, 0, -1, 0}, {-1, 0, -1, 0}, {0, 1, 1, 0},  {0, -1, 1, 0},  {0, 1, -1, 0}, {0, -1, -1, 0},
 };
 
 inline const double* gradient3dDouble(const std::uint8_t* perm, unsigned h) {
@@ -97,18 +96,18 @@ template <class T> struct ScalarPlanes {
         T tx1 = tx - T(1);
         for (int j = 0; j < 2; ++j) {
             const double *g0 = c.g[2 * j], *g1 = c.g[2 * j + 1];
-            f.constant[j] = lerp(u, g0[0] * tx, g1[0] * tx1);
-            f.slopeY[j] = lerp(u, g0[1], g1[1]);
-            f.slopeZ[j] = lerp(u, g0[2], g1[2]);
+            f.constant[j] = noiseLerp(u, g0[0] * tx, g1[0] * tx1);
+            f.slopeY[j] = noiseLerp(u, g0[1], g1[1]);
+            f.slopeZ[j] = noiseLerp(u, g0[2], g1[2]);
         }
     }
 
-    // d/dx of the value forms: lerp(u, c0.x, c1.x) + u' (c1 . (tx - 1, ...) - c0 . (tx, ...)).
+    // d/dx of the value forms: noiseLerp(u, c0.x, c1.x) + u' (c1 . (tx - 1, ...) - c0 . (tx, ...)).
     static void xDerivativeForms(const Corners& c, T tx, T u, T du, Forms& f) {
         T tx1 = tx - T(1);
         for (int j = 0; j < 2; ++j) {
             const double *g0 = c.g[2 * j], *g1 = c.g[2 * j + 1];
-            f.constant[j] = lerp(u, g0[0], g1[0]) + du * (g1[0] * tx1 - g0[0] * tx);
+            f.constant[j] = noiseLerp(u, g0[0], g1[0]) + du * (g1[0] * tx1 - g0[0] * tx);
             f.slopeY[j] = du * (g1[1] - g0[1]);
             f.slopeZ[j] = du * (g1[2] - g0[2]);
         }
@@ -117,16 +116,17 @@ template <class T> struct ScalarPlanes {
     static T formAt(const Forms& f, T ty, int j) { return f.constant[j] + (ty - T(j)) * f.slopeY[j]; }
 
     static Line yLine(const Forms& f, T ty, T w, T scale) {
-        return Line{scale * lerp(w, formAt(f, ty, 0), formAt(f, ty, 1)), scale * lerp(w, f.slopeZ[0], f.slopeZ[1])};
+        return Line{scale * noiseLerp(w, formAt(f, ty, 0), formAt(f, ty, 1)),
+                    scale * noiseLerp(w, f.slopeZ[0], f.slopeZ[1])};
     }
     static Line yLine(const Forms& f, T ty, T w, T scale, T shift) {
         Line l = yLine(f, ty, w, scale);
         l.at = l.at + shift;
         return l;
     }
-    // d/dy: lerp(w, slopeY_0, slopeY_1) + w' (form_1 - form_0).
+    // d/dy: noiseLerp(w, slopeY_0, slopeY_1) + w' (form_1 - form_0).
     static Line yDerivativeLine(const Forms& f, T ty, T w, T dw, T scale) {
-        return Line{scale * (lerp(w, f.slopeY[0], f.slopeY[1]) + dw * (formAt(f, ty, 1) - formAt(f, ty, 0))),
+        return Line{scale * (noiseLerp(w, f.slopeY[0], f.slopeY[1]) + dw * (formAt(f, ty, 1) - formAt(f, ty, 0))),
                     scale * (dw * (f.slopeZ[1] - f.slopeZ[0]))};
     }
 
@@ -136,12 +136,12 @@ template <class T> struct ScalarPlanes {
 
 struct Float4Planes {
     struct Corners {
-        const Float4* g[4];  // corner (i, j) at i + 2j
+        const Float4* g[4]; // corner (i, j) at i + 2j
     };
     struct Forms {
-        Float4 f[2];  // (constant, slopeY, slopeZ, 0) for j = 0, 1
+        Float4 f[2]; // (constant, slopeY, slopeZ, 0) for j = 0, 1
     };
-    using Line = Float4;  // (at, -, slope, -)
+    using Line = Float4; // (at, -, slope, -)
 
     static const Float4* gradient(const std::uint8_t* perm, unsigned h) { return &perlinGradient3d(perm, h); }
 
@@ -184,65 +184,75 @@ struct Float4Planes {
         Float4 f0 = formAt(f.f[0], ty - 0.0f), f1 = formAt(f.f[1], ty - 1.0f);
         Float4 y0 = f.f[0].broadcast<1>(), y1 = f.f[1].broadcast<1>();
         Float4 ww = Float4::splat(w), dd = Float4::splat(dw);
-        Float4 difference = f1 - f0;  // (form_1 - form_0, -, slopeZ_1 - slopeZ_0, -)
+        Float4 difference = f1 - f0; // (form_1 - form_0, -, slopeZ_1 - slopeZ_0, -)
         Float4 l = laneX((y0 + ww * (y1 - y0)) + dd * difference, dd * difference);
         return Float4::splat(scale) * l;
     }
 
     template <class V> static V at(const Line& l) {
-        if constexpr (std::is_same_v<V, Float4>) return l.broadcast<0>();
-        else return l.x();
+        if constexpr (std::is_same_v<V, Float4>)
+            return l.broadcast<0>();
+        else
+            return l.x();
     }
     template <class V> static V slope(const Line& l) {
-        if constexpr (std::is_same_v<V, Float4>) return l.broadcast<2>();
-        else return l.z();
+        if constexpr (std::is_same_v<V, Float4>)
+            return l.broadcast<2>();
+        else
+            return l.z();
     }
 };
 
 // The double fill's spelling: a plane's two forms side by side, lane j of
-// each V2d holding form j, and a line as the V2d (at, slope). Lane for lane
+// each Double2 holding form j, and a line as the Double2 (at, slope). Lane for lane
 // the same operations on the same numbers as ScalarPlanes<double>.
-struct V2dPlanes {
+struct Double2Planes {
     using Corners = ScalarPlanes<double>::Corners;
     struct Forms {
-        V2d constant, slopeY, slopeZ;  // lane j: form j
+        Double2 constant, slopeY, slopeZ; // lane j: form j
     };
-    using Line = V2d;  // (at, slope)
+    using Line = Double2; // (at, slope)
 
     static const double* gradient(const std::uint8_t* perm, unsigned h) { return gradient3dDouble(perm, h); }
 
     // (corner (i, 0)[k], corner (i, 1)[k])
-    static V2d pair(const Corners& c, int i, int k) { return _mm_loadh_pd(_mm_load_sd(&c.g[i][k]), &c.g[i + 2][k]); }
+    static Double2 pair(const Corners& c, int i, int k) {
+        return _mm_loadh_pd(_mm_load_sd(&c.g[i][k]), &c.g[i + 2][k]);
+    }
 
     [[gnu::always_inline]] static void valueForms(const Corners& c, double tx, double u, Forms& f) {
-        V2d uu = _mm_set1_pd(u);
-        V2d a = pair(c, 0, 0) * _mm_set1_pd(tx), b = pair(c, 1, 0) * _mm_set1_pd(tx - 1.0);
+        Double2 uu = _mm_set1_pd(u);
+        Double2 a = pair(c, 0, 0) * _mm_set1_pd(tx), b = pair(c, 1, 0) * _mm_set1_pd(tx - 1.0);
         f.constant = a + uu * (b - a);
-        V2d y0 = pair(c, 0, 1), y1 = pair(c, 1, 1);
+        Double2 y0 = pair(c, 0, 1), y1 = pair(c, 1, 1);
         f.slopeY = y0 + uu * (y1 - y0);
-        V2d z0 = pair(c, 0, 2), z1 = pair(c, 1, 2);
+        Double2 z0 = pair(c, 0, 2), z1 = pair(c, 1, 2);
         f.slopeZ = z0 + uu * (z1 - z0);
     }
 
     static Line yLine(const Forms& f, double ty, double w, double scale, double shift) {
-        V2d formAt = f.constant + _mm_set_pd(ty - 1.0, ty - 0.0) * f.slopeY;  // (form_0, form_1) at ty
-        V2d lo = _mm_unpacklo_pd(formAt, f.slopeZ), hi = _mm_unpackhi_pd(formAt, f.slopeZ);
-        V2d l = _mm_set1_pd(scale) * (lo + _mm_set1_pd(w) * (hi - lo));
-        return _mm_add_sd(l, _mm_set_sd(shift));  // at + shift; the slope untouched
+        Double2 formAt = f.constant + _mm_set_pd(ty - 1.0, ty - 0.0) * f.slopeY; // (form_0, form_1) at ty
+        Double2 lo = _mm_unpacklo_pd(formAt, f.slopeZ), hi = _mm_unpackhi_pd(formAt, f.slopeZ);
+        Double2 l = _mm_set1_pd(scale) * (lo + _mm_set1_pd(w) * (hi - lo));
+        return _mm_add_sd(l, _mm_set_sd(shift)); // at + shift; the slope untouched
     }
 
     template <class V> static V at(const Line& l) {
-        if constexpr (std::is_same_v<V, V2d>) return _mm_unpacklo_pd(l, l);
-        else return l[0];
+        if constexpr (std::is_same_v<V, Double2>)
+            return _mm_unpacklo_pd(l, l);
+        else
+            return l[0];
     }
     template <class V> static V slope(const Line& l) {
-        if constexpr (std::is_same_v<V, V2d>) return _mm_unpackhi_pd(l, l);
-        else return l[1];
+        if constexpr (std::is_same_v<V, Double2>)
+            return _mm_unpackhi_pd(l, l);
+        else
+            return l[1];
     }
 };
 
 template <class T> using PlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, ScalarPlanes<T>>;
-template <class T> using FillPlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, V2dPlanes>;
+template <class T> using FillPlanesOf = std::conditional_t<std::is_same_v<T, float>, Float4Planes, Double2Planes>;
 
 // The lines of a cell's bottom (k = 0) and top (k = 1) planes, per lane.
 template <class V, class Planes> struct LineLanes {
@@ -267,7 +277,7 @@ struct SingleSampleCells {
     LineLanes<Float4, Float4Planes> lanes;
     Float4 tz;
 
-    static Float4 columnX(const Float4* l, const int* at) {  // (l[at[0]].x, .., l[at[3]].x)
+    static Float4 columnX(const Float4* l, const int* at) { // (l[at[0]].x, .., l[at[3]].x)
         __m128 a = _mm_unpacklo_ps(l[at[0]].v, l[at[1]].v), b = _mm_unpacklo_ps(l[at[2]].v, l[at[3]].v);
         return _mm_movelh_ps(a, b);
     }
@@ -292,23 +302,25 @@ struct SingleSampleCells {
     }
 
     // Spans s .. s + 3 hold one sample each, at consecutive indices.
-    static bool fit(const CellSpan<float>* spans, int s, int n) { return s + 4 <= n && spans[s + 3].last - spans[s].first == 4; }
+    static bool fit(const CellSpan<float>* spans, int s, int n) {
+        return s + 4 <= n && spans[s + 3].last - spans[s].first == 4;
+    }
 };
 
 // The double form: two neighbouring z cells of one sample each as the lanes
-// of one V2d.
+// of one Double2.
 struct SingleSamplePairs {
-    LineLanes<V2d, V2dPlanes> lanes;
-    V2d tz;
+    LineLanes<Double2, Double2Planes> lanes;
+    Double2 tz;
 
-    using Line = V2dPlanes::Line;
-    static V2d load(const Line& l) { return l; }  // (at, slope)
+    using Line = Double2Planes::Line;
+    static Double2 load(const Line& l) { return l; } // (at, slope)
 
     SingleSamplePairs(const Line* lines, const int* lower, const CellSpan<double>* spans, double step)
-        : lanes(lines[0], lines[0]),
-          tz(sampleIndexLane<V2d>(spans[0].first) * _mm_set1_pd(step) + _mm_set_pd(spans[1].origin, spans[0].origin)) {
-        V2d b0 = load(lines[lower[0]]), b1 = load(lines[lower[1]]);
-        V2d t0 = load(lines[lower[0] + 1]), t1 = load(lines[lower[1] + 1]);
+        : lanes(lines[0], lines[0]), tz(sampleIndexLane<Double2>(spans[0].first) * _mm_set1_pd(step) +
+                                        _mm_set_pd(spans[1].origin, spans[0].origin)) {
+        Double2 b0 = load(lines[lower[0]]), b1 = load(lines[lower[1]]);
+        Double2 t0 = load(lines[lower[0] + 1]), t1 = load(lines[lower[1] + 1]);
         lanes.at0 = _mm_unpacklo_pd(b0, b1);
         lanes.slope0 = _mm_unpackhi_pd(b0, b1);
         lanes.at1 = _mm_unpacklo_pd(t0, t1);
@@ -316,7 +328,9 @@ struct SingleSamplePairs {
     }
 
     // Spans s and s + 1 hold one sample each, at consecutive indices.
-    static bool fit(const CellSpan<double>* spans, int s, int n) { return s + 2 <= n && spans[s + 1].last - spans[s].first == 2; }
+    static bool fit(const CellSpan<double>* spans, int s, int n) {
+        return s + 2 <= n && spans[s + 1].last - spans[s].first == 2;
+    }
 };
 
 template <class T> struct Axes3d {
@@ -379,10 +393,6 @@ void forEachCellPair(const std::uint8_t* perm, const Axes3d<T>& a, CellPair&& ce
     }
 }
 
-template <class V, class T> inline V localCoordinate(V index, T step, T origin) {
-    return index * splatLane<V>(step) + splatLane<V>(origin);
-}
-
 template <class T, bool Accumulate, NoiseMode M>
 void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, const ShapeParams<T>& shape) {
     using Planes = FillPlanesOf<T>;
@@ -392,9 +402,11 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, con
     const ShapeParams<T> p = shape;
     typename Planes::Forms forms[2 * kZSpanChunk];
     typename Planes::Line lines[2 * kZSpanChunk];
-    forEachCellPair<Planes>(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
-                                 const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
-        auto zRow = [&](float* row) {
+    forEachCellPair<Planes>(
+        perm, a,
+        [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
+            const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
+            auto zRow = [&](float* row) {
                 for (int s = 0; s < nz; ++s) {
                     if constexpr (std::is_same_v<T, float>) {
                         // Steps of about 1 and more: one sample per cell, four cells a vector.
@@ -415,47 +427,49 @@ void fillKernel(const std::uint8_t* perm, float* out, const Axes3d<T>& axes, con
                     const CellSpan<T>& sz = zs[s];
                     const auto& bottom = lines[planes.lower[s]];
                     const auto& top = lines[planes.lower[s] + 1];
-                    using Wide = std::conditional_t<std::is_same_v<T, float>, Float4, V2d>;
+                    using Wide = std::conditional_t<std::is_same_v<T, float>, Float4, Double2>;
                     // Formed once per span, not per sample (the stores could alias the lines).
                     const LineLanes<Wide, Planes> wide(bottom, top);
                     const T stepZ = a.stepZ, originZ = sz.origin;
                     forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                         using V = decltype(index);
                         V v;
-                        if constexpr (std::is_same_v<V, T>)  // the tail
+                        if constexpr (std::is_same_v<V, T>) // the tail
                             v = LineLanes<T, Planes>(bottom, top).blend(localCoordinate(index, stepZ, originZ));
-                        else v = wide.blend(localCoordinate(index, stepZ, originZ));
+                        else
+                            v = wide.blend(localCoordinate(index, stepZ, originZ));
                         putLane<Accumulate>(row + kz, shapeOffsetInside<M>(v, p));
                     });
                 }
-        };
-        for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
-            T tx = T(kx) * a.stepX + sx.origin;
-            T u = fade(tx);
-            if (std::is_same_v<T, double> && sy.last - sy.first == 1) {
-                // One y sample (steps of about 1 and more): each plane's forms
-                // go straight into its line, without a round trip through memory
-                // (measured faster in double only).
-                std::int32_t ky = sy.first;
-                T ty = T(ky) * a.stepY + sy.origin;
-                T w = fade(ty);
-                for (int q = 0; q < planes.count; ++q) {
-                    typename Planes::Forms f;
-                    Planes::valueForms(corners[q], tx, u, f);
-                    lines[q] = Planes::yLine(f, ty, w, p.amplitude, p.offset);
+            };
+            for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
+                T tx = T(kx) * a.stepX + sx.origin;
+                T u = fade(tx);
+                if (std::is_same_v<T, double> && sy.last - sy.first == 1) {
+                    // One y sample (steps of about 1 and more): each plane's forms
+                    // go straight into its line, without a round trip through memory
+                    // (measured faster in double only).
+                    std::int32_t ky = sy.first;
+                    T ty = T(ky) * a.stepY + sy.origin;
+                    T w = fade(ty);
+                    for (int q = 0; q < planes.count; ++q) {
+                        typename Planes::Forms f;
+                        Planes::valueForms(corners[q], tx, u, f);
+                        lines[q] = Planes::yLine(f, ty, w, p.amplitude, p.offset);
+                    }
+                    zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
+                    continue;
                 }
-                zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
-                continue;
+                for (int q = 0; q < planes.count; ++q) Planes::valueForms(corners[q], tx, u, forms[q]);
+                for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
+                    T ty = T(ky) * a.stepY + sy.origin;
+                    T w = fade(ty);
+                    for (int q = 0; q < planes.count; ++q)
+                        lines[q] = Planes::yLine(forms[q], ty, w, p.amplitude, p.offset);
+                    zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
+                }
             }
-            for (int q = 0; q < planes.count; ++q) Planes::valueForms(corners[q], tx, u, forms[q]);
-            for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
-                T ty = T(ky) * a.stepY + sy.origin;
-                T w = fade(ty);
-                for (int q = 0; q < planes.count; ++q) lines[q] = Planes::yLine(forms[q], ty, w, p.amplitude, p.offset);
-                zRow(out + (std::int64_t(kx) * a.countY + ky) * a.strideY);
-            }
-        }
-    });
+        });
 }
 
 template <class T, bool Accumulate>
@@ -465,85 +479,94 @@ void gradFillKernel(const std::uint8_t* perm, float* values, float* valsDx, floa
     T ampStepX = amplitude * a.stepX, ampStepY = amplitude * a.stepY;
     typename Planes::Forms forms[2 * kZSpanChunk], formsDx[2 * kZSpanChunk];
     typename Planes::Line value[2 * kZSpanChunk], lineDx[2 * kZSpanChunk], lineDy[2 * kZSpanChunk];
-    forEachCellPair<Planes>(perm, a, [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
-                                 const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
-        for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
-            T tx = T(kx) * a.stepX + sx.origin;
-            T u = fade(tx), du = fadeDerivative(tx);
-            for (int q = 0; q < planes.count; ++q) {
-                Planes::valueForms(corners[q], tx, u, forms[q]);
-                Planes::xDerivativeForms(corners[q], tx, u, du, formsDx[q]);
-            }
-            for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
-                T ty = T(ky) * a.stepY + sy.origin;
-                T w = fade(ty), dw = fadeDerivative(ty);
+    forEachCellPair<Planes>(
+        perm, a,
+        [&](const CellSpan<T>& sx, const CellSpan<T>& sy, const typename Planes::Corners* corners,
+            const ZPlanes<T>& planes, const CellSpan<T>* zs, int nz) {
+            for (std::int32_t kx = sx.first; kx < sx.last; ++kx) {
+                T tx = T(kx) * a.stepX + sx.origin;
+                T u = fade(tx), du = fadeDerivative(tx);
                 for (int q = 0; q < planes.count; ++q) {
-                    value[q] = Planes::yLine(forms[q], ty, w, amplitude, offset);
-                    lineDx[q] = Planes::yLine(formsDx[q], ty, w, ampStepX);
-                    lineDy[q] = Planes::yDerivativeLine(forms[q], ty, w, dw, ampStepY);
+                    Planes::valueForms(corners[q], tx, u, forms[q]);
+                    Planes::xDerivativeForms(corners[q], tx, u, du, formsDx[q]);
                 }
-                std::int64_t rowOffset = (std::int64_t(kx) * a.countY + ky) * a.strideY;
-                for (int s = 0; s < nz; ++s) {
-                    if constexpr (std::is_same_v<T, float>) {
-                        while (SingleSampleCells::fit(zs, s, nz)) {
-                            const int* lower = planes.lower + s;
-                            SingleSampleCells v(value, lower, zs + s, a.stepZ);
-                            std::int64_t e = rowOffset + zs[s].first;
-                            putLane<Accumulate>(values + e, v.lanes.blend(v.tz));
-                            SingleSampleCells x(lineDx, lower, zs + s, a.stepZ);
-                            putLane<Accumulate>(valsDx + e, x.lanes.blend(x.tz));
-                            SingleSampleCells y(lineDy, lower, zs + s, a.stepZ);
-                            putLane<Accumulate>(valsDy + e, y.lanes.blend(y.tz));
-                            Float4 bottom, top;
-                            v.lanes.ends(v.tz, bottom, top);
-                            Float4 d = v.lanes.slope0 + fade(v.tz) * (v.lanes.slope1 - v.lanes.slope0) +
-                                       fadeDerivative(v.tz) * (top - bottom);
-                            putLane<Accumulate>(valsDz + e, Float4::splat(a.stepZ) * d);
-                            s += 4;
-                        }
-                        if (s == nz) break;
+                for (std::int32_t ky = sy.first; ky < sy.last; ++ky) {
+                    T ty = T(ky) * a.stepY + sy.origin;
+                    T w = fade(ty), dw = fadeDerivative(ty);
+                    for (int q = 0; q < planes.count; ++q) {
+                        value[q] = Planes::yLine(forms[q], ty, w, amplitude, offset);
+                        lineDx[q] = Planes::yLine(formsDx[q], ty, w, ampStepX);
+                        lineDy[q] = Planes::yDerivativeLine(forms[q], ty, w, dw, ampStepY);
                     }
-                    const CellSpan<T>& sz = zs[s];
-                    int lo = planes.lower[s], hi = lo + 1;
-                    // Four runs in this order: a later volume at the same address wins.
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        putLane<Accumulate>(values + rowOffset + kz, LineLanes<V, Planes>(value[lo], value[hi])
-                                                                         .blend(localCoordinate(index, a.stepZ, sz.origin)));
-                    });
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        putLane<Accumulate>(valsDx + rowOffset + kz, LineLanes<V, Planes>(lineDx[lo], lineDx[hi])
-                                                                         .blend(localCoordinate(index, a.stepZ, sz.origin)));
-                    });
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        putLane<Accumulate>(valsDy + rowOffset + kz, LineLanes<V, Planes>(lineDy[lo], lineDy[hi])
-                                                                         .blend(localCoordinate(index, a.stepZ, sz.origin)));
-                    });
-                    forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
-                        using V = decltype(index);
-                        LineLanes<V, Planes> l(value[lo], value[hi]);
-                        V tz = localCoordinate(index, a.stepZ, sz.origin);
-                        V bottom, top;
-                        l.ends(tz, bottom, top);
-                        // stepZ (S0 + W (S1 - S0) + W' (L1 - L0)); the offset cancels in L1 - L0
-                        V d = l.slope0 + fade(tz) * (l.slope1 - l.slope0) + fadeDerivative(tz) * (top - bottom);
-                        putLane<Accumulate>(valsDz + rowOffset + kz, splatLane<V>(a.stepZ) * d);
-                    });
+                    std::int64_t rowOffset = (std::int64_t(kx) * a.countY + ky) * a.strideY;
+                    for (int s = 0; s < nz; ++s) {
+                        if constexpr (std::is_same_v<T, float>) {
+                            while (SingleSampleCells::fit(zs, s, nz)) {
+                                const int* lower = planes.lower + s;
+                                SingleSampleCells v(value, lower, zs + s, a.stepZ);
+                                std::int64_t e = rowOffset + zs[s].first;
+                                putLane<Accumulate>(values + e, v.lanes.blend(v.tz));
+                                SingleSampleCells x(lineDx, lower, zs + s, a.stepZ);
+                                putLane<Accumulate>(valsDx + e, x.lanes.blend(x.tz));
+                                SingleSampleCells y(lineDy, lower, zs + s, a.stepZ);
+                                putLane<Accumulate>(valsDy + e, y.lanes.blend(y.tz));
+                                Float4 bottom, top;
+                                v.lanes.ends(v.tz, bottom, top);
+                                Float4 d = v.lanes.slope0 + fade(v.tz) * (v.lanes.slope1 - v.lanes.slope0) +
+                                           fadeDerivative(v.tz) * (top - bottom);
+                                putLane<Accumulate>(valsDz + e, Float4::splat(a.stepZ) * d);
+                                s += 4;
+                            }
+                            if (s == nz) break;
+                        }
+                        const CellSpan<T>& sz = zs[s];
+                        int lo = planes.lower[s], hi = lo + 1;
+                        // Four runs in this order: a later volume at the same address wins.
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            putLane<Accumulate>(values + rowOffset + kz,
+                                                LineLanes<V, Planes>(value[lo], value[hi])
+                                                    .blend(localCoordinate(index, a.stepZ, sz.origin)));
+                        });
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            putLane<Accumulate>(valsDx + rowOffset + kz,
+                                                LineLanes<V, Planes>(lineDx[lo], lineDx[hi])
+                                                    .blend(localCoordinate(index, a.stepZ, sz.origin)));
+                        });
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            putLane<Accumulate>(valsDy + rowOffset + kz,
+                                                LineLanes<V, Planes>(lineDy[lo], lineDy[hi])
+                                                    .blend(localCoordinate(index, a.stepZ, sz.origin)));
+                        });
+                        forEachSample<T>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                            using V = decltype(index);
+                            LineLanes<V, Planes> l(value[lo], value[hi]);
+                            V tz = localCoordinate(index, a.stepZ, sz.origin);
+                            V bottom, top;
+                            l.ends(tz, bottom, top);
+                            // stepZ (S0 + W (S1 - S0) + W' (L1 - L0)); the offset cancels in L1 - L0
+                            V d = l.slope0 + fade(tz) * (l.slope1 - l.slope0) + fadeDerivative(tz) * (top - bottom);
+                            putLane<Accumulate>(valsDz + rowOffset + kz, splatLane<V>(a.stepZ) * d);
+                        });
+                    }
                 }
             }
-        }
-    });
+        });
 }
 
 template <class T, bool Accumulate>
 void dispatchFill(NoiseMode mode, const std::uint8_t* perm, float* out, const Axes3d<T>& a, const ShapeParams<T>& p) {
     switch (mode) {
-    case NoiseMode::Billow: return fillKernel<T, Accumulate, NoiseMode::Billow>(perm, out, a, p);
-    case NoiseMode::Ridged: return fillKernel<T, Accumulate, NoiseMode::Ridged>(perm, out, a, p);
-    case NoiseMode::Terrace: return fillKernel<T, Accumulate, NoiseMode::Terrace>(perm, out, a, p);
-    case NoiseMode::Plain: return fillKernel<T, Accumulate, NoiseMode::Plain>(perm, out, a, p);
+    case NoiseMode::Billow:
+        return fillKernel<T, Accumulate, NoiseMode::Billow>(perm, out, a, p);
+    case NoiseMode::Ridged:
+        return fillKernel<T, Accumulate, NoiseMode::Ridged>(perm, out, a, p);
+    case NoiseMode::Terrace:
+        return fillKernel<T, Accumulate, NoiseMode::Terrace>(perm, out, a, p);
+    case NoiseMode::Plain:
+        return fillKernel<T, Accumulate, NoiseMode::Plain>(perm, out, a, p);
     }
 }
 
@@ -555,8 +578,10 @@ void perlinNoise3dFillFloat(bool accumulate, std::int32_t mode, float modeA, flo
                             float stepZ, float offset, float amplitude) {
     Axes3d<float> a{x0, y0, z0, stepX, stepY, stepZ, countX, countY, countZ, strideY};
     auto p = ShapeParams<float>::make(amplitude, offset, modeA, modeB);
-    if (accumulate) dispatchFill<float, true>(noiseModeOf(mode), perm, out, a, p);
-    else dispatchFill<float, false>(noiseModeOf(mode), perm, out, a, p);
+    if (accumulate)
+        dispatchFill<float, true>(noiseModeOf(mode), perm, out, a, p);
+    else
+        dispatchFill<float, false>(noiseModeOf(mode), perm, out, a, p);
 }
 
 void perlinNoise3dFillDouble(bool accumulate, std::int32_t mode, double modeA, double modeB, const std::uint8_t* perm,
@@ -565,14 +590,17 @@ void perlinNoise3dFillDouble(bool accumulate, std::int32_t mode, double modeA, d
                              double stepZ, double offset, double amplitude) {
     Axes3d<double> a{x0, y0, z0, stepX, stepY, stepZ, countX, countY, countZ, strideY};
     auto p = ShapeParams<double>::make(amplitude, offset, modeA, modeB);
-    if (accumulate) dispatchFill<double, true>(noiseModeOf(mode), perm, out, a, p);
-    else dispatchFill<double, false>(noiseModeOf(mode), perm, out, a, p);
+    if (accumulate)
+        dispatchFill<double, true>(noiseModeOf(mode), perm, out, a, p);
+    else
+        dispatchFill<double, false>(noiseModeOf(mode), perm, out, a, p);
 }
 
-void perlinNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
-                       std::int32_t strideY, bool accumulate, bool doublePrecision, std::int32_t mode, double modeA,
-                       double modeB, const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
-                       double stepY, double stepZ, double offset, double amplitude) {
+static void perlinNoise3dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
+                                      std::int32_t strideY, bool accumulate, bool doublePrecision, std::int32_t mode,
+                                      double modeA, double modeB, const std::uint8_t* perm, double x0, double y0,
+                                      double z0, double stepX, double stepY, double stepZ, double offset,
+                                      double amplitude) {
     if (doublePrecision)
         perlinNoise3dFillDouble(accumulate, mode, modeA, modeB, perm, out, countX, countY, countZ, strideY, x0, y0, z0,
                                 stepX, stepY, stepZ, offset, amplitude);
@@ -581,19 +609,40 @@ void perlinNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std
                                x0, y0, z0, float(stepX), float(stepY), float(stepZ), float(offset), float(amplitude));
 }
 
-void perlinNoise3dGradFill(float* values, float* valsDx, float* valsDy, float* valsDz, std::int32_t countX,
-                           std::int32_t countY, std::int32_t countZ, std::int32_t strideY, bool accumulate,
-                           bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
-                           double stepX, double stepY, double stepZ, double offset, double amplitude) {
+static void perlinNoise3dGradFillUnpacked(float* values, float* valsDx, float* valsDy, float* valsDz,
+                                          std::int32_t countX, std::int32_t countY, std::int32_t countZ,
+                                          std::int32_t strideY, bool accumulate, bool doublePrecision,
+                                          const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
+                                          double stepY, double stepZ, double offset, double amplitude) {
     if (doublePrecision) {
         Axes3d<double> a{x0, y0, z0, stepX, stepY, stepZ, countX, countY, countZ, strideY};
-        if (accumulate) gradFillKernel<double, true>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
-        else gradFillKernel<double, false>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
+        if (accumulate)
+            gradFillKernel<double, true>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
+        else
+            gradFillKernel<double, false>(perm, values, valsDx, valsDy, valsDz, a, offset, amplitude);
     } else {
         Axes3d<float> a{x0, y0, z0, float(stepX), float(stepY), float(stepZ), countX, countY, countZ, strideY};
-        if (accumulate) gradFillKernel<float, true>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
-        else gradFillKernel<float, false>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
+        if (accumulate)
+            gradFillKernel<float, true>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
+        else
+            gradFillKernel<float, false>(perm, values, valsDx, valsDy, valsDz, a, float(offset), float(amplitude));
     }
+}
+
+void perlinNoise3dFill(const FloatVolume3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                       const std::uint8_t* perm) {
+    perlinNoise3dFillUnpacked(out.base, out.countX, out.countY, out.countZ, out.strideY, form.accumulate,
+                              form.doublePrecision, form.mode, form.modeA, form.modeB, perm, axes.x.origin,
+                              axes.y.origin, axes.z.origin, axes.x.step, axes.y.step, axes.z.step, form.offset,
+                              form.amplitude);
+}
+
+void perlinNoise3dGradFill(const VolumeGrads3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                           const std::uint8_t* perm) {
+    const FloatVolume3d& v = out.values;
+    perlinNoise3dGradFillUnpacked(v.base, out.pDx, out.pDy, out.pDz, v.countX, v.countY, v.countZ, v.strideY,
+                                  form.accumulate, form.doublePrecision, perm, axes.x.origin, axes.y.origin,
+                                  axes.z.origin, axes.x.step, axes.y.step, axes.z.step, form.offset, form.amplitude);
 }
 
 } // namespace Ostrem

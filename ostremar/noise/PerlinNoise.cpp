@@ -4,14 +4,16 @@
 // half, the 2D one from P[h] & 3, the 1D one from P[X] & 1.
 #include "noise/PerlinNoise.h"
 
+#include "noise/NoiseLattice.h"
+
 #include <array>
 
 namespace Ostrem {
 
 alignas(16) constinit const Float4 PerlinGradients[12] = {
-    Float4(1, 1, 0, 0),  Float4(-1, 1, 0, 0),  Float4(1, -1, 0, 0),  Float4(-1, -1, 0, 0),
-    Float4(1, 0, 1, 0),  Float4(-1, 0, 1, 0),  Float4(1, 0, -1, 0),  Float4(-1, 0, -1, 0),
-    Float4(0, 1, 1, 0),  Float4(0, -1, 1, 0),  Float4(0, 1, -1, 0),  Float4(0, -1, -1, 0),
+    Float4(1, 1, 0, 0), Float4(-1, 1, 0, 0), Float4(1, -1, 0, 0), Float4(-1, -1, 0, 0),
+    Float4(1, 0, 1, 0), Float4(-1, 0, 1, 0), Float4(1, 0, -1, 0), Float4(-1, 0, -1, 0),
+    Float4(0, 1, 1, 0), Float4(0, -1, 1, 0), Float4(0, 1, -1, 0), Float4(0, -1, -1, 0),
 };
 
 namespace {
@@ -22,8 +24,6 @@ constexpr std::array<std::uint8_t, 256> makeGradientRemap() {
 }
 constexpr std::array<std::uint8_t, 256> kGradientRemap = makeGradientRemap();
 
-inline float lerp(float w, float a, float b) { return a + w * (b - a); }
-inline unsigned hashAdd(unsigned byte, std::int32_t lattice) { return (byte + std::uint32_t(lattice)) & 255u; }
 } // namespace
 
 constinit const std::uint8_t PerlinGradientRemap[256] = {
@@ -60,7 +60,7 @@ float perlinNoise2d(const std::uint8_t* perm, float x, float y) {
     float d01 = g01[0] * fx + g01[1] * (fy - 1.0f);
     float d11 = g11[0] * (fx - 1.0f) + g11[1] * (fy - 1.0f);
     float u = fade(fx), w = fade(fy);
-    return lerp(w, lerp(u, d00, d10), lerp(u, d01, d11));
+    return noiseLerp(w, noiseLerp(u, d00, d10), noiseLerp(u, d01, d11));
 }
 
 float perlinNoise3d(const std::uint8_t* perm, float x, float y, float z) {
@@ -81,9 +81,9 @@ float perlinNoise3d(const std::uint8_t* perm, float x, float y, float z) {
     float d011 = dot(perlinGradient3d(perm, AB + 1), fx, gy, gz);
     float d111 = dot(perlinGradient3d(perm, BB + 1), gx, gy, gz);
     float u = fade(fx), v = fade(fy), w = fade(fz);
-    float e00 = lerp(u, d000, d100), e10 = lerp(u, d010, d110);
-    float e01 = lerp(u, d001, d101), e11 = lerp(u, d011, d111);
-    return lerp(w, lerp(v, e00, e10), lerp(v, e01, e11));
+    float e00 = noiseLerp(u, d000, d100), e10 = noiseLerp(u, d010, d110);
+    float e01 = noiseLerp(u, d001, d101), e11 = noiseLerp(u, d011, d111);
+    return noiseLerp(w, noiseLerp(v, e00, e10), noiseLerp(v, e01, e11));
 }
 
 } // namespace Ostrem

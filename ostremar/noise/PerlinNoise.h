@@ -46,9 +46,7 @@ inline std::int32_t latticeFloor(float v) {
 }
 
 // fade(t) = t^3 (t (6t - 15) + 10), in this order of operations.
-template <class T> inline T fade(T t) {
-    return ((T(6) * t - T(15)) * t + T(10)) * t * (t * t);
-}
+template <class T> inline T fade(T t) { return ((T(6) * t - T(15)) * t + T(10)) * t * (t * t); }
 // fadeDerivative(t) = 30 t^2 (t - 1)^2.
 template <class T> inline T fadeDerivative(T t) {
     T a = t * (t - T(1));

@@ -14,21 +14,12 @@
 // other plain), rounded to float and stored or added.
 #pragma once
 
+#include "FieldRecords.h"
+#include "noise/NoiseFill.h"
+
 #include <cstdint>
 
 namespace Ostrem {
-
-struct FloatVolume3d {
-    float* base;
-    std::int32_t countX;
-    std::int32_t countY;
-    std::int32_t countZ;
-    std::int32_t strideY;
-
-    std::int64_t index(std::int32_t kx, std::int32_t ky, std::int32_t kz) const {
-        return (std::int64_t(kx) * countY + ky) * strideY + kz;
-    }
-};
 
 // The float variant: float arithmetic with the origin kept in double.
 void perlinNoise3dFillFloat(bool accumulate, std::int32_t mode, float modeA, float modeB, const std::uint8_t* perm,
@@ -51,18 +42,14 @@ void perlinNoise3dFillDouble(bool accumulate, std::int32_t mode, double modeA, d
 
 // natives.PerlinNoiseNative.noise3dFill: the double variant, or the float one
 // with modeA, modeB, the steps, offset and amplitude rounded to float.
-void perlinNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
-                       std::int32_t strideY, bool accumulate, bool doublePrecision, std::int32_t mode, double modeA,
-                       double modeB, const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
-                       double stepY, double stepZ, double offset, double amplitude);
+void perlinNoise3dFill(const FloatVolume3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                       const std::uint8_t* perm);
 
 // Plain noise with its three derivatives per sample step into four volumes of
 // one layout: value amplitude * n + offset, d/dx amplitude * stepX * dn/dx,
 // and so on. For each row of a block the z runs are written in the order
 // values, dx, dy, dz, so volumes given at one address keep the later one.
-void perlinNoise3dGradFill(float* values, float* valsDx, float* valsDy, float* valsDz, std::int32_t countX,
-                           std::int32_t countY, std::int32_t countZ, std::int32_t strideY, bool accumulate,
-                           bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
-                           double stepX, double stepY, double stepZ, double offset, double amplitude);
+void perlinNoise3dGradFill(const VolumeGrads3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                           const std::uint8_t* perm);
 
 } // namespace Ostrem

@@ -1,20 +1,14 @@
 // Scalar value noise in single precision.
 #include "noise/ValueNoise.h"
 
-#include "noise/PerlinNoise.h"
+#include "noise/NoiseLattice.h"
 
 namespace Ostrem {
-namespace {
-inline float latticeValue(const std::uint8_t* perm, unsigned h) { return float(perm[h & 255u]) * (2.0f / 255.0f) - 1.0f; }
-inline float lerp(float w, float a, float b) { return a + w * (b - a); }
-inline unsigned hashAdd(unsigned byte, std::int32_t lattice) { return (byte + std::uint32_t(lattice)) & 255u; }
-} // namespace
-
 float valueNoise1d(const std::uint8_t* perm, float x) {
     std::int32_t i = latticeFloor(x);
     float t = x - float(i);
     unsigned h = std::uint32_t(i);
-    return lerp(fade(t), latticeValue(perm, h), latticeValue(perm, h + 1));
+    return noiseLerp(fade(t), latticeValue<float>(perm, h), latticeValue<float>(perm, h + 1));
 }
 
 float valueNoise2d(const std::uint8_t* perm, float x, float y) {
@@ -22,9 +16,9 @@ float valueNoise2d(const std::uint8_t* perm, float x, float y) {
     float tx = x - float(i), ty = y - float(j);
     unsigned A = hashAdd(perm[std::uint32_t(i) & 255u], j), B = hashAdd(perm[(std::uint32_t(i) + 1u) & 255u], j);
     float wx = fade(tx), wy = fade(ty);
-    float e0 = lerp(wx, latticeValue(perm, A), latticeValue(perm, B));
-    float e1 = lerp(wx, latticeValue(perm, A + 1), latticeValue(perm, B + 1));
-    return lerp(wy, e0, e1);
+    float e0 = noiseLerp(wx, latticeValue<float>(perm, A), latticeValue<float>(perm, B));
+    float e1 = noiseLerp(wx, latticeValue<float>(perm, A + 1), latticeValue<float>(perm, B + 1));
+    return noiseLerp(wy, e0, e1);
 }
 
 float valueNoise3d(const std::uint8_t* perm, float x, float y, float z) {
@@ -34,11 +28,11 @@ float valueNoise3d(const std::uint8_t* perm, float x, float y, float z) {
     unsigned AA = hashAdd(perm[A], k), AB = hashAdd(perm[(A + 1) & 255u], k);
     unsigned BA = hashAdd(perm[B], k), BB = hashAdd(perm[(B + 1) & 255u], k);
     float wx = fade(tx), wy = fade(ty), wz = fade(tz);
-    float x00 = lerp(wx, latticeValue(perm, AA), latticeValue(perm, BA));          // (j, k)
-    float x10 = lerp(wx, latticeValue(perm, AB), latticeValue(perm, BB));          // (j + 1, k)
-    float x01 = lerp(wx, latticeValue(perm, AA + 1), latticeValue(perm, BA + 1));  // (j, k + 1)
-    float x11 = lerp(wx, latticeValue(perm, AB + 1), latticeValue(perm, BB + 1));  // (j + 1, k + 1)
-    return lerp(wz, lerp(wy, x00, x10), lerp(wy, x01, x11));
+    float x00 = noiseLerp(wx, latticeValue<float>(perm, AA), latticeValue<float>(perm, BA));         // (j, k)
+    float x10 = noiseLerp(wx, latticeValue<float>(perm, AB), latticeValue<float>(perm, BB));         // (j + 1, k)
+    float x01 = noiseLerp(wx, latticeValue<float>(perm, AA + 1), latticeValue<float>(perm, BA + 1)); // (j, k + 1)
+    float x11 = noiseLerp(wx, latticeValue<float>(perm, AB + 1), latticeValue<float>(perm, BB + 1)); // (j + 1, k + 1)
+    return noiseLerp(wz, noiseLerp(wy, x00, x10), noiseLerp(wy, x01, x11));
 }
 
 } // namespace Ostrem

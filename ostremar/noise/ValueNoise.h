@@ -10,6 +10,8 @@
 // countY; 3D: FloatVolume3d), and the gradient outputs do not overlap.
 #pragma once
 
+#include "noise/NoiseFill.h"
+
 #include <cstdint>
 
 namespace Ostrem {
@@ -20,19 +22,15 @@ float valueNoise3d(const std::uint8_t* perm, float x, float y, float z);
 
 // Fills; with doublePrecision false the steps, offset and amplitude are
 // rounded to float and the origins stay double.
-void valueNoise1dFill(float* out, std::int32_t count, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
-                      double x0, double step, double offset, double amplitude);
-void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t count, bool accumulate,
-                          bool doublePrecision, const std::uint8_t* perm, double x0, double step, double offset,
-                          double amplitude);
-void valueNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
-                      bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double stepX, double stepY,
-                      double offset, double amplitude);
-void valueNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
-                          std::int32_t strideX, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
-                          double x0, double y0, double stepX, double stepY, double offset, double amplitude);
-void valueNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ, std::int32_t strideY,
-                      bool accumulate, bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
-                      double stepX, double stepY, double stepZ, double offset, double amplitude);
+void valueNoise1dFill(float* out, std::int32_t count, SampleAxis x, const NoiseFillForm& form,
+                      const std::uint8_t* perm);
+void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t count, SampleAxis x,
+                          const NoiseFillForm& form, const std::uint8_t* perm);
+void valueNoise2dFill(MapShape shape, FloatMap2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                      const std::uint8_t* perm);
+void valueNoise2dGradFill(MapShape shape, ValsGrads2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                          const std::uint8_t* perm);
+void valueNoise3dFill(const FloatVolume3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                      const std::uint8_t* perm);
 
 } // namespace Ostrem

@@ -6,52 +6,14 @@
 #include "noise/ValueNoise.h"
 
 #include "noise/CellWalk.h"
-#include "noise/NoiseLanes.h"
-#include "noise/PerlinNoise.h"
+#include "noise/NoiseLattice.h"
 
 namespace Ostrem {
 namespace {
 
-// P[h] * (2/255) - 1 in the kernel's precision.
-template <class T> inline T latticeValue(const std::uint8_t* perm, unsigned h) {
-    return T(perm[h & 255u]) * (T(2) / T(255)) - T(1);
-}
-
-inline unsigned hashAdd(unsigned byte, std::int32_t lattice) { return (byte + std::uint32_t(lattice)) & 255u; }
-
-// Samples [first, last) in groups: float eight (when Wide) and four at a time,
-// double four at a time as two 2-lane halves, then one at a time.
-// SmallIndices: every index is below 2^24, so that float(k) + 4 is exactly
-// float(k + 4) and the upper half of an eight needs no conversion of its own.
-template <class T, bool Wide, bool SmallIndices = false, class Body>
-inline void forEachSampleGroup(std::int32_t first, std::int32_t last, Body&& body) {
-    std::int32_t k = first;
-    if constexpr (std::is_same_v<T, float>) {
-        if constexpr (Wide) {
-            for (; k + 8 <= last; k += 8) {
-                Float4 lower = sampleIndexLane<Float4>(k);
-                body(lower, k);
-                if constexpr (SmallIndices) body(lower + Float4::splat(4.0f), k + 4);
-                else body(sampleIndexLane<Float4>(k + 4), k + 4);
-            }
-        }
-        for (; k + 4 <= last; k += 4) body(sampleIndexLane<Float4>(k), k);
-    } else {
-        for (; k + 4 <= last; k += 4) {
-            body(sampleIndexLane<V2d>(k), k);
-            body(sampleIndexLane<V2d>(k + 2), k + 2);
-        }
-    }
-    for (; k < last; ++k) body(T(k), k);
-}
-
 // Counts up to this keep every sample index k, and float(k) + 4 with k + 4 below
 // the count, exact in float.
 inline constexpr std::int32_t kSmallIndexCount = 1 << 24;
-
-template <class V, class T> inline V localCoordinate(V index, T step, T origin) {
-    return index * splatLane<V>(step) + splatLane<V>(origin);
-}
 
 template <class T, bool Accumulate, bool Derivatives, bool SmallIndices = false>
 void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::int32_t count, double x0, T step,
@@ -70,7 +32,7 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
         int following = walk.next(chunks[current ^ 1], kChunk);
         const CellSpan<T>* spans = chunks[current];
         for (int i = 0; i < n; ++i) {
-            const CellSpan<T> s = spans[i];  // a copy: the stores could alias the chunk
+            const CellSpan<T> s = spans[i]; // a copy: the stores could alias the chunk
             unsigned h = std::uint32_t(s.cell);
             T a0 = h == nextCell ? nextA0 : latticeValue<T>(perm, h);
             T a1 = latticeValue<T>(perm, h + 1);
@@ -78,13 +40,13 @@ void fill1d(const std::uint8_t* perm, float* values, float* derivatives, std::in
             nextA0 = a1;
             T base = a0 * amplitude + offset;
             T slope = (a1 - a0) * amplitude;
-            forEachSampleGroup<T, true, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
+            forEachSampleGroup<T, 8, 4, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
                 using V = decltype(index);
                 V w = fade(localCoordinate(index, step, s.origin));
                 putLane<Accumulate>(values + k, w * splatLane<V>(slope) + splatLane<V>(base));
             });
             if constexpr (Derivatives) {
-                forEachSampleGroup<T, true, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
+                forEachSampleGroup<T, 8, 4, SmallIndices>(s.first, s.last, [&](auto index, std::int32_t k) {
                     using V = decltype(index);
                     V dw = fadeDerivative(localCoordinate(index, step, s.origin));
                     putLane<Accumulate>(derivatives + k, dw * splatLane<V>(slope) * splatLane<V>(step));
@@ -122,7 +84,7 @@ void fill2d(const std::uint8_t* perm, float* values, float* valsDx, float* valsD
                         T base = e0 + offset;
                         std::int64_t rowOffset = std::int64_t(kx) * strideX;
                         float* row = values + rowOffset;
-                        forEachSampleGroup<T, false>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
+                        forEachSampleGroup<T, 4, 4>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
                             using V = decltype(index);
                             V wy = fade(localCoordinate(index, stepY, sy.origin));
                             putLane<Accumulate>(row + ky, wy * splatLane<V>(e1) + splatLane<V>(base));
@@ -134,10 +96,11 @@ void fill2d(const std::uint8_t* perm, float* values, float* valsDx, float* valsD
                             T gy = e1 * stepY;
                             float* rowDx = valsDx + rowOffset;
                             float* rowDy = valsDy + rowOffset;
-                            forEachSampleGroup<T, false>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
+                            forEachSampleGroup<T, 4, 4>(sy.first, sy.last, [&](auto index, std::int32_t ky) {
                                 using V = decltype(index);
                                 V ty = localCoordinate(index, stepY, sy.origin);
-                                putLane<Accumulate>(rowDx + ky, fade(ty) * splatLane<V>(edgeDiff) + splatLane<V>(lowEdge));
+                                putLane<Accumulate>(rowDx + ky,
+                                                    fade(ty) * splatLane<V>(edgeDiff) + splatLane<V>(lowEdge));
                                 putLane<Accumulate>(rowDy + ky, fadeDerivative(ty) * splatLane<V>(gy));
                             });
                         }
@@ -163,7 +126,8 @@ void fill3d(const std::uint8_t* perm, float* out, std::int32_t countX, std::int3
             while (int nx = walkX.next(xs, kCellSpanChunk)) {
                 for (int ix = 0; ix < nx; ++ix) {
                     const CellSpan<T>& sx = xs[ix];
-                    unsigned px0 = perm[std::uint32_t(sx.cell) & 255u], px1 = perm[(std::uint32_t(sx.cell) + 1u) & 255u];
+                    unsigned px0 = perm[std::uint32_t(sx.cell) & 255u],
+                             px1 = perm[(std::uint32_t(sx.cell) + 1u) & 255u];
                     for (int iy = 0; iy < ny; ++iy) {
                         const CellSpan<T>& sy = ys[iy];
                         unsigned A = hashAdd(px0, sy.cell), B = hashAdd(px1, sy.cell);
@@ -188,7 +152,7 @@ void fill3d(const std::uint8_t* perm, float* out, std::int32_t countX, std::int3
                                     T base = low * amplitude + offset;
                                     T rise = ((p01 + wy * q01) - low) * amplitude;
                                     float* row = out + (std::int64_t(kx) * countY + ky) * strideY;
-                                    forEachSampleGroup<T, false>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
+                                    forEachSampleGroup<T, 4, 4>(sz.first, sz.last, [&](auto index, std::int32_t kz) {
                                         using V = decltype(index);
                                         V wz = fade(localCoordinate(index, stepZ, sz.origin));
                                         putLane<Accumulate>(row + kz, wz * splatLane<V>(rise) + splatLane<V>(base));
@@ -209,72 +173,130 @@ template <bool Derivatives>
 void dispatch1d(float* values, float* derivatives, std::int32_t count, bool accumulate, bool doublePrecision,
                 const std::uint8_t* perm, double x0, double step, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill1d<double, true, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
-        else fill1d<double, false, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
+        if (accumulate)
+            fill1d<double, true, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
+        else
+            fill1d<double, false, Derivatives>(perm, values, derivatives, count, x0, step, offset, amplitude);
         return;
     }
     float s = float(step), o = float(offset), a = float(amplitude);
     bool small = count <= kSmallIndexCount;
     if (accumulate) {
-        if (small) fill1d<float, true, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
-        else fill1d<float, true, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
+        if (small)
+            fill1d<float, true, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
+        else
+            fill1d<float, true, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
     } else {
-        if (small) fill1d<float, false, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
-        else fill1d<float, false, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
+        if (small)
+            fill1d<float, false, Derivatives, true>(perm, values, derivatives, count, x0, s, o, a);
+        else
+            fill1d<float, false, Derivatives>(perm, values, derivatives, count, x0, s, o, a);
     }
 }
 
 } // namespace
 
-void valueNoise1dFill(float* out, std::int32_t count, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
-                      double x0, double step, double offset, double amplitude) {
+static void valueNoise1dFillUnpacked(float* out, std::int32_t count, bool accumulate, bool doublePrecision,
+                                     const std::uint8_t* perm, double x0, double step, double offset,
+                                     double amplitude) {
     dispatch1d<false>(out, nullptr, count, accumulate, doublePrecision, perm, x0, step, offset, amplitude);
 }
 
-void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t count, bool accumulate,
-                          bool doublePrecision, const std::uint8_t* perm, double x0, double step, double offset,
-                          double amplitude) {
-    dispatch1d<true>(outValues, outDerivatives, count, accumulate, doublePrecision, perm, x0, step, offset,
-                     amplitude);
+static void valueNoise1dGradFillUnpacked(float* outValues, float* outDerivatives, std::int32_t count, bool accumulate,
+                                         bool doublePrecision, const std::uint8_t* perm, double x0, double step,
+                                         double offset, double amplitude) {
+    dispatch1d<true>(outValues, outDerivatives, count, accumulate, doublePrecision, perm, x0, step, offset, amplitude);
 }
 
-void valueNoise2dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX, bool accumulate,
-                      bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double stepX, double stepY,
-                      double offset, double amplitude) {
+static void valueNoise2dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t strideX,
+                                     bool accumulate, bool doublePrecision, const std::uint8_t* perm, double x0,
+                                     double y0, double stepX, double stepY, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill2d<double, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
-        else fill2d<double, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
+        if (accumulate)
+            fill2d<double, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY,
+                                        offset, amplitude);
+        else
+            fill2d<double, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, stepX, stepY,
+                                         offset, amplitude);
     } else {
         float sx = float(stepX), sy = float(stepY), o = float(offset), a = float(amplitude);
-        if (accumulate) fill2d<float, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
-        else fill2d<float, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        if (accumulate)
+            fill2d<float, true, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        else
+            fill2d<float, false, false>(perm, out, nullptr, nullptr, countX, countY, strideX, x0, y0, sx, sy, o, a);
     }
 }
 
-void valueNoise2dGradFill(float* values, float* valsDx, float* valsDy, std::int32_t countX, std::int32_t countY,
-                          std::int32_t strideX, bool accumulate, bool doublePrecision, const std::uint8_t* perm,
-                          double x0, double y0, double stepX, double stepY, double offset, double amplitude) {
+static void valueNoise2dGradFillUnpacked(float* values, float* valsDx, float* valsDy, std::int32_t countX,
+                                         std::int32_t countY, std::int32_t strideX, bool accumulate,
+                                         bool doublePrecision, const std::uint8_t* perm, double x0, double y0,
+                                         double stepX, double stepY, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill2d<double, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
-        else fill2d<double, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY, offset, amplitude);
+        if (accumulate)
+            fill2d<double, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY,
+                                       offset, amplitude);
+        else
+            fill2d<double, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, stepX, stepY,
+                                        offset, amplitude);
     } else {
         float sx = float(stepX), sy = float(stepY), o = float(offset), a = float(amplitude);
-        if (accumulate) fill2d<float, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
-        else fill2d<float, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        if (accumulate)
+            fill2d<float, true, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
+        else
+            fill2d<float, false, true>(perm, values, valsDx, valsDy, countX, countY, strideX, x0, y0, sx, sy, o, a);
     }
 }
 
-void valueNoise3dFill(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ, std::int32_t strideY,
-                      bool accumulate, bool doublePrecision, const std::uint8_t* perm, double x0, double y0, double z0,
-                      double stepX, double stepY, double stepZ, double offset, double amplitude) {
+static void valueNoise3dFillUnpacked(float* out, std::int32_t countX, std::int32_t countY, std::int32_t countZ,
+                                     std::int32_t strideY, bool accumulate, bool doublePrecision,
+                                     const std::uint8_t* perm, double x0, double y0, double z0, double stepX,
+                                     double stepY, double stepZ, double offset, double amplitude) {
     if (doublePrecision) {
-        if (accumulate) fill3d<double, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset, amplitude);
-        else fill3d<double, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset, amplitude);
+        if (accumulate)
+            fill3d<double, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset,
+                                 amplitude);
+        else
+            fill3d<double, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, stepX, stepY, stepZ, offset,
+                                  amplitude);
     } else {
         float sx = float(stepX), sy = float(stepY), sz = float(stepZ), o = float(offset), a = float(amplitude);
-        if (accumulate) fill3d<float, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
-        else fill3d<float, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
+        if (accumulate)
+            fill3d<float, true>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
+        else
+            fill3d<float, false>(perm, out, countX, countY, countZ, strideY, x0, y0, z0, sx, sy, sz, o, a);
     }
+}
+
+void valueNoise1dFill(float* out, std::int32_t count, SampleAxis x, const NoiseFillForm& form,
+                      const std::uint8_t* perm) {
+    valueNoise1dFillUnpacked(out, count, form.accumulate, form.doublePrecision, perm, x.origin, x.step, form.offset,
+                             form.amplitude);
+}
+
+void valueNoise1dGradFill(float* outValues, float* outDerivatives, std::int32_t count, SampleAxis x,
+                          const NoiseFillForm& form, const std::uint8_t* perm) {
+    valueNoise1dGradFillUnpacked(outValues, outDerivatives, count, form.accumulate, form.doublePrecision, perm,
+                                 x.origin, x.step, form.offset, form.amplitude);
+}
+
+void valueNoise2dFill(MapShape shape, FloatMap2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                      const std::uint8_t* perm) {
+    valueNoise2dFillUnpacked(out.pData, shape.rows, shape.width, out.stride, form.accumulate, form.doublePrecision,
+                             perm, axes.x.origin, axes.y.origin, axes.x.step, axes.y.step, form.offset, form.amplitude);
+}
+
+void valueNoise2dGradFill(MapShape shape, ValsGrads2d out, const SampleAxes2d& axes, const NoiseFillForm& form,
+                          const std::uint8_t* perm) {
+    valueNoise2dGradFillUnpacked(out.pValues, out.pValsDx, out.pValsDy, shape.rows, shape.width, out.stride,
+                                 form.accumulate, form.doublePrecision, perm, axes.x.origin, axes.y.origin, axes.x.step,
+                                 axes.y.step, form.offset, form.amplitude);
+}
+
+void valueNoise3dFill(const FloatVolume3d& out, const SampleAxes3d& axes, const NoiseFillForm& form,
+                      const std::uint8_t* perm) {
+    valueNoise3dFillUnpacked(out.base, out.countX, out.countY, out.countZ, out.strideY, form.accumulate,
+                             form.doublePrecision, perm, axes.x.origin, axes.y.origin, axes.z.origin, axes.x.step,
+                             axes.y.step, axes.z.step, form.offset, form.amplitude);
 }
 
 } // namespace Ostrem

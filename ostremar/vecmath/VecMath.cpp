@@ -26,10 +26,10 @@ Float4x4 inverseTranspose(const Float4x4& m) {
             for (int j = 0, k = 0; j < 4; ++j)
                 if (j != c) cols[k++] = j;
             auto at = [&](int i, int j) { return e[rows[i]][cols[j]]; };
-            float positive = at(0, 0) * at(1, 1) * at(2, 2) + at(0, 1) * at(1, 2) * at(2, 0) +
-                             at(0, 2) * at(1, 0) * at(2, 1);
-            float negative = at(0, 2) * at(1, 1) * at(2, 0) + at(0, 1) * at(1, 0) * at(2, 2) +
-                             at(0, 0) * at(1, 2) * at(2, 1);
+            float positive =
+                at(0, 0) * at(1, 1) * at(2, 2) + at(0, 1) * at(1, 2) * at(2, 0) + at(0, 2) * at(1, 0) * at(2, 1);
+            float negative =
+                at(0, 2) * at(1, 1) * at(2, 0) + at(0, 1) * at(1, 0) * at(2, 2) + at(0, 0) * at(1, 2) * at(2, 1);
             float minor = positive - negative;
             cof[r][c] = ((r + c) & 1) ? -minor : minor;
         }

@@ -68,8 +68,7 @@ struct alignas(16) Int4 {
 
     Int4() = default;
     constexpr Int4(__m128i m) : v(m) {}
-    constexpr Int4(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w)
-        : v(__m128i(V4i{x, y, z, w})) {}
+    constexpr Int4(std::int32_t x, std::int32_t y, std::int32_t z, std::int32_t w) : v(__m128i(V4i{x, y, z, w})) {}
 
     static Int4 splat(std::int32_t s) { return _mm_set1_epi32(s); }
     static Int4 zero() { return _mm_setzero_si128(); }
@@ -198,8 +197,28 @@ inline Float4 floatFromBits(Int4 a) { return _mm_castsi128_ps(a.v); }
 inline Mask4 operator&(Mask4 a, Mask4 b) { return _mm_and_ps(a.v, b.v); }
 inline Mask4 operator|(Mask4 a, Mask4 b) { return _mm_or_ps(a.v, b.v); }
 inline Mask4 operator^(Mask4 a, Mask4 b) { return _mm_xor_ps(a.v, b.v); }
-inline Mask4 andNot(Mask4 a, Mask4 b) { return _mm_andnot_ps(a.v, b.v); }  // ~a & b
+inline Mask4 andNot(Mask4 a, Mask4 b) { return _mm_andnot_ps(a.v, b.v); } // ~a & b
 inline Mask4 maskFromInt(Int4 a) { return _mm_castsi128_ps(a.v); }
+
+// ---- Named shuffles and inserts ----
+// (a[i0], a[i1], b[i2], b[i3]): one shufps.
+template <int i0, int i1, int i2, int i3> inline Float4 shuffle(Float4 a, Float4 b) {
+    static_assert(i0 >= 0 && i0 < 4 && i1 >= 0 && i1 < 4 && i2 >= 0 && i2 < 4 && i3 >= 0 && i3 < 4);
+    return _mm_shuffle_ps(a.v, b.v, _MM_SHUFFLE(i3, i2, i1, i0));
+}
+// (v[i0], v[i1], v[i2], v[i3]).
+template <int i0, int i1, int i2, int i3> inline Float4 shuffle(Float4 v) { return shuffle<i0, i1, i2, i3>(v, v); }
+// v with lane 3 replaced: by s, by lane 0 of w, or by the bits of a word.
+inline Float4 withLane3(Float4 v, float s) { return _mm_insert_ps(v.v, _mm_set_ss(s), 0x30); }
+inline Float4 withLane3(Float4 v, Float4 w) { return _mm_insert_ps(v.v, w.v, 0x30); }
+inline Float4 withLane3Bits(Float4 v, std::uint32_t word) {
+    return _mm_insert_ps(v.v, _mm_castsi128_ps(_mm_cvtsi32_si128(int(word))), 0x30);
+}
+
+// Two double lanes: the compiler's own vector type, which the SSE2 double
+// intrinsics take, with its built-in + - * (__m128d without its may_alias
+// attribute, so that it can be a template argument).
+using Double2 = double __attribute__((vector_size(16)));
 
 // ---- Lane constant families: bit i of the index stands for lane i ----
 inline constexpr std::uint32_t laneAllOnes = 0xFFFFFFFFu;
@@ -211,14 +230,16 @@ constexpr std::uint32_t maskBit(int k, int i) { return (k >> i) & 1 ? laneAllOne
 
 alignas(16) inline constexpr Float4 Float4Lanes[16] = {
 #define OSTREM_F4(k) Float4(detail::laneBit(k, 0), detail::laneBit(k, 1), detail::laneBit(k, 2), detail::laneBit(k, 3))
-    OSTREM_F4(0), OSTREM_F4(1), OSTREM_F4(2),  OSTREM_F4(3),  OSTREM_F4(4),  OSTREM_F4(5),  OSTREM_F4(6),  OSTREM_F4(7),
-    OSTREM_F4(8), OSTREM_F4(9), OSTREM_F4(10), OSTREM_F4(11), OSTREM_F4(12), OSTREM_F4(13), OSTREM_F4(14), OSTREM_F4(15),
+    OSTREM_F4(0),  OSTREM_F4(1),  OSTREM_F4(2),  OSTREM_F4(3),  OSTREM_F4(4),  OSTREM_F4(5),
+    OSTREM_F4(6),  OSTREM_F4(7),  OSTREM_F4(8),  OSTREM_F4(9),  OSTREM_F4(10), OSTREM_F4(11),
+    OSTREM_F4(12), OSTREM_F4(13), OSTREM_F4(14), OSTREM_F4(15),
 #undef OSTREM_F4
 };
 alignas(16) inline constexpr Mask4 Mask4Lanes[16] = {
 #define OSTREM_M4(k) Mask4(detail::maskBit(k, 0), detail::maskBit(k, 1), detail::maskBit(k, 2), detail::maskBit(k, 3))
-    OSTREM_M4(0), OSTREM_M4(1), OSTREM_M4(2),  OSTREM_M4(3),  OSTREM_M4(4),  OSTREM_M4(5),  OSTREM_M4(6),  OSTREM_M4(7),
-    OSTREM_M4(8), OSTREM_M4(9), OSTREM_M4(10), OSTREM_M4(11), OSTREM_M4(12), OSTREM_M4(13), OSTREM_M4(14), OSTREM_M4(15),
+    OSTREM_M4(0),  OSTREM_M4(1),  OSTREM_M4(2),  OSTREM_M4(3),  OSTREM_M4(4),  OSTREM_M4(5),
+    OSTREM_M4(6),  OSTREM_M4(7),  OSTREM_M4(8),  OSTREM_M4(9),  OSTREM_M4(10), OSTREM_M4(11),
+    OSTREM_M4(12), OSTREM_M4(13), OSTREM_M4(14), OSTREM_M4(15),
 #undef OSTREM_M4
 };
 alignas(16) inline constexpr Float3 Float3Lanes[8] = {
@@ -227,11 +248,38 @@ alignas(16) inline constexpr Float3 Float3Lanes[8] = {
 #undef OSTREM_F3
 };
 alignas(16) inline constexpr Int4 Int4Lanes[16] = {
-#define OSTREM_I4(k) Int4((k) & 1, ((k) >> 1) & 1, ((k) >> 2) & 1, ((k) >> 3) & 1)
-    OSTREM_I4(0), OSTREM_I4(1), OSTREM_I4(2),  OSTREM_I4(3),  OSTREM_I4(4),  OSTREM_I4(5),  OSTREM_I4(6),  OSTREM_I4(7),
-    OSTREM_I4(8), OSTREM_I4(9), OSTREM_I4(10), OSTREM_I4(11), OSTREM_I4(12), OSTREM_I4(13), OSTREM_I4(14), OSTREM_I4(15),
+#define OSTREM_I4(k) Int4((k)&1, ((k) >> 1) & 1, ((k) >> 2) & 1, ((k) >> 3) & 1)
+    OSTREM_I4(0),  OSTREM_I4(1),  OSTREM_I4(2),  OSTREM_I4(3),  OSTREM_I4(4),  OSTREM_I4(5),
+    OSTREM_I4(6),  OSTREM_I4(7),  OSTREM_I4(8),  OSTREM_I4(9),  OSTREM_I4(10), OSTREM_I4(11),
+    OSTREM_I4(12), OSTREM_I4(13), OSTREM_I4(14), OSTREM_I4(15),
 #undef OSTREM_I4
 };
+
+static_assert(alignof(Float4) == 16 && alignof(Float3) == 16 && alignof(Int4) == 16 && alignof(Mask4) == 16,
+              "the lane tables are 16-byte aligned through their element types");
+
+// The lane families hold what their names say: entry k has lane i set
+// exactly when bit i of k is (Float3Lanes: lanes 0-2 only, lane 3 zero).
+// Checked where the compiler reads vector lanes in constant expressions
+// (GCC; clang does not).
+#if defined(__GNUC__) && !defined(__clang__)
+namespace detail {
+constexpr float floatLane(__m128 v, int i) { return V4f(v)[i]; }
+constexpr std::int32_t intLane(__m128i v, int i) { return V4i(v)[i]; }
+constexpr bool laneFamiliesHold() {
+    for (int k = 0; k < 16; ++k)
+        for (int i = 0; i < 4; ++i) {
+            const bool set = (k >> i) & 1;
+            if (floatLane(Float4Lanes[k].v, i) != (set ? 1.0f : 0.0f)) return false;
+            if (std::uint32_t(V4i(Mask4Lanes[k].v)[i]) != (set ? laneAllOnes : 0u)) return false;
+            if (intLane(Int4Lanes[k].v, i) != (set ? 1 : 0)) return false;
+            if (k < 8 && floatLane(Float3Lanes[k].v, i) != (i < 3 && set ? 1.0f : 0.0f)) return false;
+        }
+    return true;
+}
+} // namespace detail
+static_assert(detail::laneFamiliesHold());
+#endif
 
 // Unit-cell corners in the isosurface kernels' numbering: 0-3 around y = 0
 // (through +x, then +z), 4-7 the same points at y = 1.
@@ -239,5 +287,16 @@ alignas(16) inline constexpr Float4 CubeCorners[8] = {
     Float4(0, 0, 0, 0), Float4(1, 0, 0, 0), Float4(1, 0, 1, 0), Float4(0, 0, 1, 0),
     Float4(0, 1, 0, 0), Float4(1, 1, 0, 0), Float4(1, 1, 1, 0), Float4(0, 1, 1, 0),
 };
+#if defined(__GNUC__) && !defined(__clang__)
+static_assert([] {
+    // Around the bottom face through +x then +z, then the same points at y = 1.
+    constexpr float expected[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1},
+                                      {0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}};
+    for (int c = 0; c < 8; ++c)
+        for (int i = 0; i < 4; ++i)
+            if (detail::floatLane(CubeCorners[c].v, i) != (i < 3 ? expected[c][i] : 0.0f)) return false;
+    return true;
+}());
+#endif
 
 } // namespace Ostrem

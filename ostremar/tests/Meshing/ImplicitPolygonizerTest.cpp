@@ -26,10 +26,10 @@ struct Triangle {
 
 struct Recording {
     std::vector<Triangle> triangles;
-    std::vector<SurfaceVertex> vertices;  // copied when an id is first used
+    std::vector<SurfaceVertex> vertices; // copied when an id is first used
     bool idsInOrderOfFirstUse = true;
     bool listHoldsExactlyTheUsedIds = true;
-    int refuseAt = -1;  // 0-based call number to refuse, or -1
+    int refuseAt = -1; // 0-based call number to refuse, or -1
     int calls = 0;
 };
 Recording* recording = nullptr;
@@ -93,9 +93,7 @@ TEST(CubeCaseTable, EveryCaseListsItsCrossingEdgesOnceAndWindsAgainstTheGradient
     int checkedTriangles = 0;
     for (int caseIndex = 0; caseIndex < 256; ++caseIndex) {
         auto positive = [&](int n) { return (caseIndex >> n) & 1; };
-        auto corner = [](int n) {
-            return std::array<float, 3>{float(n >> 2 & 1), float(n >> 1 & 1), float(n & 1)};
-        };
+        auto corner = [](int n) { return std::array<float, 3>{float(n >> 2 & 1), float(n >> 1 & 1), float(n & 1)}; };
         // Gradient of the trilinear blend of +1 (positive) and -1 corner values.
         auto gradient = [&](const std::array<float, 3>& p) {
             std::array<float, 3> g{};
@@ -225,7 +223,8 @@ TEST(ImplicitPolygonizer, SphereIsClosedManifoldWithConsecutiveIdsOnTheSurface) 
         const SurfaceVertex &a = mesh.vertices[t.a], &b = mesh.vertices[t.b], &c = mesh.vertices[t.c];
         volume += (double(a.x) * (double(b.y) * c.z - double(b.z) * c.y) -
                    double(a.y) * (double(b.x) * c.z - double(b.z) * c.x) +
-                   double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) / 6.0;
+                   double(a.z) * (double(b.x) * c.y - double(b.y) * c.x)) /
+                  6.0;
     }
     // The polygonizer winds toward the inside: the signed volume is negative.
     EXPECT_NEAR(volume, -4.0 / 3.0 * M_PI * 0.125, 0.01 * 4.0 / 3.0 * M_PI * 0.125);
@@ -233,7 +232,7 @@ TEST(ImplicitPolygonizer, SphereIsClosedManifoldWithConsecutiveIdsOnTheSurface) 
 
 TEST(ImplicitPolygonizer, RunsRepeatAndMeshOnlyTheComponentOfTheStartPoint) {
     const RunResult first = polygonize(sphere, 0.05f, 100);
-    std::srand(99);  // the process's generator plays no part
+    std::srand(99); // the process's generator plays no part
     const RunResult second = polygonize(sphere, 0.05f, 100);
     const RunResult withSecondSphere = polygonize(twoSpheres, 0.05f, 100);
     for (const RunResult* other : {&second, &withSecondSphere}) {
@@ -275,10 +274,10 @@ TEST(ImplicitPolygonizer, NoStartingPointWithoutBothSignsInReach) {
         ImplicitFunction f;
         float size;
     };
-    for (const Case c : {Case{"size 0", sphere, 0.0f}, Case{"size NaN", sphere, std::nanf("")},
-                         Case{"everywhere negative", everywhereNegative, 0.05f},
-                         Case{"positive or not a number", positiveOrNotANumber, 0.05f},
-                         Case{"surface out of reach", sphere, 1e-6f}}) {
+    for (const Case c :
+         {Case{"size 0", sphere, 0.0f}, Case{"size NaN", sphere, std::nanf("")},
+          Case{"everywhere negative", everywhereNegative, 0.05f},
+          Case{"positive or not a number", positiveOrNotANumber, 0.05f}, Case{"surface out of reach", sphere, 1e-6f}}) {
         const RunResult run = polygonize(c.f, c.size, 100);
         ASSERT_NE(run.result, nullptr) << c.what;
         EXPECT_STREQ(run.result, "can't find starting point") << c.what;
@@ -304,7 +303,7 @@ TEST(ImplicitPolygonizer, RefusedTriangleAbortsTheRun) {
 struct CountingAllocator {
     static inline long live = 0;
     static inline long total = 0;
-    static inline std::vector<std::size_t>* sizes = nullptr;  // bytes of each request, when set
+    static inline std::vector<std::size_t>* sizes = nullptr; // bytes of each request, when set
     static void* allocate(std::size_t count, std::size_t size) {
         ++live;
         ++total;
@@ -427,7 +426,7 @@ TEST(ImplicitPolygonizer, EvaluatesEachCornerOnceAndFourteenTimesPerVertex) {
         }
     }
     EXPECT_GE(cornerCalls, 8u);
-    EXPECT_EQ(corners.size(), cornerCalls);  // no corner evaluated twice
+    EXPECT_EQ(corners.size(), cornerCalls); // no corner evaluated twice
     EXPECT_EQ(calls.size() - startCalls - cornerCalls, 14 * run.mesh.vertices.size());
 }
 
@@ -445,7 +444,7 @@ TEST(ImplicitPolygonizer, LeavesTheProcessRandomSequenceAlone) {
 // ---- Exhausted memory ----
 
 struct FailingAllocator {
-    static inline std::size_t failCount = 0, failSize = 0;  // 0: any
+    static inline std::size_t failCount = 0, failSize = 0; // 0: any
     static void* allocate(std::size_t count, std::size_t size) {
         if ((failCount == 0 || count == failCount) && (failSize == 0 || size == failSize)) return nullptr;
         return std::calloc(count, size);
@@ -465,9 +464,9 @@ TEST(ImplicitPolygonizerDeathTest, ExhaustedMemoryReportsTheByteCountAndExitsWit
         std::size_t count, size;
         const char* report;
     };
-    for (const Case c : {Case{0, 0, "can't calloc 262144 bytes"},  // the first table
-                         Case{16, 24, "can't calloc 384 bytes"},   // the vertex list's first growth
-                         Case{1, 88, "can't calloc 88 bytes"}}) {  // a cube
+    for (const Case c : {Case{0, 0, "can't calloc 262144 bytes"}, // the first table
+                         Case{16, 24, "can't calloc 384 bytes"},  // the vertex list's first growth
+                         Case{1, 88, "can't calloc 88 bytes"}}) { // a cube
         EXPECT_EXIT(runWithFailingAllocation(c.count, c.size), ::testing::ExitedWithCode(1), c.report);
     }
 }

@@ -1,4 +1,4 @@
-#include "Meshing/IsoExCore.h"
+#include "IsoExReference.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +73,11 @@ TEST(IsoExCoreTablesTest, EveryTriangleIsWoundFromSolidToEmpty) {
 }
 
 TEST(IsoExCoreTablesTest, RowsOfTheReferenceCases) {
-    struct Row { unsigned c; std::vector<unsigned> edges; std::uint32_t w0, w1; };
+    struct Row {
+        unsigned c;
+        std::vector<unsigned> edges;
+        std::uint32_t w0, w1;
+    };
     const Row rows[] = {
         {0, {}, 0xFFFFFFFF, 0xFFFFFFFF},
         {1, {0, 8, 3}, 0x083FFFFF, 0xFFFFFFFF},
@@ -106,30 +110,38 @@ TEST(IsoExCoreTablesTest, WholeTableMatchesThePublishedRows) {
 }
 
 TEST(IsoExCoreHelpersTest, IsoLevelAndClassification) {
-    const struct { std::uint32_t scale; std::int16_t level; } levels[] = {
-        {1, 1}, {2, 2}, {8, 5}, {32767, 16384}, {65533, 32767}, {65534, 32767}, {65535, 32767},
-        {0x7FFFFFFF, 32767}, {0, 1},
+    const struct {
+        std::uint32_t scale;
+        std::int16_t level;
+    } levels[] = {
+        {1, 1}, {2, 2}, {8, 5}, {32767, 16384}, {65533, 32767}, {65534, 32767}, {65535, 32767}, {0x7FFFFFFF, 32767},
+        {0, 1},
     };
     for (auto& l : levels) EXPECT_EQ(isoLevel(l.scale), l.level) << l.scale;
-    EXPECT_TRUE(isSolid(16384, 16384));  // equal to the level counts as solid
+    EXPECT_TRUE(isSolid(16384, 16384)); // equal to the level counts as solid
     EXPECT_FALSE(isSolid(16383, 16384));
-    EXPECT_FALSE(isSolid(-10000, 16384));  // exact difference for densities from level - 32768 up
-    EXPECT_TRUE(isSolid(-20000, 16384));   // below that the 16-bit difference wraps
+    EXPECT_FALSE(isSolid(-10000, 16384)); // exact difference for densities from level - 32768 up
+    EXPECT_TRUE(isSolid(-20000, 16384));  // below that the 16-bit difference wraps
 }
 
 TEST(IsoExCoreHelpersTest, PackNormalPackColorAndClampCases) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const struct { Float4 n; std::uint32_t word; } normals[] = {
-        {Float4(1, 0, 0, 0), 0x1FF},          {Float4(0, 1, 0, 0), 0x7FC00},
-        {Float4(0, 0, 1, 0), 0x1FF00000},     {Float4(-1, 0, 0, 0), 0x201},
-        {Float4(0, 0, -1, 0), 0x20100000},    {Float4(0.5f, -0.5f, 0, 0), 0xC0500},
-        {Float4(0, 0, 0, 0), 0},              {Float4(nan, nan, nan, nan), 0},
-        {Float4(nan, 1, 0, 0), 0x7FC00},      {Float4(0, 0, 0, nan), 0},
+    const struct {
+        Float4 n;
+        std::uint32_t word;
+    } normals[] = {
+        {Float4(1, 0, 0, 0), 0x1FF},  {Float4(0, 1, 0, 0), 0x7FC00},     {Float4(0, 0, 1, 0), 0x1FF00000},
+        {Float4(-1, 0, 0, 0), 0x201}, {Float4(0, 0, -1, 0), 0x20100000}, {Float4(0.5f, -0.5f, 0, 0), 0xC0500},
+        {Float4(0, 0, 0, 0), 0},      {Float4(nan, nan, nan, nan), 0},   {Float4(nan, 1, 0, 0), 0x7FC00},
+        {Float4(0, 0, 0, nan), 0},
     };
     for (auto& c : normals) EXPECT_EQ(packNormal(c.n), c.word) << std::hex << c.word;
 
     EXPECT_EQ(packColor(unpackColor(0x11223344)), 0x00332211u);
-    const struct { float channel; std::uint32_t packed; } channels[] = {
+    const struct {
+        float channel;
+        std::uint32_t packed;
+    } channels[] = {
         {255.4f, 255}, {254.5f, 255}, {0.4f, 0}, {0.5f, 1}, {300.0f, 255}, {-3.0f, 0}, {127.49f, 127},
     };
     for (auto& c : channels) {
@@ -160,7 +172,7 @@ TEST(IsoExCoreHelpersTest, PackNormalPackColorAndClampCases) {
     EXPECT_EQ(bits(l[0]), bits(-0.3f + 1.0f));
 
     const std::uint8_t ids[8] = {3, 200, 0, 7, 9, 1, 255, 4};
-    EXPECT_EQ(edgeMaterial(ids, 0), 200);  // unsigned comparison
+    EXPECT_EQ(edgeMaterial(ids, 0), 200); // unsigned comparison
     EXPECT_EQ(edgeMaterial(ids, 2), 7);
     EXPECT_EQ(edgeMaterial(ids, 5), 255);
     EXPECT_EQ(edgeMaterial(ids, 11), 7);

@@ -1,5 +1,6 @@
 #include "Meshing/MarchingCubes.h"
 
+#include "IsoExReference.h"
 #include "TestGrid.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +28,9 @@ struct ReferenceVertex {
     std::uint8_t material;
     std::uint32_t color;
 };
-struct ReferenceTriangle { ReferenceVertex v[3]; };
+struct ReferenceTriangle {
+    ReferenceVertex v[3];
+};
 
 std::vector<ReferenceTriangle> referenceMarchingCubes(const TestGrid& g, std::uint32_t densityScale, Float4 offset,
                                                       int& activeCells) {
@@ -85,8 +88,8 @@ Extraction extract(const DensityGrid& grid, std::uint32_t scale, Float4 offset, 
     Extraction e;
     e.vertices.resize(15 * size_t(grid.width - 1) * (grid.height - 1) * (grid.depth - 1));
     std::memset(&e.result, 0xAB, sizeof e.result);
-    e.triangles = createMarchingCubesMesh(grid, scale, tagA, tagB, offset[0], offset[1], offset[2],
-                                          e.vertices.data(), &e.result);
+    e.triangles =
+        createMarchingCubesMesh(grid, scale, tagA, tagB, offset[0], offset[1], offset[2], e.vertices.data(), &e.result);
     e.vertices.resize(size_t(3 * std::max(e.triangles, 0)));
     return e;
 }
@@ -127,11 +130,14 @@ void expectMatchesReference(TestGrid& g, std::uint32_t scale, Float4 offset) {
 // their lower face.
 TEST(MarchingCubesTest, VectorKernelMatchesScalarReference) {
     std::mt19937 rng(12345);
-    const struct { int w, h, d; std::uint32_t scale; int sparsity; } cases[] = {
-        {2, 2, 2, 32767, 0},  {5, 7, 6, 32767, 0},   {3, 130, 4, 32767, 0}, {4, 65, 3, 1, 0},
-        {6, 64, 5, 8, 3},     {7, 9, 8, 65534, 0},   {5, 17, 4, 100, 5},    {3, 200, 3, 32767, 8},
-        {4, 33, 4, 0xFFFFFFFFu, 0},
-        {3, 66, 520, 32767, 4},  // two chunks per column over 520 columns: solid bits computed on demand
+    const struct {
+        int w, h, d;
+        std::uint32_t scale;
+        int sparsity;
+    } cases[] = {
+        {2, 2, 2, 32767, 0},        {5, 7, 6, 32767, 0},    {3, 130, 4, 32767, 0}, {4, 65, 3, 1, 0},
+        {6, 64, 5, 8, 3},           {7, 9, 8, 65534, 0},    {5, 17, 4, 100, 5},    {3, 200, 3, 32767, 8},
+        {4, 33, 4, 0xFFFFFFFFu, 0}, {3, 66, 520, 32767, 4}, // two chunks per column over 520 columns: solid bits computed on demand
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << "x" << c.d << " scale " << c.scale);
@@ -231,9 +237,7 @@ TEST(MarchingCubesTest, RandomBinaryGridsGiveClosedSurfaces) {
         Extraction e = extract(g.view(), 32767, Float4(0, 0, 0, 0));
         using Key = std::tuple<float, float, float>;
         std::map<Key, int> ids;
-        auto id = [&](const MeshVertex& v) {
-            return ids.emplace(Key{v.x, v.y, v.z}, int(ids.size())).first->second;
-        };
+        auto id = [&](const MeshVertex& v) { return ids.emplace(Key{v.x, v.y, v.z}, int(ids.size())).first->second; };
         std::map<std::pair<int, int>, int> directed;
         for (int t = 0; t < e.triangles; ++t) {
             int a = id(e.vertices[3 * t]), b = id(e.vertices[3 * t + 1]), c = id(e.vertices[3 * t + 2]);

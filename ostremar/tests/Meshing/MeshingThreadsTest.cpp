@@ -7,6 +7,7 @@
 #include "Meshing/MarchingCubes.h"
 #include "Meshing/SurfaceNets.h"
 #include "Population/MeshingContexts.h"
+#include "Population/ViewFactories.h"
 #include "Population/VoxelCondensing.h"
 
 #include "TestGrid.h"
@@ -38,7 +39,7 @@ struct Chunk {
         const float cx = 32 + float(rng() % 9) - 4, cy = 32 + float(rng() % 9) - 4, cz = 32 + float(rng() % 9) - 4;
         const float radius = 14 + float(rng() % 12);
         for (int e = 0; e < 8; ++e) {
-            if (e == 7 && seed % 2) {  // a uniform entry on every other chunk
+            if (e == 7 && seed % 2) { // a uniform entry on every other chunk
                 words[1 + 2 * e] = 0;
                 words[2 + 2 * e] = 3;
                 continue;
@@ -80,8 +81,8 @@ Meshes meshChunk(const Chunk& chunk, int contextIndex) {
     std::vector<CellEdgeVertices> a(31 * 31), b(31 * 31);
     m.netVertices.resize(8 * cells);
     m.indices.resize(18 * cells);
-    m.netVertexCount = createSurfaceNetsMesh(g.view(), scale, 1, 2, 0, 0, 0, a.data(), b.data(),
-                                             m.netVertices.data(), m.indices.data(), m.netResult);
+    m.netVertexCount = createSurfaceNetsMesh(g.view(), scale, 1, 2, 0, 0, 0, a.data(), b.data(), m.netVertices.data(),
+                                             m.indices.data(), m.netResult);
     m.netVertices.resize(std::size_t(m.netVertexCount));
     std::int32_t indexCount;
     std::memcpy(&indexCount, m.netResult + 4, 4);
@@ -105,7 +106,7 @@ bool sameBytes(const void* a, const void* b, std::size_t n) { return std::memcmp
 
 class MeshingThreads : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(initMeshingContexts()); }
+    void SetUp() override { ASSERT_TRUE(initMeshing()); }
     void TearDown() override { releaseMeshingContexts(); }
 };
 
@@ -118,8 +119,7 @@ TEST_F(MeshingThreads, SixteenContextsMatchOneThread) {
 
     std::vector<Meshes> together(kContextSlots);
     std::vector<std::thread> threads;
-    for (int i = 0; i < kContextSlots; ++i)
-        threads.emplace_back([&, i] { together[i] = meshChunk(chunks[i], i); });
+    for (int i = 0; i < kContextSlots; ++i) threads.emplace_back([&, i] { together[i] = meshChunk(chunks[i], i); });
     for (std::thread& t : threads) t.join();
 
     for (int i = 0; i < kContextSlots; ++i) {
@@ -136,14 +136,12 @@ TEST_F(MeshingThreads, SixteenContextsMatchOneThread) {
             << "surface nets vertices of chunk " << i;
         EXPECT_TRUE(sameBytes(x.indices.data(), y.indices.data(), x.indices.size() * 2)) << "indices of chunk " << i;
         EXPECT_TRUE(sameBytes(x.netResult, y.netResult, 64)) << "surface nets result of chunk " << i;
-        EXPECT_TRUE(sameBytes(x.dualVertices.data(), y.dualVertices.data(),
-                              x.dualVertices.size() * sizeof(MeshVertex)))
+        EXPECT_TRUE(sameBytes(x.dualVertices.data(), y.dualVertices.data(), x.dualVertices.size() * sizeof(MeshVertex)))
             << "dual contouring vertices of chunk " << i;
         EXPECT_TRUE(sameBytes(x.dualIndices.data(), y.dualIndices.data(), x.dualIndices.size() * 2))
             << "dual contouring indices of chunk " << i;
         EXPECT_TRUE(sameBytes(x.dualResult, y.dualResult, 64)) << "dual contouring result of chunk " << i;
-        EXPECT_TRUE(sameBytes(x.cubeVertices.data(), y.cubeVertices.data(),
-                              x.cubeVertices.size() * sizeof(MeshVertex)))
+        EXPECT_TRUE(sameBytes(x.cubeVertices.data(), y.cubeVertices.data(), x.cubeVertices.size() * sizeof(MeshVertex)))
             << "marching cubes vertices of chunk " << i;
         EXPECT_TRUE(sameBytes(x.cubeResult, y.cubeResult, 64)) << "marching cubes result of chunk " << i;
     }

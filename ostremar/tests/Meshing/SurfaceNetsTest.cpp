@@ -1,5 +1,6 @@
 #include "Meshing/SurfaceNets.h"
 
+#include "IsoExReference.h"
 #include "TestGrid.h"
 
 #include <gtest/gtest.h>
@@ -119,7 +120,8 @@ Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset,
                 size_t idx[8];
                 unsigned c = 0, m = 0;
                 for (int k = 0; k < 8; ++k) {
-                    int px = x + int(CubeCorners[k][0]), py = y + int(CubeCorners[k][1]), pz = z + int(CubeCorners[k][2]);
+                    int px = x + int(CubeCorners[k][0]), py = y + int(CubeCorners[k][1]),
+                        pz = z + int(CubeCorners[k][2]);
                     idx[k] = g.at(px, py, pz);
                     if (solid(px, py, pz)) c |= 1u << k;
                     if (onBoxEdge(px, py, pz)) m |= 1u << k;
@@ -140,7 +142,9 @@ Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset,
                     float ub = float(isoDifference(g.densities[idx[b]], level));
                     Float4 t = clamp01(Float4::splat(ua) / Float4::splat(ua - ub));
                     pointSum += lerp(CubeCorners[a], CubeCorners[b], t);
-                    auto normal = [&](size_t i) { return Float4(float(g.nx[i]), float(g.ny[i]), float(g.nz[i]), 0.0f); };
+                    auto normal = [&](size_t i) {
+                        return Float4(float(g.nx[i]), float(g.ny[i]), float(g.nz[i]), 0.0f);
+                    };
                     Float4 n = lerp(normal(idx[a]), normal(idx[b]), t);
                     normalSum += n * rsqrtEstimate(lengthSquared(n));
                     edgeNormals.push_back(n * rsqrtEstimate(lengthSquared(n)));
@@ -165,10 +169,9 @@ Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset,
                 if (dc) {
                     std::uint8_t cornerIds[8];
                     for (int k = 0; k < 8; ++k) cornerIds[k] = g.ids[idx[k]];
-                    const Float4 position =
-                        referenceDualPosition(edgeNormals, edgePoints, cornerIds, unsigned(edgeTable[c]), materials,
-                                              *dc) +
-                        (Float4(float(x), float(y), float(z), 0) + offset);
+                    const Float4 position = referenceDualPosition(edgeNormals, edgePoints, cornerIds,
+                                                                  unsigned(edgeTable[c]), materials, *dc) +
+                                            (Float4(float(x), float(y), float(z), 0) + offset);
                     // Normal groups in ascending order of their first edge.
                     std::vector<Float4> groupNormal;
                     std::vector<unsigned> groupEdges;
@@ -205,7 +208,8 @@ Mesh referenceSurfaceNets(const TestGrid& g, std::uint32_t scale, Float4 offset,
                     continue;
                 }
                 Float4 position = pointSum * inv + (Float4(float(x), float(y), float(z), 0) + offset);
-                std::uint32_t normalWord = packNormal(normalSum * rsqrtEstimate(lengthSquared(normalSum))) | 0xC0000000u;
+                std::uint32_t normalWord =
+                    packNormal(normalSum * rsqrtEstimate(lengthSquared(normalSum))) | 0xC0000000u;
                 for (size_t i = 0; i < materials.size(); ++i) {
                     int n = int(mesh.vertices.size());
                     mesh.vertices.push_back({tagA, tagB, position[0], position[1], position[2], normalWord,
@@ -242,7 +246,7 @@ struct Extraction {
 };
 
 Extraction extract(TestGrid& g, bool withColors, bool dual, std::int32_t iterations = 0, float cosine = 0.5f,
-        std::uint32_t scale = 32767, Float4 offset = Float4(0, 0, 0, 0), std::uint8_t garbage = 0xA7) {
+                   std::uint32_t scale = 32767, Float4 offset = Float4(0, 0, 0, 0), std::uint8_t garbage = 0xA7) {
     size_t cells = size_t(g.width - 1) * (g.height - 1) * (g.depth - 1);
     size_t slice = size_t(g.depth - 1) * (g.height - 1);
     std::vector<CellEdgeVertices> a(slice), b(slice);
@@ -282,11 +286,17 @@ void expectSameMesh(const Mesh& expected, const Extraction& got) {
 // all boundary: the vector kernel must equal the reference bit for bit.
 TEST(SurfaceNetsTest, KernelMatchesScalarReference) {
     std::mt19937 rng(31337);
-    const struct { int w, h, d; std::uint32_t scale; bool signedRange; int materials; } cases[] = {
-        {3, 3, 3, 32767, false, 1}, {6, 7, 5, 32767, false, 2}, {5, 70, 4, 32767, true, 6},
-        {2, 2, 9, 32767, false, 3}, {9, 2, 2, 8, true, 1},      {4, 130, 3, 65534, true, 4},
-        {7, 5, 8, 1, false, 6},     {2, 64, 2, 32767, false, 2},
-        {3, 66, 520, 32767, false, 2},  // solid bits computed on demand
+    const struct {
+        int w, h, d;
+        std::uint32_t scale;
+        bool signedRange;
+        int materials;
+    } cases[] = {
+        {3, 3, 3, 32767, false, 1},    {6, 7, 5, 32767, false, 2},
+        {5, 70, 4, 32767, true, 6},    {2, 2, 9, 32767, false, 3},
+        {9, 2, 2, 8, true, 1},         {4, 130, 3, 65534, true, 4},
+        {7, 5, 8, 1, false, 6},        {2, 64, 2, 32767, false, 2},
+        {3, 66, 520, 32767, false, 2}, // solid bits computed on demand
     };
     size_t quads = 0, splitCells = 0;
     for (const auto& c : cases) {
@@ -392,7 +402,10 @@ TEST(SurfaceNetsTest, DualContouringMatchesScalarReference) {
         {0, 0.5f, 0.0f, 0.5f},   {1, 0.3f, 0.0f, 0.9f},  {3, 0.25f, 1e-3f, 0.0f}, {8, 0.2f, 1e-6f, 0.7f},
         {32, 0.1f, 0.0f, -0.6f}, {5, 1e20f, 0.0f, 0.5f}, {4, 0.3f, 1e30f, 2.0f},
     };
-    const struct { int w, h, d, materials; bool zeroNormals; } grids[] = {
+    const struct {
+        int w, h, d, materials;
+        bool zeroNormals;
+    } grids[] = {
         {5, 6, 4, 1, false}, {6, 5, 7, 3, false}, {4, 70, 3, 2, false}, {5, 5, 5, 6, false}, {6, 4, 5, 2, true},
     };
     for (const auto& c : grids)

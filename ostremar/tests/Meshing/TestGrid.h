@@ -28,8 +28,19 @@ struct TestGrid {
     }
     std::size_t at(int x, int y, int z) const { return (std::size_t(x) * depth + z) * height + y; }
     const DensityGrid& view(bool withColors = false) {
-        grid = DensityGrid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(),
-                           withColors ? colors.data() : nullptr, width, height, depth, height, height, height, height};
+        grid = DensityGrid{densities.data(),
+                           nx.data(),
+                           ny.data(),
+                           nz.data(),
+                           ids.data(),
+                           withColors ? colors.data() : nullptr,
+                           width,
+                           height,
+                           depth,
+                           height,
+                           height,
+                           height,
+                           height};
         return grid;
     }
 };

@@ -57,7 +57,8 @@ TEST(BlockViewsTest, CoarseCountsMatchAPlainCountAtEveryLevel) {
                                     count += b != 0;
                                     if (priorities[b] > best) best = priorities[b], id = b;
                                 }
-                        ASSERT_EQ(view.getDensity(x, y, z), count) << "L " << lod << " cell " << x << "," << y << "," << z;
+                        ASSERT_EQ(view.getDensity(x, y, z), count)
+                            << "L " << lod << " cell " << x << "," << y << "," << z;
                         ASSERT_EQ(view.getBlockId(x, y, z), id) << "L " << lod;
                     }
         }

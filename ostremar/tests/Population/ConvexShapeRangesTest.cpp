@@ -29,7 +29,8 @@ TEST(ConvexShapeRangesTest, PrismChoosesItsFourPlanesPerRow) {
         std::vector<float> planes;
         Selection expected;
     } cases[] = {
-        {"two lower, two upper, in rank order", {0, 1, 0, -2, 0, -1, 0, 20, 0, 1, 0, -3, 0, -1, 0, 18},
+        {"two lower, two upper, in rank order",
+         {0, 1, 0, -2, 0, -1, 0, 20, 0, 1, 0, -3, 0, -1, 0, 18},
          {2, 0, 3, 1, -1}},
         {"one lower plane: lower2 repeats it", {0, -1, 0, 20, 0, 1, 0, -3, 0, -1, 0, 18}, {1, 1, 2, 0, -1}},
         {"no lower plane: plane 0 whatever it is", {0, -1, 0, 20, 0, -1, 0, 18}, {0, 0, 1, 0, -1}},
@@ -37,7 +38,8 @@ TEST(ConvexShapeRangesTest, PrismChoosesItsFourPlanesPerRow) {
         {"equal ranks keep the earlier plane", {0, 1, 0, -3, 0, 1, 0, -3, 0, 1, 0, -3}, {0, 1, 0, 0, -1}},
         // lo + pad: 2 + 2 / 1 = 4 against 1 + 2 / 0.5 = 5: the flatter plane ranks higher though it cuts lower.
         {"the pad takes part in the rank", {0, 1, 0, -2, 0, 0.5f, 0, -0.5f}, {1, 0, 0, 0, -1}},
-        {"nearest vertical plane, first of equals", {1, 0, 0, 1, -1, 0, 0, 9, 0, 0, 1, -1, 0, 0.00009f, -1, 7},
+        {"nearest vertical plane, first of equals",
+         {1, 0, 0, 1, -1, 0, 0, 9, 0, 0, 1, -1, 0, 0.00009f, -1, 7},
          {0, 0, 0, 0, 2}},
         {"|b| = 0.0001 is not vertical", {0, 0.0001f, 0, 0, 1, 0, 0, 1}, {0, 0, 0, 0, 1}},
     };

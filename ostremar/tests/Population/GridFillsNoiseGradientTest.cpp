@@ -38,11 +38,9 @@ double referenceNoise3d(const std::uint8_t* perm, double x, double y, double z) 
 std::vector<std::uint8_t> randomTable(unsigned seed, int gradientLimit = 12) {
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> t(512);
-    for (int i = 0; i < 256; ++i)
-        t[i] = std::uint8_t(i);
+    for (int i = 0; i < 256; ++i) t[i] = std::uint8_t(i);
     std::shuffle(t.begin(), t.begin() + 256, rng);
-    for (int i = 256; i < 512; ++i)
-        t[i] = std::uint8_t(rng() % gradientLimit);
+    for (int i = 256; i < 512; ++i) t[i] = std::uint8_t(rng() % gradientLimit);
     return t;
 }
 
@@ -56,9 +54,12 @@ TEST(PerlinNoise3dGradientTest, MatchesDerivativesOfTheNoise) {
         // The reference is the library's noise.
         ASSERT_NEAR(perlinNoise3d(table.data(), x, y, z), referenceNoise3d(table.data(), x, y, z), 1e-5);
         const Float3 g = perlinNoise3dGradient(table.data(), x, y, z);
-        const double dx = (referenceNoise3d(table.data(), x + h, y, z) - referenceNoise3d(table.data(), x - h, y, z)) / (2 * h);
-        const double dy = (referenceNoise3d(table.data(), x, y + h, z) - referenceNoise3d(table.data(), x, y - h, z)) / (2 * h);
-        const double dz = (referenceNoise3d(table.data(), x, y, z + h) - referenceNoise3d(table.data(), x, y, z - h)) / (2 * h);
+        const double dx =
+            (referenceNoise3d(table.data(), x + h, y, z) - referenceNoise3d(table.data(), x - h, y, z)) / (2 * h);
+        const double dy =
+            (referenceNoise3d(table.data(), x, y + h, z) - referenceNoise3d(table.data(), x, y - h, z)) / (2 * h);
+        const double dz =
+            (referenceNoise3d(table.data(), x, y, z + h) - referenceNoise3d(table.data(), x, y, z - h)) / (2 * h);
         ASSERT_NEAR(g.x(), dx, 2e-4) << x << " " << y << " " << z;
         ASSERT_NEAR(g.y(), dy, 2e-4) << x << " " << y << " " << z;
         ASSERT_NEAR(g.z(), dz, 2e-4) << x << " " << y << " " << z;
@@ -72,8 +73,8 @@ TEST(PerlinNoise3dGradientTest, LatticePointsGiveTheCornerGradient) {
         auto table = randomTable(unsigned(q));
         std::fill(table.begin() + 256, table.end(), std::uint8_t(q));
         const Float4& expected = PerlinGradients[q % 12];
-        for (auto [x, y, z] : {std::tuple{0.0f, 0.0f, 0.0f}, std::tuple{-3.0f, 17.0f, 255.0f},
-                               std::tuple{1000.0f, -256.0f, 4.0f}}) {
+        for (auto [x, y, z] :
+             {std::tuple{0.0f, 0.0f, 0.0f}, std::tuple{-3.0f, 17.0f, 255.0f}, std::tuple{1000.0f, -256.0f, 4.0f}}) {
             const Float3 g = perlinNoise3dGradient(table.data(), x, y, z);
             EXPECT_EQ(g.x(), expected.x()) << q;
             EXPECT_EQ(g.y(), expected.y()) << q;

@@ -24,8 +24,8 @@ struct Cell {
 
 // One cell from the formulas, evaluated one operation at a time in float
 // (double where the cell height and the gradient point are formed).
-Cell expectedCell(const SurfaceNoise& n, const std::vector<float>& volume, int depth, int height, int x, int y,
-                  int z, float band, const LayeredMaterials& m) {
+Cell expectedCell(const SurfaceNoise& n, const std::vector<float>& volume, int depth, int height, int x, int y, int z,
+                  float band, const LayeredMaterials& m) {
     const float v = volume[(std::size_t(x) * depth + z) * height + y] - float(n.originY + double(y));
     Cell cell{};
     cell.density = std::int16_t(std::clamp(int(std::floor(v * 16383.0f + 16383.5f)), 0, 32767));
@@ -76,25 +76,25 @@ TEST(GridFillsSurface3dTest, CellsMatchTheScalarFormulaInBlocksAndTails) {
     std::iota(perm.begin(), perm.begin() + 256, 0);
     std::mt19937 rng(23);
     std::shuffle(perm.begin(), perm.begin() + 256, rng);
-    for (int i = 256; i < 512; ++i)
-        perm[i] = std::uint8_t(rng() % 12);
+    for (int i = 256; i < 512; ++i) perm[i] = std::uint8_t(rng() % 12);
 
     // Height 11: two four-cell blocks and a tail of three per column; strides above the height.
     const int width = 6, height = 11, depth = 5;
     const int densitiesStride = 13, normalsStride = 12, blockIdsStride = 11, colorsStride = 14;
     const std::size_t columns = std::size_t(width) * depth;
     std::vector<std::int16_t> densities(columns * densitiesStride, -1), nx(columns * normalsStride, -1), ny = nx,
-                              nz = nx;
+                                                                                                         nz = nx;
     std::vector<std::uint8_t> ids(columns * blockIdsStride, 0xEE);
     std::vector<std::uint32_t> colors(columns * colorsStride, 0xEEEEEEEEu);
-    const DensityGrid grid{densities.data(), nx.data(), ny.data(), nz.data(), ids.data(), colors.data(),
-                           width, height, depth, densitiesStride, normalsStride, blockIdsStride, colorsStride};
+    const DensityGrid grid{densities.data(), nx.data(),      ny.data(),   nz.data(), ids.data(),
+                           colors.data(),    width,          height,      depth,     densitiesStride,
+                           normalsStride,    blockIdsStride, colorsStride};
     std::vector<float> volume(columns * height);
     const LayeredMaterials m{7, 8, 0, 0x11111111u, 0x22222222u, 0x33333333u};
 
     for (const float band : {2.5f, 0.75f}) {
-        const SurfaceNoise noise{3, 2.03f, 0.47f, 0.37f, perm.data(), 3.25, -1.5, 1.75, 0.19f, 0.23f, 0.17f,
-                                 4.0f, 6.0f};
+        const SurfaceNoise noise{3,    2.03f, 0.47f, 0.37f, perm.data(), 3.25, -1.5,
+                                 1.75, 0.19f, 0.23f, 0.17f, 4.0f,        6.0f};
         const int solid = fillSurface3d(volume.data(), noise, grid, band, m);
         int count = 0, inBand = 0, outOfBand = 0, surface = 0;
         for (int x = 0; x < width; ++x)

@@ -21,10 +21,21 @@ TEST(GridFillsTest, DensityFromDistanceRoundsAndSaturates) {
         float v;
         int density;
     } cases[] = {
-        {0.0f, 16383},  {0.5f, 24575},   {1.0f, 32766},  {1.0001f, 32767}, {-1.0f, 0},
-        {-0.5f, 8192},  {-0.99f, 164},   {-1.5f, 0},     {2.0f, 32767},
+        {0.0f, 16383},
+        {0.5f, 24575},
+        {1.0f, 32766},
+        {1.0001f, 32767},
+        {-1.0f, 0},
+        {-0.5f, 8192},
+        {-0.99f, 164},
+        {-1.5f, 0},
+        {2.0f, 32767},
         // Far beyond any 32-bit conversion: solid stays solid, empty stays empty.
-        {1e7f, 32767},  {1e30f, 32767},  {-1e30f, 0},    {inf, 32767},     {-inf, 0},
+        {1e7f, 32767},
+        {1e30f, 32767},
+        {-1e30f, 0},
+        {inf, 32767},
+        {-inf, 0},
         {std::nanf(""), 0},
     };
     for (const auto& c : cases) {
@@ -56,8 +67,8 @@ TEST(GridFillsTest, NormalComponentsRoundHalvesUpward) {
     const struct {
         float n;
         int encoded;
-    } cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.0f, 0}, {-0.0f, 0}, {0.5f, 16384}, {-0.5f, -16383},
-                 {0.70710677f, 23170}};
+    } cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.0f, 0},           {-0.0f, 0},
+                 {0.5f, 16384}, {-0.5f, -16383}, {0.70710677f, 23170}};
     for (const auto& c : cases) {
         EXPECT_EQ(encodeNormalComponent(c.n), c.encoded) << c.n;
         EXPECT_EQ(encodeNegatedNormalComponent(-c.n), c.encoded) << c.n;
@@ -70,11 +81,11 @@ TEST(GridFillsTest, LayeredMaterialRuleFollowsItsFormula) {
         float v, j, gy;
         LayerChoice layer;
     } cases[] = {
-        {0.0f, 0.0f, -1.0f, LayerChoice::Air},         // v = 0 is air
+        {0.0f, 0.0f, -1.0f, LayerChoice::Air}, // v = 0 is air
         {-0.1f, -5.0f, 0.0f, LayerChoice::Air},
-        {2.0f, 1.0f, -1.0f, LayerChoice::Deep},        // deeper than the slope measure
-        {0.5f, 1.0f, -1.0f, LayerChoice::Surface},     // gentle slope near the surface
-        {0.5f, 1.0f, -0.5773671f, LayerChoice::Deep},  // just steeper than the threshold
+        {2.0f, 1.0f, -1.0f, LayerChoice::Deep},       // deeper than the slope measure
+        {0.5f, 1.0f, -1.0f, LayerChoice::Surface},    // gentle slope near the surface
+        {0.5f, 1.0f, -0.5773671f, LayerChoice::Deep}, // just steeper than the threshold
         {0.5f, 1.0f, -0.5773672f, LayerChoice::Surface},
         {std::nanf(""), 0.0f, 0.0f, LayerChoice::Air},
     };
@@ -115,13 +126,10 @@ TEST(GridFillsTest, HeightColumnHugeHeightsStayInRange) {
     const LayeredMaterials m{1, 2, 3, 10, 20, 30};
     Column high;
     EXPECT_EQ(fillHeightColumn(high.grid, 0, 1e20f, 1e20f, 0.0f, 0, 32767, 0, m), 8);
-    for (int y = 0; y < 8; ++y)
-        EXPECT_EQ(high.densities[y], 32767);
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(high.densities[y], 32767);
     Column low;
-    EXPECT_EQ(fillHeightColumn(low.grid, 0, -1e20f, -1e20f, 0.0f, 0, 32767, 0, m),
-              std::numeric_limits<int>::min() + 1);
-    for (int y = 0; y < 8; ++y)
-        EXPECT_EQ(low.densities[y], 0);
+    EXPECT_EQ(fillHeightColumn(low.grid, 0, -1e20f, -1e20f, 0.0f, 0, 32767, 0, m), std::numeric_limits<int>::min() + 1);
+    for (int y = 0; y < 8; ++y) EXPECT_EQ(low.densities[y], 0);
 }
 
 TEST(GridFillsTest, HeightColumnOfEmptyGridWritesNothingButCounts) {
@@ -129,7 +137,7 @@ TEST(GridFillsTest, HeightColumnOfEmptyGridWritesNothingButCounts) {
     for (int rows : {0, -3}) {
         Column col;
         col.grid.height = rows;
-        EXPECT_EQ(fillHeightColumn(col.grid, 0, 1.0f, 3.0f, 0.0f, 0, 32767, 0, m), rows);    // min(4, rows)
+        EXPECT_EQ(fillHeightColumn(col.grid, 0, 1.0f, 3.0f, 0.0f, 0, 32767, 0, m), rows); // min(4, rows)
         EXPECT_EQ(fillHeightColumn(col.grid, 0, -7.5f, -5.5f, 0.0f, 0, 32767, 0, m), std::min(-5, rows));
         for (int y = 0; y < 8; ++y) {
             EXPECT_EQ(col.densities[y], -1);
@@ -139,4 +147,3 @@ TEST(GridFillsTest, HeightColumnOfEmptyGridWritesNothingButCounts) {
 }
 
 } // namespace
-

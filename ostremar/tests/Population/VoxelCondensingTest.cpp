@@ -1,4 +1,5 @@
 #include "Population/VoxelCondensing.h"
+#include "Population/ViewFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,9 @@ inline int cell(int x, int y, int z) { return (x * 32 + z) * 32 + y; }
 // Octant cell (x, y, z), 0..15, of a destination offset.
 inline int octantCell(int offset, int x, int y, int z) { return offset + cell(x, y, z); }
 
-template <class T>
-struct Aligned {
-    alignas(16) T data[32768];
-};
+template <class T> struct Aligned { alignas(16) T data[32768]; };
 
-template <class T, class F>
-void forOctant(F f) {
+template <class T, class F> void forOctant(F f) {
     for (int x = 0; x < 16; ++x)
         for (int y = 0; y < 16; ++y)
             for (int z = 0; z < 16; ++z) f(x, y, z);
@@ -39,7 +36,7 @@ protected:
     void SetUp() override {
         // Mostly air with runs, so that maxima and counts vary per cell.
         for (auto& b : ids.data) b = rng() % 3 ? 0 : std::uint8_t(rng());
-        for (auto& c : counts.data) c = std::uint16_t(rng());  // large: the sums wrap
+        for (auto& c : counts.data) c = std::uint16_t(rng()); // large: the sums wrap
     }
 };
 
@@ -51,7 +48,8 @@ TEST_F(VoxelCondensingKernels, BlockIdsMatchTheScalarMaximum) {
         int written = 0;
         forOctant<std::uint8_t>([&](int x, int y, int z) {
             std::uint8_t m = 0;
-            for (int i = 0; i < 8; ++i) m = std::max(m, ids.data[cell(2 * x + (i & 1), 2 * y + (i >> 1 & 1), 2 * z + (i >> 2))]);
+            for (int i = 0; i < 8; ++i)
+                m = std::max(m, ids.data[cell(2 * x + (i & 1), 2 * y + (i >> 1 & 1), 2 * z + (i >> 2))]);
             ASSERT_EQ(dst.data[octantCell(offset, x, y, z)], m) << offset << " " << x << "," << y << "," << z;
         });
         for (auto b : dst.data) written += b != 0xAB;
@@ -66,7 +64,8 @@ TEST_F(VoxelCondensingKernels, SolidCountsMatchTheScalarCount) {
         condenseSolidCounts(SubChunkEntry{ids.data, 0, {}}, dst.data, offset);
         forOctant<std::uint16_t>([&](int x, int y, int z) {
             int n = 0;
-            for (int i = 0; i < 8; ++i) n += ids.data[cell(2 * x + (i & 1), 2 * y + (i >> 1 & 1), 2 * z + (i >> 2))] != 0;
+            for (int i = 0; i < 8; ++i)
+                n += ids.data[cell(2 * x + (i & 1), 2 * y + (i >> 1 & 1), 2 * z + (i >> 2))] != 0;
             ASSERT_EQ(dst.data[octantCell(offset, x, y, z)], n);
         });
         int untouched = 0;
@@ -86,7 +85,8 @@ TEST_F(VoxelCondensingKernels, DensitiesMatchTheScalarWrappingSum) {
         condenseDensities(counts.data, dst.data, offset);
         forOctant<std::uint16_t>([&](int x, int y, int z) {
             std::uint16_t s = 0;
-            for (int i = 0; i < 8; ++i) s = std::uint16_t(s + counts.data[cell(2 * x + (i & 1), 2 * y + (i >> 1 & 1), 2 * z + (i >> 2))]);
+            for (int i = 0; i < 8; ++i)
+                s = std::uint16_t(s + counts.data[cell(2 * x + (i & 1), 2 * y + (i >> 1 & 1), 2 * z + (i >> 2))]);
             ASSERT_EQ(dst.data[octantCell(offset, x, y, z)], s);
         });
     }
@@ -128,7 +128,7 @@ struct CoreRecord {
 
 class VoxelCondensingCore : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(initMeshingContexts()); }
+    void SetUp() override { ASSERT_TRUE(initMeshing()); }
     void TearDown() override { releaseMeshingContexts(); }
 };
 
@@ -159,7 +159,7 @@ TEST_F(VoxelCondensingCore, LayoutAndDirectAccessors) {
     EXPECT_EQ(view->getBlockIds()[cell(31, 31, 31)], 7);
     EXPECT_EQ(view->getDensities()[cell(31, 31, 31)], 8);
     EXPECT_EQ(view->getDensities()[cell(0, 0, 0)], 0);
-    EXPECT_EQ(view->getDensity(20, 3, 3), 8);  // entry 4: x upper
+    EXPECT_EQ(view->getDensity(20, 3, 3), 8); // entry 4: x upper
     destroyView(c, view);
     EXPECT_EQ(c.arenaTop, 0);
 }
@@ -196,7 +196,8 @@ TEST(VoxelCondensingDeathTest, KernelChecksReportTheirTextsAndLines) {
     const char* offsetText = "\"destBlockIndexOffset must be aligned to 16 bytes!\"";
     EXPECT_DEATH(fillOctant(bytes.data, nullptr, 0, 0), report(142, "pDst != nullptr"));
     EXPECT_DEATH(fillOctant(bytes.data, bytes.data, 8, 0), report(143, offsetText));
-    EXPECT_DEATH(fillOctant(bytes.data, bytes.data + 1, 0, 0), report(144, "\"Dest values must be aligned to 16 bytes!\""));
+    EXPECT_DEATH(fillOctant(bytes.data, bytes.data + 1, 0, 0),
+                 report(144, "\"Dest values must be aligned to 16 bytes!\""));
     EXPECT_DEATH(condenseBlockIds(nullptr, nullptr, 1), report(169, "pSrc != nullptr"));
     EXPECT_DEATH(condenseBlockIds(bytes.data, nullptr, 1), report(170, "pDst != nullptr"));
     EXPECT_DEATH(condenseBlockIds(bytes.data, bytes.data, 8), report(171, offsetText));
@@ -211,10 +212,10 @@ TEST(VoxelCondensingDeathTest, KernelChecksReportTheirTextsAndLines) {
 
 TEST(VoxelCondensingDeathTest, WalkChecksUseTheInHouseCheck) {
     const char* brenlo = "Brenlo/BrenloGlobals:24: .*Brenlo assertion failed";
-    ASSERT_TRUE(initMeshingContexts());
+    ASSERT_TRUE(initMeshing());
     CondensingJob job{contextRegistry[0], 1, nullptr, 2048, nullptr, nullptr};
     Aligned<std::uint8_t> dst{};
-    EXPECT_DEATH(condenseChild(job, 8, 1, dst.data, 0), brenlo);   // entry index past 8^L
+    EXPECT_DEATH(condenseChild(job, 8, 1, dst.data, 0), brenlo); // entry index past 8^L
     EXPECT_DEATH(condenseChild(job, -1, 1, dst.data, 0), brenlo);
     job.lod = 0;
     EXPECT_DEATH(condenseOctants(job, 0, 0, dst.data), brenlo);
@@ -233,7 +234,7 @@ namespace {
 // tops exactly where destroying the core first would expect them; destroy
 // must still refuse the core while the air view lives.
 TEST(VoxelCondensingDeathTest, DestroyRefusesACoreBelowAnAirView) {
-    ASSERT_TRUE(initMeshingContexts());
+    ASSERT_TRUE(initMeshing());
     ChunkMeshGenerationContext& c = contextAt(1);
     CoreRecord r(1, 8);
     for (int e = 0; e < 8; ++e) r.setUniform(e, 1);
@@ -278,7 +279,7 @@ TEST_F(VoxelCondensingCore, ScratchNestsLMinusOneBuffersDeep) {
     static const SubChunkEntry entries[4096] = {};
     for (int units : {2048, 4096})
         for (int lod = 1; lod <= 4; ++lod) {
-            arenaBump(c, 5, 1);  // an odd start, so that the scratch has to round up
+            arenaBump(c, 5, 1); // an odd start, so that the scratch has to round up
             deepestTop = c.arenaTop;
             leaves = 0;
             scratchAligned = true;
@@ -296,7 +297,7 @@ TEST_F(VoxelCondensingCore, ScratchNestsLMinusOneBuffersDeep) {
 // buffers of 65551 bytes: with that much room left it builds, with a byte
 // less the arena check ends the process.
 TEST(VoxelCondensingDeathTest, CoreNeedsItsBumpPlusLMinusOneDensityBuffers) {
-    ASSERT_TRUE(initMeshingContexts());
+    ASSERT_TRUE(initMeshing());
     ChunkMeshGenerationContext& c = contextAt(4);
     CoreRecord r(3, 512);
     for (int e = 0; e < 512; ++e) r.setUniform(e, std::uint8_t(e % 3));
@@ -304,8 +305,8 @@ TEST(VoxelCondensingDeathTest, CoreNeedsItsBumpPlusLMinusOneDensityBuffers) {
     arenaBump(c, c.arenaSize - needed, 1);
     PBlockView* core = coreViewFactories[2](c, &r.record());
     EXPECT_EQ(c.arenaTop, c.arenaSize - 2 * 65551);
-    EXPECT_EQ(core->getDensity(31, 31, 31), 512);  // entry 511, id 1
-    EXPECT_EQ(core->getDensity(0, 0, 0), 0);       // entry 0, air
+    EXPECT_EQ(core->getDensity(31, 31, 31), 512); // entry 511, id 1
+    EXPECT_EQ(core->getDensity(0, 0, 0), 0);      // entry 0, air
     destroyView(c, core);
     arenaBump(c, 1, 1);
     EXPECT_DEATH(coreViewFactories[2](c, &r.record()), "Brenlo/BrenloGlobals:24: .*Brenlo assertion failed");

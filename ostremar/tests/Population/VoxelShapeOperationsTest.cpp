@@ -23,11 +23,20 @@ TEST(VoxelShapeOperationsTest, FloorAndCeilNeverConvertOutOfRange) {
         float t;
         int floor, ceil;
     } cases[] = {
-        {2.5f, 2, 3},        {-2.5f, -3, -2},     {3.0f, 3, 3},          {-3.0f, -3, -3},
-        {-0.25f, -1, 0},     {0.0f, 0, 0},        {1e30f, 1 << 30, 1 << 30}, {-1e30f, INT_MIN, INT_MIN},
-        {inf, 1 << 30, 1 << 30}, {-inf, INT_MIN, INT_MIN}, {nan, INT_MIN, INT_MIN},
+        {2.5f, 2, 3},
+        {-2.5f, -3, -2},
+        {3.0f, 3, 3},
+        {-3.0f, -3, -3},
+        {-0.25f, -1, 0},
+        {0.0f, 0, 0},
+        {1e30f, 1 << 30, 1 << 30},
+        {-1e30f, INT_MIN, INT_MIN},
+        {inf, 1 << 30, 1 << 30},
+        {-inf, INT_MIN, INT_MIN},
+        {nan, INT_MIN, INT_MIN},
         // Beyond the range of a grid's rows, where a plain cast is undefined.
-        {1e17f, 1 << 30, 1 << 30}, {-1e17f, INT_MIN, INT_MIN},
+        {1e17f, 1 << 30, 1 << 30},
+        {-1e17f, INT_MIN, INT_MIN},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(floorAtMost(c.t, INT_MAX), c.floor) << c.t;
@@ -48,7 +57,8 @@ TEST(VoxelShapeOperationsTest, FloorAndCeilNeverConvertOutOfRange) {
 TEST(VoxelShapeOperationsTest, SmoothMin) {
     const struct {
         float a, b, k;
-    } apart[] = {{0.0f, 2.0f, 1.0f}, {2.0f, 0.0f, 1.0f}, {-3.0f, -1.0f, 2.0f}, {5.0f, 1.0f, 0.5f}, {1.0f, 1.25f, 0.25f}};
+    } apart[] = {
+        {0.0f, 2.0f, 1.0f}, {2.0f, 0.0f, 1.0f}, {-3.0f, -1.0f, 2.0f}, {5.0f, 1.0f, 0.5f}, {1.0f, 1.25f, 0.25f}};
     for (const auto& c : apart)
         EXPECT_EQ(smoothMin(c.a, c.b, c.k), std::min(c.a, c.b)) << c.a << " " << c.b << " " << c.k;
     // Equal arguments: the deepest point of the blend, a - k / 4.
@@ -59,23 +69,22 @@ TEST(VoxelShapeOperationsTest, SmoothMin) {
     // k = 0 and a = b: h = 0 * inf is NaN and counts as 0, giving (a - b - k) * 0 + b = b, not NaN.
     EXPECT_EQ(smoothMin(2.0f, 2.0f, 0.0f), 2.0f);
     EXPECT_EQ(smoothMin(-3.0f, -3.0f, -0.0f), -3.0f);
-    EXPECT_EQ(smoothMin(2.0f, 4.0f, 0.0f), 2.0f);  // k = 0: 1/k = inf, h clamps, plain minimum
+    EXPECT_EQ(smoothMin(2.0f, 4.0f, 0.0f), 2.0f); // k = 0: 1/k = inf, h clamps, plain minimum
 }
 
 TEST(VoxelShapeOperationsTest, SmoothMinGradient) {
     const Float4 ga(1.0f, 2.0f, 3.0f, 4.0f), gb(-1.0f, 0.5f, 0.0f, 9.0f);
     auto same = [](Float4 p, Float4 q) {
         for (int i = 0; i < 4; ++i)
-            if (!(p[i] == q[i]))
-                return false;
+            if (!(p[i] == q[i])) return false;
         return true;
     };
     // h <= 0 (b at or below a - k) and NaN give gb; h >= 1 gives ga.
     EXPECT_TRUE(same(smoothMinGradient(3.0f, 1.0f, ga, gb, 1.0f), gb));
-    EXPECT_TRUE(same(smoothMinGradient(3.0f, 1.0f, ga, gb, 2.0f), gb));  // h = 0 exactly
+    EXPECT_TRUE(same(smoothMinGradient(3.0f, 1.0f, ga, gb, 2.0f), gb)); // h = 0 exactly
     EXPECT_TRUE(same(smoothMinGradient(nan, 1.0f, ga, gb, 1.0f), gb));
     EXPECT_TRUE(same(smoothMinGradient(1.0f, 3.0f, ga, gb, 1.0f), ga));
-    EXPECT_TRUE(same(smoothMinGradient(1.0f, 3.0f, ga, gb, 2.0f), ga));  // h = 1 exactly
+    EXPECT_TRUE(same(smoothMinGradient(1.0f, 3.0f, ga, gb, 2.0f), ga)); // h = 1 exactly
     // In between: the blend of gb toward ga by h within rounding, lane w of gb.
     const struct {
         float a, b, k;
@@ -93,8 +102,8 @@ TEST(VoxelShapeOperationsTest, NormalPackingAndApproximateNormalisation) {
     const struct {
         float n;
         std::int16_t packed;
-    } cases[] = {{1.0f, 32767}, {-1.0f, -32767}, {0.0f, 0}, {-0.0f, 0}, {1.0005f, 32767}, {-1.0005f, -32768},
-                 {0.5f, 16384}, {-0.5f, -16383}, {0.70710677f, 23170}};
+    } cases[] = {{1.0f, 32767},      {-1.0f, -32767}, {0.0f, 0},       {-0.0f, 0},          {1.0005f, 32767},
+                 {-1.0005f, -32768}, {0.5f, 16384},   {-0.5f, -16383}, {0.70710677f, 23170}};
     for (const auto& c : cases) {
         const PackedNormal p = normalToInt16(Float4(c.n, -c.n, 0.5f * c.n, 7.0f));
         EXPECT_EQ(p.x, c.packed) << c.n;
@@ -132,9 +141,12 @@ struct TestGrid {
 
     TestGrid(int w_, int h_, int d_, std::int16_t density = kMarker, bool colours = true)
         : w(w_), h(h_), d(d_), dens(size(h + 1), density), nx(size(h + 2), kMarker), ny(nx), nz(nx),
-          ids(size(h + 3), kIdMarker), cols(size(h + 4), kColourMarker),
-          g{dens.data(), nx.data(), ny.data(), nz.data(), ids.data(), colours ? cols.data() : nullptr,
-            w, h, d, h + 1, h + 2, h + 3, h + 4} {}
+          ids(size(h + 3), kIdMarker),
+          cols(size(h + 4), kColourMarker), g{dens.data(), nx.data(),  ny.data(),
+                                              nz.data(),   ids.data(), colours ? cols.data() : nullptr,
+                                              w,           h,          d,
+                                              h + 1,       h + 2,      h + 3,
+                                              h + 4} {}
     std::size_t size(int stride) const { return std::size_t(w * d - 1) * stride + h; }
     std::ptrdiff_t at(int x, int y, int z, int stride) const { return (std::ptrdiff_t(x) * d + z) * stride + y; }
     std::int16_t density(int x, int y, int z) const { return dens[at(x, y, z, h + 1)]; }
@@ -190,7 +202,7 @@ struct SlabShape final : IConvexShapeOp {
     float cx, halfWidth, yLow, yHigh;
     float px = 0, py = 0, pz = 0;
     int evaluated = 0, beginXs = 0, stepXs = 0;
-    float inBandHalf = 1e9f;  // isInside: |x - cx| < inBandHalf
+    float inBandHalf = 1e9f; // isInside: |x - cx| < inBandHalf
 
     SlabShape(float c, float hw, float lo, float hi) : cx(c), halfWidth(hw), yLow(lo), yHigh(hi) {}
 
@@ -212,7 +224,7 @@ struct SlabShape final : IConvexShapeOp {
     Float4 gradient(float f) override { return normal(f); }
 };
 
-ShapeRange SlabShape::rangeZ(int, float a1, float a2) { return {1.0f - a2, 2.0f - a1}; }  // z 1 ... 3
+ShapeRange SlabShape::rangeZ(int, float a1, float a2) { return {1.0f - a2, 2.0f - a1}; } // z 1 ... 3
 
 ShapeRangeY SlabShape::rangeY(int, int, float a1, float a2) {
     // Bands yLow ... yLow + 2 and yHigh - 1 ... yHigh + 1, inner run between.
@@ -245,7 +257,7 @@ TEST(VoxelShapeOperationsTest, ConvexShapePlainWritesBandsAndInnerRun) {
                 }
                 const float dist = 1.5f - std::fabs(float(x) - 3.25f);
                 EXPECT_EQ(t.density(x, y, z), densityFromDistance(dist)) << x << " " << y << " " << z;
-                EXPECT_EQ(t.colour(x, y, z), 0x77u);  // the outer ramp gets the colour too
+                EXPECT_EQ(t.colour(x, y, z), 0x77u); // the outer ramp gets the colour too
                 EXPECT_EQ(t.id(x, y, z), dist >= 0 ? 5 : TestGrid::kIdMarker);
                 // Within one cell of the surface the shape's normal, else the flat one.
                 const std::int16_t nx = dist >= -1.0f && dist <= 1.0f ? (x >= 3.25f ? 32767 : -32767) : 0;
@@ -285,7 +297,7 @@ TEST(VoxelShapeOperationsTest, ConvexShapeCombinationRuleAndRemoval) {
             }
             EXPECT_EQ(t.colour(x, y, 2), TestGrid::kColourMarker);
         }
-    EXPECT_EQ(t.density(3, 4, 2), 0);  // the inner run, without comparison
+    EXPECT_EQ(t.density(3, 4, 2), 0); // the inner run, without comparison
     EXPECT_EQ(t.id(3, 5, 2), 0);
     // Stored densities compare as unsigned: a negative stored value is above any candidate.
     TestGrid neg(8, 10, 5, -5);
@@ -298,7 +310,7 @@ TEST(VoxelShapeOperationsTest, ConvexShapeCombinationRuleAndRemoval) {
 TEST(VoxelShapeOperationsTest, ConvexShapeInvertedFillsTheComplement) {
     TestGrid t(8, 10, 5, 0);
     SlabShape slab(3.25f, 1.5f, 2.0f, 7.0f);
-    slab.inBandHalf = 0.0f;  // the inverted writer evaluates every band cell anyway
+    slab.inBandHalf = 0.0f; // the inverted writer evaluates every band cell anyway
     writeConvexShape<SlabShape, true>(t.g, slab, 5, 0x77u);
     EXPECT_EQ(slab.evaluated, 5 * 3 * 5);
     for (int x = 0; x < 8; ++x)
@@ -335,8 +347,7 @@ TEST(VoxelShapeOperationsTest, ConvexShapeWhollyOutsideTheGrid) {
         EXPECT_EQ(a.evaluated, 0) << cx;
         for (int x = 0; x < 6; ++x)
             for (int z = 0; z < 3; ++z)
-                for (int y = 0; y < 4; ++y)
-                    EXPECT_TRUE(plain.untouched(x, y, z, 100)) << cx;
+                for (int y = 0; y < 4; ++y) EXPECT_TRUE(plain.untouched(x, y, z, 100)) << cx;
         // Inverted with block id 0 empties the whole grid.
         TestGrid inverted(6, 4, 3, 100);
         SlabShape b(cx, 1.5f, 1.0f, 2.0f);

@@ -1,5 +1,5 @@
 // Traversal framework and the non-fatal contract report.
-#include "maps/MapContract.h"
+#include "Contracts.h"
 #include "maps/MapOperations.h"
 
 #include <gtest/gtest.h>
@@ -46,18 +46,15 @@ TEST(MapTraversal, IdentityTestTreatsNaNAsPassing) {
 // Rows 4 GiB apart: i * stride exceeds 32 bits from row 2 on, which a 32-bit
 // product would wrap into the wrong element (here, an unmapped page).
 TEST(MapTraversal, RowOffsetsBeyond32BitsAddressTheRightElement) {
-    constexpr std::int32_t kStride = 1 << 30;  // elements, 4 GiB
+    constexpr std::int32_t kStride = 1 << 30; // elements, 4 GiB
     constexpr std::int32_t kRows = 3;
     const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
     const std::size_t span = std::size_t(kRows - 1) * kStride * sizeof(float) + page;
     void* base = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (base == MAP_FAILED)
-        GTEST_SKIP() << "no 8 GiB of address space";
+    if (base == MAP_FAILED) GTEST_SKIP() << "no 8 GiB of address space";
     auto* p = static_cast<float*>(base);
-    for (int i = 0; i < kRows; ++i)
-        ASSERT_EQ(mprotect(p + std::int64_t(i) * kStride, page, PROT_READ | PROT_WRITE), 0);
-    for (int i = 0; i < kRows; ++i)
-        p[std::int64_t(i) * kStride] = float(i);
+    for (int i = 0; i < kRows; ++i) ASSERT_EQ(mprotect(p + std::int64_t(i) * kStride, page, PROT_READ | PROT_WRITE), 0);
+    for (int i = 0; i < kRows; ++i) p[std::int64_t(i) * kStride] = float(i);
     mapFloatsAdd({kRows, 1}, {p, kStride}, 10.0f);
     fillFloats({kRows, 2}, {p + 1, kStride, 1}, 7.0f);
     for (int i = 0; i < kRows; ++i) {
@@ -72,8 +69,9 @@ TEST(MapContract, ReportsInTheAssertFormatAndReturns) {
     const bool held = OSTREM_CHECK_AT(1 + 1 == 3, "\"'assignType' unrecognized\"", kMapOperationsFile, 779);
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(held);
-    const std::string expected = std::string(program_invocation_short_name) + ": Jni/natives_MapOperations:779: " +
-                                 __PRETTY_FUNCTION__ + ": Assertion `\"'assignType' unrecognized\"' failed.\n";
+    const std::string expected = std::string(program_invocation_short_name) +
+                                 ": Jni/natives_MapOperations:779: " + __PRETTY_FUNCTION__ +
+                                 ": Assertion `\"'assignType' unrecognized\"' failed.\n";
     EXPECT_EQ(report, expected);
 
     testing::internal::CaptureStderr();

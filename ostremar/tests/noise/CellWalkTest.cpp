@@ -18,7 +18,7 @@ using namespace Ostrem;
 template <class T> std::vector<CellSpan<T>> walkAll(double origin, T step, std::int32_t count) {
     std::vector<CellSpan<T>> spans;
     CellWalk<T> walk(origin, step, count);
-    CellSpan<T> chunk[3];  // a small chunk exercises resumption
+    CellSpan<T> chunk[3]; // a small chunk exercises resumption
     while (int n = walk.next(chunk, 3)) spans.insert(spans.end(), chunk, chunk + n);
     return spans;
 }
@@ -86,13 +86,18 @@ TEST(CellWalk, WorkedExamples) {
     // origin 0, step 0.5, 5 samples: cell 0 holds 0..2 (t 0, 0.5, 1), cell 1 holds 3, 4 (t 0.5, 1).
     for (auto spans : {walkAll<double>(0.0, 0.5, 5)}) {
         ASSERT_EQ(spans.size(), 2u);
-        EXPECT_EQ(spans[0].cell, 0); EXPECT_EQ(spans[0].first, 0); EXPECT_EQ(spans[0].last, 3);
-        EXPECT_EQ(spans[1].cell, 1); EXPECT_EQ(spans[1].first, 3); EXPECT_EQ(spans[1].last, 5);
+        EXPECT_EQ(spans[0].cell, 0);
+        EXPECT_EQ(spans[0].first, 0);
+        EXPECT_EQ(spans[0].last, 3);
+        EXPECT_EQ(spans[1].cell, 1);
+        EXPECT_EQ(spans[1].first, 3);
+        EXPECT_EQ(spans[1].last, 5);
         EXPECT_EQ(4 * 0.5 + spans[1].origin, 1.0);
     }
     auto f = walkAll<float>(0.0, 0.5f, 5);
     ASSERT_EQ(f.size(), 2u);
-    EXPECT_EQ(f[0].last, 3); EXPECT_EQ(f[1].last, 5);
+    EXPECT_EQ(f[0].last, 3);
+    EXPECT_EQ(f[1].last, 5);
 
     // origin 0, step 2.5, 3 samples: cells 0, 2, 4 with t 0, 0.5, 1.
     auto s = walkAll<double>(0.0, 2.5, 3);
@@ -107,7 +112,9 @@ TEST(CellWalk, WorkedExamples) {
     // origin 0.3, step 2.5, 3 samples: cells 0, 2, 5 with t 0.3, 0.8, 0.3.
     auto v = walkAll<float>(0.3, 2.5f, 3);
     ASSERT_EQ(v.size(), 3u);
-    EXPECT_EQ(v[0].cell, 0); EXPECT_EQ(v[1].cell, 2); EXPECT_EQ(v[2].cell, 5);
+    EXPECT_EQ(v[0].cell, 0);
+    EXPECT_EQ(v[1].cell, 2);
+    EXPECT_EQ(v[2].cell, 5);
     EXPECT_NEAR(2 * 2.5f + v[2].origin, 0.3f, 1e-6);
 
     // Negative origin: -1.5 with step 1 starts in cell -2 at t 0.5.
@@ -166,7 +173,11 @@ TEST(CellWalk, SamplesOnLatticeLinesPastEmptyCellsGoWhereTheLiteralWalkPutsThem)
     // its rounded remainder sends some of them to the upper of the two cells.
     // The walk passes the empty cells with that same remainder, so every span
     // is the literal one.
-    struct Case { double origin, step; std::int32_t count; bool inFloat, inDouble; };
+    struct Case {
+        double origin, step;
+        std::int32_t count;
+        bool inFloat, inDouble;
+    };
     const Case cases[] = {{-35596.5, 26.5, 1193, true, true},   {-14022.5, 23.5, 31, true, true},
                           {63150.125, 5.125, 745, true, true},  {35755.0, 31.0, 2616, true, true},
                           {33414.5, 255.5, 45, true, true},     {-62524.25, 7.75, 56, true, true},
@@ -239,18 +250,34 @@ TEST(CellWalk, EmptyCellsPassedByBinadesAsOneByOne) {
 
 TEST(CellWalk, EmptyWalksWriteNothingAndEnd) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case { double origin, step; std::int32_t count; };
+    struct Case {
+        double origin, step;
+        std::int32_t count;
+    };
     const Case cases[] = {
-        {0.25, 0.0, 5}, {0.25, -0.5, 5}, {0.25, -0.5, 1}, {3.0, -1.0, 1}, {0.25, nan, 5}, {0.25, 0.1, 0},
-        {0.25, 0.1, -3}, {0.0, 1e-12, 4}, {0.5, 1e-10, 1}, {0.25, std::numeric_limits<double>::infinity(), 3},
-        {0.25, 1e17, 3}, {0.25, 1.0, std::numeric_limits<std::int32_t>::min()},
+        {0.25, 0.0, 5},
+        {0.25, -0.5, 5},
+        {0.25, -0.5, 1},
+        {3.0, -1.0, 1},
+        {0.25, nan, 5},
+        {0.25, 0.1, 0},
+        {0.25, 0.1, -3},
+        {0.0, 1e-12, 4},
+        {0.5, 1e-10, 1},
+        {0.25, std::numeric_limits<double>::infinity(), 3},
+        {0.25, 1e17, 3},
+        {0.25, 1.0, std::numeric_limits<std::int32_t>::min()},
         // Last samples outside the 32-bit cell range, an origin outside it,
         // and negative infinity.
-        {0.25, 1.5e9, 3}, {-2.5e9, 1.0, 3}, {3e9, 1.0, 1}, {0.25, -std::numeric_limits<double>::infinity(), 1},
+        {0.25, 1.5e9, 3},
+        {-2.5e9, 1.0, 3},
+        {3e9, 1.0, 1},
+        {0.25, -std::numeric_limits<double>::infinity(), 1},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(walkAll<double>(c.origin, c.step, c.count).empty()) << c.origin << " " << c.step << " " << c.count;
-        EXPECT_TRUE(walkAll<float>(c.origin, float(c.step), c.count).empty()) << c.origin << " " << c.step << " " << c.count;
+        EXPECT_TRUE(walkAll<float>(c.origin, float(c.step), c.count).empty())
+            << c.origin << " " << c.step << " " << c.count;
     }
 }
 
@@ -315,7 +342,7 @@ TEST(LatticeFloor, MatchesFloorAndWrapsOutsideTheRange) {
     EXPECT_EQ(latticeFloor(-2.0f), -2);
     EXPECT_EQ(latticeFloor(std::numeric_limits<double>::quiet_NaN()), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(latticeFloor(1e30f), std::numeric_limits<std::int32_t>::min());
-    EXPECT_EQ(latticeFloor(-3e9), std::numeric_limits<std::int32_t>::max());  // INT32_MIN - 1, wrapped
+    EXPECT_EQ(latticeFloor(-3e9), std::numeric_limits<std::int32_t>::max()); // INT32_MIN - 1, wrapped
 }
 
 } // namespace

@@ -55,8 +55,8 @@ TEST(PerlinNoise3dFillFloat, BitEqualToTheJniFloatPath) {
 TEST(PerlinNoise3dFillFloat, ModesOutsideTheRangeArePlain) {
     auto table = makeTable(4);
     std::vector<float> plain(kX * kY * kStride), other(plain.size());
-    perlinNoise3dFillFloat(false, 0, 0, 0, table.data(), plain.data(), kX, kY, kZ, kStride, 0.1, 0.2, 0.3, 0.11f,
-                           0.13f, 0.17f, 0.5f, 2.0f);
+    perlinNoise3dFillFloat(false, 0, 0, 0, table.data(), plain.data(), kX, kY, kZ, kStride, 0.1, 0.2, 0.3, 0.11f, 0.13f,
+                           0.17f, 0.5f, 2.0f);
     for (int mode : {-1, 4, 7, 1000}) {
         perlinNoise3dFillFloat(false, mode, 3, 0.5f, table.data(), other.data(), kX, kY, kZ, kStride, 0.1, 0.2, 0.3,
                                0.11f, 0.13f, 0.17f, 0.5f, 2.0f);
@@ -101,7 +101,8 @@ TEST(PerlinNoise3dFillFloat, SamplesMatchTheScalarNoise) {
         for (int y = 0; y < kY; ++y)
             for (int z = 0; z < kZ; ++z)
                 EXPECT_NEAR(out[(x * kY + y) * kStride + z],
-                            perlinNoise3d(table.data(), 0.5f + x * 0.125f, -2.25f + y * 0.25f, 3.0f + z * 0.0625f), 2e-6);
+                            perlinNoise3d(table.data(), 0.5f + x * 0.125f, -2.25f + y * 0.25f, 3.0f + z * 0.0625f),
+                            2e-6);
 }
 
 } // namespace

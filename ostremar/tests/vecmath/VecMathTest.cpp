@@ -39,6 +39,8 @@ TEST(VecMathTest, LaneFamiliesHoldEveryEntry) {
     EXPECT_EQ(bits(masked[3]), 0u);
 }
 
+// The tables also carry static_asserts beside them (VecMath.h); these checks
+// read them as the kernels do, at run time.
 TEST(VecMathTest, TablesAreSixteenByteAligned) {
     for (const void* p : {static_cast<const void*>(Float4Lanes), static_cast<const void*>(Mask4Lanes),
                           static_cast<const void*>(Float3Lanes), static_cast<const void*>(Int4Lanes),

@@ -30,7 +30,6 @@ inline void storeNormalWord(MeshVertex* vertices, std::int32_t index, std::uint3
     std::memcpy(p + offsetof(MeshVertex, normalWord), &normalWord, 4);
 }
 
-
 // Solid bits of `count` (at most 64) consecutive points of one column.
 inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i level) {
     std::uint64_t empty = 0;
@@ -38,7 +37,7 @@ inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i l
     for (; i + 16 <= count; i += 16) {
         __m128i a = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), level);
         __m128i b = _mm_sub_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)), level);
-        empty |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << i;  // sign set: empty
+        empty |= std::uint64_t(unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)))) << i; // sign set: empty
     }
     std::uint64_t solid = ~empty;
     for (; i < count; ++i)
@@ -49,15 +48,23 @@ inline std::uint64_t columnSolidBits(const std::int16_t* p, int count, __m128i l
 // The eight corners of a cell in CubeCorners order: corners 0-3 (the face
 // at y) lie in the four corner columns, corners 4-7 above them.
 struct CellCorners {
-    Float4 normal[8];         // (nx, ny, nz, 0) as read, not rescaled
-    __m128i densities;        // eight int16
-    std::uint64_t blockIds;   // corner k in byte k
-    std::uint32_t colors[8];  // coloured kernels only
+    Float4 normal[8];        // (nx, ny, nz, 0) as read, not rescaled
+    __m128i densities;       // eight int16
+    std::uint64_t blockIds;  // corner k in byte k
+    std::uint32_t colors[8]; // coloured kernels only
 };
 
 namespace loading {
-inline std::int32_t pairAt(const std::int16_t* p) { std::int32_t v; std::memcpy(&v, p, 4); return v; }
-inline std::uint32_t pairAt(const std::uint8_t* p) { std::uint16_t v; std::memcpy(&v, p, 2); return v; }
+inline std::int32_t pairAt(const std::int16_t* p) {
+    std::int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+inline std::uint32_t pairAt(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
 } // namespace loading
 
 // All eight corners: per corner column one 32-bit load gives the values at y
@@ -103,17 +110,18 @@ template <bool UseColors>
 inline void advanceCorners(CellCorners& c, const DensityGrid& grid, const std::ptrdiff_t column[4], int y) {
     const std::ptrdiff_t top = y + 1;
     const std::int16_t* d = grid.pDensities + top;
-    c.densities = _mm_unpacklo_epi64(_mm_srli_si128(c.densities, 8),
-                                     _mm_setr_epi16(d[column[0]], d[column[1]], d[column[2]], d[column[3]], 0, 0, 0, 0));
+    c.densities =
+        _mm_unpacklo_epi64(_mm_srli_si128(c.densities, 8),
+                           _mm_setr_epi16(d[column[0]], d[column[1]], d[column[2]], d[column[3]], 0, 0, 0, 0));
     for (int j = 0; j < 4; ++j) {
         const std::ptrdiff_t i = column[j] + top;
         c.normal[j] = c.normal[j + 4];
         c.normal[j + 4] = toFloat(Int4(grid.pNormalsX[i], grid.pNormalsY[i], grid.pNormalsZ[i], 0));
     }
     const std::uint8_t* b = grid.pBlockIds + top;
-    c.blockIds = c.blockIds >> 32 | std::uint64_t(b[column[0]] | b[column[1]] << 8 | b[column[2]] << 16 |
-                                                  std::uint32_t(b[column[3]]) << 24)
-                                        << 32;
+    c.blockIds =
+        c.blockIds >> 32 |
+        std::uint64_t(b[column[0]] | b[column[1]] << 8 | b[column[2]] << 16 | std::uint32_t(b[column[3]]) << 24) << 32;
     if constexpr (UseColors) {
         const std::uint32_t* col = grid.pColors + top;
         for (int j = 0; j < 4; ++j) {
@@ -141,7 +149,7 @@ inline void loadCellCorners(CellCorners& c, int& previousY, const DensityGrid& g
 // column once; larger grids compute them on demand.
 class PlaneSolidBits {
 public:
-    static constexpr int kCapacity = 1024;  // words per plane
+    static constexpr int kCapacity = 1024; // words per plane
 
     PlaneSolidBits(const DensityGrid& grid, __m128i level)
         : grid_(grid), level_(level), chunks_((grid.height - 1 + 62) / 63),
@@ -190,14 +198,14 @@ inline std::uint64_t mixedCells(const PlaneSolidBits& bits, int x, int z, int ch
     return any & ~all & ((std::uint64_t(1) << (bits.points(chunk) - 1)) - 1);
 }
 
-inline Float4 rotateLanes(Float4 v) { return _mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(0, 3, 2, 1)); }  // (v1, v2, v3, v0)
+inline Float4 rotateLanes(Float4 v) { return shuffle<1, 2, 3, 0>(v); } // (v1, v2, v3, v0)
 
 // CubeCorners[second] - CubeCorners[first] of every edge: lerp(a, b, t) of
 // the corners is then edgeDirections[e] * t + CubeCorners[first], exactly.
 inline constexpr Float4 edgeDirections[12] = {
-    Float4(1, 0, 0, 0),  Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
-    Float4(1, 0, 0, 0),  Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
-    Float4(0, 1, 0, 0),  Float4(0, 1, 0, 0), Float4(0, 1, 0, 0),  Float4(0, 1, 0, 0),
+    Float4(1, 0, 0, 0), Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
+    Float4(1, 0, 0, 0), Float4(0, 0, 1, 0), Float4(-1, 0, 0, 0), Float4(0, 0, -1, 0),
+    Float4(0, 1, 0, 0), Float4(0, 1, 0, 0), Float4(0, 1, 0, 0),  Float4(0, 1, 0, 0),
 };
 
 // packNormal of one unit vector, lanes x, y, z. NaN lanes convert to the
@@ -234,8 +242,8 @@ inline Float4 edgePoint(unsigned e, Float4 t) { return edgeDirections[e] * t + C
 // (v0 + v1) + (v2 + v3) in every lane, bit for bit what two horizontal adds
 // give, with shorter latency.
 inline Float4 pairwiseSum(Float4 v) {
-    Float4 pairs = v + Float4(_mm_shuffle_ps(v.v, v.v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return pairs + Float4(_mm_shuffle_ps(pairs.v, pairs.v, _MM_SHUFFLE(1, 0, 3, 2)));
+    Float4 pairs = v + shuffle<1, 0, 3, 2>(v);
+    return pairs + shuffle<2, 3, 0, 1>(pairs);
 }
 
 // Block ids of the solid end of each edge (the first corner when it is solid,
