@@ -518,3 +518,97 @@ TEST_F(Scenes, ActorsOutliveTheirReleasedScene) {
     scene->release();
     scene = nullptr;  // TearDown releases the physics object with both actors left
 }
+
+namespace {
+
+// A ramp rising 0.2 per metre along x, cooked as a grid of 1 m triangles
+// facing up, like a patch of the sample's terrain.
+PxTriangleMesh* cookedRamp(PxPhysics& physics, PxFoundation& foundation, float slope) {
+    constexpr int kCells = 16;
+    std::vector<PxVec3> points;
+    for (int i = 0; i <= kCells; ++i)
+        for (int k = 0; k <= kCells; ++k) {
+            float x = float(i - kCells / 2), z = float(k - kCells / 2);
+            points.push_back({x, slope * x, z});
+        }
+    std::vector<PxU32> triangles;
+    auto index = [](int i, int k) { return PxU32(i * (kCells + 1) + k); };
+    for (int i = 0; i < kCells; ++i)
+        for (int k = 0; k < kCells; ++k)
+            triangles.insert(triangles.end(), {index(i, k), index(i, k + 1), index(i + 1, k), index(i + 1, k),
+                                               index(i, k + 1), index(i + 1, k + 1)});
+    PxTriangleMeshDesc d{};
+    d.points = {{12, 0, points.data()}, PxU32(points.size()), 0};
+    d.triangles = {{12, 0, triangles.data()}, PxU32(triangles.size() / 3), 0};
+    PxCooking* cooking = PxCreateCooking(PX_PHYSICS_VERSION, foundation, PxCookingParams{});
+    PxTriangleMesh* mesh = cooking->createTriangleMesh(d, physics.getPhysicsInsertionCallback());
+    cooking->release();
+    return mesh;
+}
+
+float distance(const PxVec3& a, const PxVec3& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z); }
+
+}  // namespace
+
+// Boxes on a slope of 0.2 (11.3°) with μ 0.5 hold: on a cooked triangle
+// mesh, laid flat on a cell or across a vertex where six triangles meet, or
+// dropped axis-aligned from 0.5 m (an edge lands first), they stop and sleep
+// within 3 s as on a plane of that slope.
+TEST_F(Scenes, BoxesStopAndSleepOnASlopedMeshAsOnAPlane) {
+    constexpr float kSlope = 0.2f;
+    const float angle = std::atan(kSlope);
+    const PxQuat tilt{0, 0, std::sin(angle / 2), std::cos(angle / 2)};
+    make(desc());
+    PxTriangleMesh* mesh = cookedRamp(*physics, *foundation, kSlope);
+    ASSERT_NE(mesh, nullptr);
+    PxShape* meshShape = shape(PxTriangleMeshGeometry(mesh, PxMeshScale{{1, 1, 1}, {0, 0, 0, 1}}, PxMeshGeometryFlags()));
+    mesh->release();
+    PxRigidStatic* ramp = physics->createRigidStatic(at(0, 0, 0));
+    ramp->attachShape(*meshShape);
+    meshShape->release();
+    scene->addActor(*ramp);
+    // The plane's normal +x turned up by 90° and back by the slope's angle,
+    // 50 below the ramp: the same slope through (0, -50, 0).
+    const float turn = 0.5f * (float(M_PI) / 2 + angle);
+    PxShape* planeShape = shape(PxPlaneGeometry());
+    PxRigidStatic* plane = physics->createRigidStatic({{0, 0, std::sin(turn), std::cos(turn)}, {0, -50, 0}});
+    plane->attachShape(*planeShape);
+    planeShape->release();
+    scene->addActor(*plane);
+
+    // Laid flat half a centimetre above the slope, or axis-aligned with the
+    // lowest corner 0.5 above it.
+    const float flat = 0.5f / std::cos(angle) + 0.005f, dropped = 0.5f + 0.5f * kSlope + 0.5f;
+    struct Case {
+        const char* what;
+        PxTransform start;
+        float travel;  // how far the centre may end from its start
+        PxRigidDynamic* box = nullptr;
+    };
+    std::vector<Case> cases;
+    for (float below : {0.0f, 50.0f}) {
+        const bool onPlane = below != 0;
+        cases.push_back({onPlane ? "flat, plane" : "flat, mesh cell", {tilt, {2.3f, kSlope * 2.3f + flat - below, 2.4f}}, 0.02f});
+        if (!onPlane) cases.push_back({"flat, mesh vertex", {tilt, {-3.0f, -3.0f * kSlope + flat, -3.0f}}, 0.02f});
+        for (int i = 0; i < 3; ++i) {
+            float x = -6.0f + 4.3f * float(i), z = 5.0f - 0.37f * float(i);
+            // The fall itself is about 0.6; the landing may shift it a little.
+            cases.push_back({onPlane ? "dropped, plane" : "dropped, mesh", {{0, 0, 0, 1}, {x, kSlope * x + dropped - below, z}}, 0.8f});
+        }
+    }
+    PxMaterial* grip = physics->createMaterial(0.5f, 0.5f, 0.1f);
+    for (Case& c : cases) {
+        c.box = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), c.start, grip);
+        PxRigidBodyExt::updateMassAndInertia(*c.box, 1.0f);
+    }
+    grip->release();
+    steps(180);
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(c.box->isSleeping());
+        EXPECT_LT(distance(c.box->getGlobalPose().p, c.start.p), c.travel);
+        c.box->release();
+    }
+    ramp->release();
+    plane->release();
+}
