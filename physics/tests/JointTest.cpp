@@ -187,6 +187,9 @@ TEST_F(JointTest, ProjectionMovesTheBodyOntoTheJoint) {
     PxRigidDynamic* rod = box(at(0.5f, 2, 0), 1.0f, {0.5f, 0.05f, 0.05f});
     PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 2, 0, kXtoZ), rod, at(-0.5f, 0, 0, kXtoZ));
     j->setConstraintFlag(PxConstraintFlag::ePROJECT_TO_ACTOR1, true);
+    // Tolerances of 0: every step's error is projected away.
+    j->setProjectionLinearTolerance(0);
+    j->setProjectionAngularTolerance(0);
     add(j);
     float pivotDrift = 0;
     for (int i = 0; i < 300; ++i) {

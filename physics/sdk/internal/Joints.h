@@ -26,7 +26,7 @@ class Scene;
 void updateConstraintScene(Constraint& constraint);
 
 // Most rows a constraint's builder may write.
-constexpr PxU32 kMaxRows = 12;
+constexpr PxU32 kMaxRows = 24;
 
 class RowConstraint final : public btTypedConstraint {
 public:
@@ -120,6 +120,8 @@ private:
     // Rebuilds the Bullet side after a change of actors, scales or flags.
     void rebuildBullet();
     btRigidBody* bulletBody(PxU32 actor) const;
+    // A row's velocity now and its J M^-1 J^T, from the bodies in Bullet.
+    void rowState(const Px1DConstraint& row, float& jv, float& k) const;
     PxTransform bulletPose(PxU32 actor) const;
 
     PxRigidActor* mActors[2];
