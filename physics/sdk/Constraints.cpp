@@ -329,17 +329,18 @@ RowTarget rowTarget(const Px1DConstraint& r, float dt, float bias, float jv, flo
         t.hi *= dt;
     }
     if (r.flags & Px1DConstraintFlag::eSPRING) {
-        // Implicit in position: impulse = dt (stiffness (-error - dt v) + damping (target - v)).
+        // impulse = dt (stiffness (-error - dt v') + damping (target - v')), with
+        // v' the row's velocity after the impulse on its own effective mass,
+        // capped by the bounds. The row then applies exactly that impulse.
         float stiffness = r.mods.spring.stiffness, damping = r.mods.spring.damping;
         if (r.flags & Px1DConstraintFlag::eACCELERATION_SPRING && k > 1e-12f) {
             stiffness /= k;
             damping /= k;
         }
-        const float d = damping + dt * stiffness;
-        if (!(d > 0.0f)) return RowTarget{0, 0, 0, 0};
-        t.rhs = (damping * r.velocityTarget - stiffness * r.geometricError) / d;
-        t.cfm = 1.0f / (dt * d);
-        return t;
+        const float d = dt * (damping + dt * stiffness);
+        const float goal = d > 0.0f ? (damping * r.velocityTarget - stiffness * r.geometricError) * dt / d : 0.0f;
+        const float impulse = std::clamp(d * (goal - jv) / (1.0f + d * k), t.lo, t.hi);
+        return RowTarget{0.0f, 0.0f, impulse, impulse};
     }
     if (r.flags & Px1DConstraintFlag::eLIMIT) {
         // An open gap may close within the step, no more; a fast approach bounces.
@@ -354,14 +355,17 @@ RowTarget rowTarget(const Px1DConstraint& r, float dt, float bias, float jv, flo
 
 }  // namespace
 
-void Constraint::rowState(const Px1DConstraint& r, float& jv, float& k) const {
+void Constraint::rowState(const Px1DConstraint& r, float dt, float& jv, float& k) const {
     jv = 0.0f;
     k = 0.0f;
     const btVector3 j[4] = {toBt(r.linear0), toBt(r.angular0), toBt(r.linear1), toBt(r.angular1)};
     const float sign[2] = {1.0f, -1.0f};
     for (PxU32 s = 0; s < 2; ++s)
         if (const btRigidBody* body = bulletBody(s)) {
-            jv += sign[s] * (j[2 * s].dot(body->getLinearVelocity()) + j[2 * s + 1].dot(body->getAngularVelocity()));
+            // The velocity the solver starts from: this step's forces (gravity) included.
+            const btVector3 v = body->getLinearVelocity() + body->getTotalForce() * (body->getInvMass() * dt);
+            const btVector3 w = body->getAngularVelocity() + body->getInvInertiaTensorWorld() * body->getTotalTorque() * dt;
+            jv += sign[s] * (j[2 * s].dot(v) + j[2 * s + 1].dot(w));
             k += body->getInvMass() * j[2 * s].length2() + j[2 * s + 1].dot(body->getInvInertiaTensorWorld() * j[2 * s + 1]);
         }
 }
@@ -383,7 +387,7 @@ void RowConstraint::getInfo2(btConstraintInfo2* info) {
         put(info->m_J2linearAxis, r.linear1, -1.0f);
         put(info->m_J2angularAxis, r.angular1, -1.0f);
         float jv = 0.0f, k = 0.0f;
-        if (r.flags) mOwner.rowState(r, jv, k);
+        if (r.flags) mOwner.rowState(r, dt, jv, k);
         const RowTarget t = rowTarget(r, dt, bias, jv, k);
         info->m_constraintError[i * skip] = t.rhs;
         info->cfm[i * skip] = t.cfm;

@@ -120,8 +120,8 @@ private:
     // Rebuilds the Bullet side after a change of actors, scales or flags.
     void rebuildBullet();
     btRigidBody* bulletBody(PxU32 actor) const;
-    // A row's velocity now and its J M^-1 J^T, from the bodies in Bullet.
-    void rowState(const Px1DConstraint& row, float& jv, float& k) const;
+    // A row's velocity at the start of Bullet's solve and its J M^-1 J^T.
+    void rowState(const Px1DConstraint& row, float dt, float& jv, float& k) const;
     PxTransform bulletPose(PxU32 actor) const;
 
     PxRigidActor* mActors[2];
