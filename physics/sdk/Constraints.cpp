@@ -441,7 +441,8 @@ void Constraint::solveOwnRows(float dt, float erp) {
             w[s] = side[s].body ? side[s].body->getAngularVelocity() : btVector3(0, 0, 0);
         }
         float velocity = j[0].dot(v[0]) + j[1].dot(w[0]) - j[2].dot(v[1]) - j[3].dot(w[1]);
-        const RowTarget t = rowTarget(r, dt, bias, velocity, k);
+        // A spring's impulse is reckoned from the velocity before its own.
+        const RowTarget t = rowTarget(r, dt, bias, velocity - k * mOwnImpulse[i], k);
         float total = std::clamp(mOwnImpulse[i] + (t.rhs - velocity - t.cfm * mOwnImpulse[i]) / (k + t.cfm), t.lo, t.hi);
         float delta = total - mOwnImpulse[i];
         mOwnImpulse[i] = total;

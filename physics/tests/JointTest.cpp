@@ -712,23 +712,27 @@ TEST_F(JointKindsTest, D6DrivesReachTheirTargets) {
 
 TEST_F(JointKindsTest, ASoftLimitGivesUnderLoadAndSpringsBack) {
     // A prismatic joint along y, limited to [0, 1] by a spring of 1000 N/m: a
-    // 1 kg body rests m g / k below the lower end.
+    // 1 kg body rests m g / k below the lower end. A scale on the world's side
+    // changes nothing but sends the rows to our own pass: the same rest.
     const PxQuat up{0, 0, kH, kH};
-    PxRigidDynamic* b = box(at(0, 0, 0), 1.0f);
-    rigid(b).setActivationState(DISABLE_DEACTIVATION);
-    PxPrismaticJoint* j = PxPrismaticJointCreate(*physics, nullptr, at(0, 0, 0, up), b, at(0, 0, 0, up));
-    PxJointLimitPair l = pair(0.0f, 1.0f, 0.0f);
-    l.stiffness = 1000.0f;
-    l.damping = 50.0f;
-    j->setLimit(l);
-    j->setPrismaticJointFlag(PxPrismaticJointFlag::eLIMIT_ENABLED, true);
-    add(j);
-    step(120);
-    EXPECT_NEAR(j->getPosition(), -kG / 1000.0f, 0.1f * kG / 1000.0f);
-    rigid(b).setGravity(btVector3(0, 0, 0));
-    step(120);
-    EXPECT_GT(j->getPosition(), -1e-3f) << "back within the limit";
-    drop(j);
+    for (float scale : {1.0f, 0.5f}) {
+        PxRigidDynamic* b = box(at(0, 0, 0), 1.0f);
+        rigid(b).setActivationState(DISABLE_DEACTIVATION);
+        PxPrismaticJoint* j = PxPrismaticJointCreate(*physics, nullptr, at(0, 0, 0, up), b, at(0, 0, 0, up));
+        PxJointLimitPair l = pair(0.0f, 1.0f, 0.0f);
+        l.stiffness = 1000.0f;
+        l.damping = 50.0f;
+        j->setLimit(l);
+        j->setPrismaticJointFlag(PxPrismaticJointFlag::eLIMIT_ENABLED, true);
+        j->setInvMassScale0(scale);
+        add(j);
+        step(120);
+        EXPECT_NEAR(j->getPosition(), -kG / 1000.0f, 0.1f * kG / 1000.0f) << scale;
+        rigid(b).setGravity(btVector3(0, 0, 0));
+        step(120);
+        EXPECT_GT(j->getPosition(), -1e-3f) << "back within the limit, scale " << scale;
+        drop(j);
+    }
 }
 
 TEST_F(JointKindsTest, ProjectionBringsAKickedFixedJointWithinItsTolerance) {
