@@ -387,7 +387,10 @@ void RowConstraint::getInfo2(btConstraintInfo2* info) {
         put(info->m_J2linearAxis, r.linear1, -1.0f);
         put(info->m_J2angularAxis, r.angular1, -1.0f);
         float jv = 0.0f, k = 0.0f;
-        if (r.flags) mOwner.rowState(r, dt, jv, k);
+        // Springs and bouncing limits read the bodies' velocities; other rows do not.
+        if (r.flags & Px1DConstraintFlag::eSPRING ||
+            (r.flags & Px1DConstraintFlag::eLIMIT && r.mods.bounce.restitution > 0.0f))
+            mOwner.rowState(r, dt, jv, k);
         const RowTarget t = rowTarget(r, dt, bias, jv, k);
         info->m_constraintError[i * skip] = t.rhs;
         info->cfm[i * skip] = t.cfm;

@@ -2,7 +2,9 @@
 // at 60 Hz with 10 iterations: our rows go in through RowConstraint (or our own
 // pass for scaled joints), the force comes back as feedback, and breaking,
 // listing and the refusals are checked on the objects themselves.
+
 #include "SdkWorld.h"
+#include "sdk/core/JointAngles.h"
 #include "sdk/internal/Actors.h"
 #include "sdk/internal/Joints.h"
 #include "sdk/internal/Scenes.h"
@@ -754,4 +756,26 @@ TEST_F(JointKindsTest, ProjectionBringsAKickedFixedJointWithinItsTolerance) {
             EXPECT_GT(error, 0.01f) << "the kick is big enough to need projection";
         drop(j);
     }
+}
+
+TEST(JointAngles, PureTurnsReadTheirOwnAngleAndTheSplitRebuildsTheRotation) {
+    struct Case {
+        float ax, ay, az, angle, twist, swingY, swingZ;
+    } cases[] = {{1, 0, 0, 0.3f, 0.3f, 0, 0},   {1, 0, 0, -2.5f, -2.5f, 0, 0}, {0, 1, 0, 0.7f, 0, 0.7f, 0},
+                 {0, 1, 0, -1.2f, 0, -1.2f, 0}, {0, 0, 1, 1.1f, 0, 0, 1.1f},   {0, 0, 1, -0.4f, 0, 0, -0.4f}};
+    for (const Case& c : cases) {
+        const float s = std::sin(c.angle / 2);
+        const core::JointAngles a = core::jointAngles(PxQuat{c.ax * s, c.ay * s, c.az * s, std::cos(c.angle / 2)});
+        EXPECT_NEAR(a.twistAngle, c.twist, 1e-6f) << c.angle;
+        EXPECT_NEAR(a.swingY, c.swingY, 1e-6f) << c.angle;
+        EXPECT_NEAR(a.swingZ, c.swingZ, 1e-6f) << c.angle;
+    }
+    // A general rotation: swing times twist is the rotation again, and the
+    // swing has no part about x.
+    const btQuaternion q = btQuaternion(btVector3(0.3f, -0.5f, 0.8f).normalized(), 1.3f);
+    const core::JointAngles a = core::jointAngles(PxQuat{q.x(), q.y(), q.z(), q.w()});
+    const btQuaternion rebuilt = btQuaternion(a.swing.x, a.swing.y, a.swing.z, a.swing.w) *
+                                 btQuaternion(a.twist.x, a.twist.y, a.twist.z, a.twist.w);
+    EXPECT_LT(float(rebuilt.angleShortestPath(q)), 1e-5f);
+    EXPECT_EQ(a.swing.x, 0.0f);
 }
