@@ -687,6 +687,40 @@ TEST_F(JointKindsTest, D6WithXFreeSlidesOnlyAlongX) {
     drop(j);
 }
 
+TEST_F(JointKindsTest, D6LinearLimitIsRadialOverItsLimitedAxes) {
+    // One axis: a plane pair; two: a circle; three: a sphere. The body is
+    // thrown along the diagonal of its limited axes and stays within 0.3 m.
+    const PxD6Axis::Enum axes[] = {PxD6Axis::eX, PxD6Axis::eY, PxD6Axis::eZ};
+    for (int count = 1; count <= 3; ++count) {
+        PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
+        PxD6Joint* j = PxD6JointCreate(*physics, nullptr, at(0, 0, 0), b, at(0, 0, 0));
+        PxVec3 v{0, 0, 0};
+        for (int i = 0; i < count; ++i) {
+            j->setMotion(axes[i], PxD6Motion::eLIMITED);
+            (&v.x)[i] = 2.0f;
+        }
+        PxJointLinearLimit limit;
+        limit.value = 0.3f;
+        limit.contactDistance = 0.05f;
+        j->setLinearLimit(limit);
+        add(j);
+        b->setLinearVelocity(v, true);
+        float radius = 0, off = 0;
+        for (int i = 0; i < 60; ++i) {
+            step();
+            PxVec3 p = j->getRelativeTransform().p;
+            float r2 = 0, o2 = 0;
+            for (int k = 0; k < 3; ++k) ((k < count) ? r2 : o2) += (&p.x)[k] * (&p.x)[k];
+            radius = std::max(radius, std::sqrt(r2));
+            off = std::max(off, std::sqrt(o2));
+        }
+        EXPECT_LE(radius, 0.302f) << count << " axes";
+        EXPECT_GT(radius, 0.29f) << count << " axes";
+        EXPECT_LE(off, 1e-4f) << count << " axes";
+        drop(j);
+    }
+}
+
 TEST_F(JointKindsTest, D6DrivesReachTheirTargets) {
     // Twist drive to 0.5 about x; SLERP drive to a turn about (1, 1, 1).
     PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
