@@ -314,9 +314,66 @@ void RowConstraint::getInfo1(btConstraintInfo1* info) {
     info->nub = 0;
 }
 
+namespace {
+
+// What the solver makes of a row: the velocity it aims at, its softness and
+// its impulse bounds. jv is the row's velocity now, k its J M^-1 J^T.
+struct RowTarget {
+    float rhs, cfm, lo, hi;
+};
+
+RowTarget rowTarget(const Px1DConstraint& r, float dt, float bias, float jv, float k) {
+    RowTarget t{r.velocityTarget - bias * r.geometricError, 0.0f, r.minImpulse, r.maxImpulse};
+    if (r.flags & Px1DConstraintFlag::eFORCE_BOUNDS) {
+        t.lo *= dt;
+        t.hi *= dt;
+    }
+    if (r.flags & Px1DConstraintFlag::eSPRING) {
+        // impulse = dt (stiffness (-error - dt v') + damping (target - v')), with
+        // v' the row's velocity after the impulse on its own effective mass,
+        // capped by the bounds. The row then applies exactly that impulse.
+        float stiffness = r.mods.spring.stiffness, damping = r.mods.spring.damping;
+        if (r.flags & Px1DConstraintFlag::eACCELERATION_SPRING && k > 1e-12f) {
+            stiffness /= k;
+            damping /= k;
+        }
+        const float d = dt * (damping + dt * stiffness);
+        const float goal = d > 0.0f ? (damping * r.velocityTarget - stiffness * r.geometricError) * dt / d : 0.0f;
+        const float impulse = std::clamp(d * (goal - jv) / (1.0f + d * k), t.lo, t.hi);
+        return RowTarget{0.0f, 0.0f, impulse, impulse};
+    }
+    if (r.flags & Px1DConstraintFlag::eLIMIT) {
+        // An open gap may close within the step, no more; a fast approach bounces.
+        if (r.geometricError > 0.0f) t.rhs = r.velocityTarget - r.geometricError / dt;
+        const float approach = -jv;
+        if (r.mods.bounce.restitution > 0.0f && approach > r.mods.bounce.velocityThreshold &&
+            approach * dt >= r.geometricError)
+            t.rhs = std::max(t.rhs, r.mods.bounce.restitution * approach);
+    }
+    return t;
+}
+
+}  // namespace
+
+void Constraint::rowState(const Px1DConstraint& r, float dt, float& jv, float& k) const {
+    jv = 0.0f;
+    k = 0.0f;
+    const btVector3 j[4] = {toBt(r.linear0), toBt(r.angular0), toBt(r.linear1), toBt(r.angular1)};
+    const float sign[2] = {1.0f, -1.0f};
+    for (PxU32 s = 0; s < 2; ++s)
+        if (const btRigidBody* body = bulletBody(s)) {
+            // The velocity the solver starts from: this step's forces (gravity) included.
+            const btVector3 v = body->getLinearVelocity() + body->getTotalForce() * (body->getInvMass() * dt);
+            const btVector3 w = body->getAngularVelocity() + body->getInvInertiaTensorWorld() * body->getTotalTorque() * dt;
+            jv += sign[s] * (j[2 * s].dot(v) + j[2 * s + 1].dot(w));
+            k += body->getInvMass() * j[2 * s].length2() + j[2 * s + 1].dot(body->getInvInertiaTensorWorld() * j[2 * s + 1]);
+        }
+}
+
 void RowConstraint::getInfo2(btConstraintInfo2* info) {
     const int skip = info->rowskip;
     const float bias = info->erp * info->fps;
+    const float dt = 1.0f / info->fps;
     for (PxU32 i = 0; i < mOwner.mRowCount; ++i) {
         const Px1DConstraint& r = mOwner.mRows[i];
         auto put = [&](btScalar* to, const PxVec3& v, float sign) {
@@ -329,10 +386,16 @@ void RowConstraint::getInfo2(btConstraintInfo2* info) {
         put(info->m_J1angularAxis, r.angular0, 1.0f);
         put(info->m_J2linearAxis, r.linear1, -1.0f);
         put(info->m_J2angularAxis, r.angular1, -1.0f);
-        info->m_constraintError[i * skip] = r.velocityTarget - bias * r.geometricError;
-        info->cfm[i * skip] = 0.0f;
-        info->m_lowerLimit[i * skip] = r.minImpulse;
-        info->m_upperLimit[i * skip] = r.maxImpulse;
+        float jv = 0.0f, k = 0.0f;
+        // Springs and bouncing limits read the bodies' velocities; other rows do not.
+        if (r.flags & Px1DConstraintFlag::eSPRING ||
+            (r.flags & Px1DConstraintFlag::eLIMIT && r.mods.bounce.restitution > 0.0f))
+            mOwner.rowState(r, dt, jv, k);
+        const RowTarget t = rowTarget(r, dt, bias, jv, k);
+        info->m_constraintError[i * skip] = t.rhs;
+        info->cfm[i * skip] = t.cfm;
+        info->m_lowerLimit[i * skip] = t.lo;
+        info->m_upperLimit[i * skip] = t.hi;
     }
 }
 
@@ -381,8 +444,9 @@ void Constraint::solveOwnRows(float dt, float erp) {
             w[s] = side[s].body ? side[s].body->getAngularVelocity() : btVector3(0, 0, 0);
         }
         float velocity = j[0].dot(v[0]) + j[1].dot(w[0]) - j[2].dot(v[1]) - j[3].dot(w[1]);
-        float target = r.velocityTarget - bias * r.geometricError;
-        float total = std::clamp(mOwnImpulse[i] + (target - velocity) / k, r.minImpulse, r.maxImpulse);
+        // A spring's impulse is reckoned from the velocity before its own.
+        const RowTarget t = rowTarget(r, dt, bias, velocity - k * mOwnImpulse[i], k);
+        float total = std::clamp(mOwnImpulse[i] + (t.rhs - velocity - t.cfm * mOwnImpulse[i]) / (k + t.cfm), t.lo, t.hi);
         float delta = total - mOwnImpulse[i];
         mOwnImpulse[i] = total;
         for (PxU32 s = 0; s < 2; ++s)

@@ -3,8 +3,10 @@
 // rotations are rows about frame 0's axes, from the full relative rotation
 // when all three are locked, else from the twist about x and the swing of
 // frame 1's x axis away from frame 0's.
+#include "core/JointAngles.h"
 #include "internal/Joints.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace physx::sdk {
@@ -61,6 +63,195 @@ void angularRow(Px1DConstraint& row, const btVector3& axis, float error) {
     row.maxImpulse = kMaxImpulse;
 }
 
+// A one-sided row: its velocity is the rate of the gap, which must stay 0 or
+// more; none while the gap is wider than the contact distance.
+bool limitRow(Px1DConstraint* rows, PxU32& n, PxU32 maxRows, float gap, const PxJointLimitParameters& p) {
+    if (n >= maxRows || gap >= p.contactDistance) return false;
+    Px1DConstraint& row = rows[n++];
+    row = Px1DConstraint{};
+    row.geometricError = gap;
+    row.minImpulse = 0.0f;
+    row.maxImpulse = kMaxImpulse;
+    if (p.stiffness > 0.0f) {
+        // A soft limit pulls only once passed.
+        if (gap > 0.0f) {
+            --n;
+            return false;
+        }
+        row.flags = Px1DConstraintFlag::eSPRING;
+        row.mods.spring = {p.stiffness, p.damping};
+    } else {
+        row.flags = Px1DConstraintFlag::eLIMIT;
+        row.mods.bounce = {p.restitution, p.bounceThreshold};
+    }
+    return true;
+}
+
+// Sets a row's Jacobians for a linear row along axis.
+void linearAxis(Px1DConstraint& row, const Frames& f, const btVector3& axis) {
+    const float gap = row.geometricError;
+    const PxU32 flags = row.flags;
+    const Px1DConstraintMods mods = row.mods;
+    const float lo = row.minImpulse;
+    linearRow(row, f, axis);
+    row.geometricError = gap;
+    row.flags = flags;
+    row.mods = mods;
+    row.minImpulse = lo;
+}
+
+void angularAxis(Px1DConstraint& row, const btVector3& axis) {
+    row.angular0 = row.angular1 = fromBt(axis);
+    row.linear0 = row.linear1 = PxVec3{0, 0, 0};
+}
+
+// A pair of limits on a coordinate whose rate is minus the rate of the row
+// along +axis (a twist about frame 0's x, or a position along it).
+void pairRows(Px1DConstraint* rows, PxU32& n, PxU32 maxRows, const Frames& f, const btVector3& axis, float value,
+              const PxJointLimitPair& limit, bool linear) {
+    for (int side = 0; side < 2; ++side) {
+        const float gap = side == 0 ? limit.upper - value : value - limit.lower;
+        if (!limitRow(rows, n, maxRows, gap, limit)) continue;
+        const btVector3 a = side == 0 ? axis : -axis;
+        if (linear)
+            linearAxis(rows[n - 1], f, a);
+        else
+            angularAxis(rows[n - 1], a);
+    }
+}
+
+// The elliptical cone of the swing's y and z angles, as one row along the
+// gradient of (y/Y)^2 + (z/Z)^2; an axis not limited (angle 0) is free.
+void coneRow(Px1DConstraint* rows, PxU32& n, PxU32 maxRows, const btMatrix3x3& axes, const core::JointAngles& a,
+             const PxJointLimitCone& cone, bool limitY, bool limitZ) {
+    const float y = limitY ? a.swingY / cone.yAngle : 0.0f, z = limitZ ? a.swingZ / cone.zAngle : 0.0f;
+    const float gy = limitY ? y / cone.yAngle : 0.0f, gz = limitZ ? z / cone.zAngle : 0.0f;
+    const float g = std::sqrt(gy * gy + gz * gz);
+    if (g < 1e-9f) return;
+    // First order distance to the ellipse along the gradient of f = r^2 - 1.
+    const float gap = (1.0f - (y * y + z * z)) / (2.0f * g);
+    if (!limitRow(rows, n, maxRows, gap, cone)) return;
+    angularAxis(rows[n - 1], (axes.getColumn(1) * gy + axes.getColumn(2) * gz) / g);
+}
+
+// A drive row: a spring toward error 0 at the target velocity, its impulse
+// capped at the force limit times the step.
+void driveRow(Px1DConstraint* rows, PxU32& n, PxU32 maxRows, const PxD6JointDrive& drive, float error,
+              float velocityTarget) {
+    if (n >= maxRows || (drive.stiffness <= 0.0f && drive.damping <= 0.0f)) return;
+    Px1DConstraint& row = rows[n++];
+    row = Px1DConstraint{};
+    row.geometricError = error;
+    row.velocityTarget = velocityTarget;
+    row.minImpulse = -drive.forceLimit;
+    row.maxImpulse = drive.forceLimit;
+    row.flags = Px1DConstraintFlag::eSPRING | Px1DConstraintFlag::eFORCE_BOUNDS |
+                (drive.flags & PxD6JointDriveFlag::eACCELERATION ? Px1DConstraintFlag::eACCELERATION_SPRING : 0u);
+    row.mods.spring = {drive.stiffness, drive.damping};
+}
+
+void distanceRows(Px1DConstraint* rows, PxU32& n, PxU32 maxRows, const JointData& d, const Frames& f) {
+    const btVector3 delta = f.frame[1].getOrigin() - f.frame[0].getOrigin();
+    const float distance = delta.length();
+    if (distance < 1e-6f) return;
+    const btVector3 dir = delta / distance;
+    PxJointLimitParameters p;
+    p.contactDistance = d.tolerance;
+    p.stiffness = d.kindFlags & PxDistanceJointFlag::eSPRING_ENABLED ? d.stiffness : 0.0f;
+    p.damping = d.damping;
+    // The spring flag with no stiffness leaves a damper: a soft row still.
+    const bool spring = d.kindFlags & PxDistanceJointFlag::eSPRING_ENABLED;
+    if (spring && p.stiffness <= 0.0f) p.stiffness = 1e-30f;
+    if (d.kindFlags & PxDistanceJointFlag::eMAX_DISTANCE_ENABLED &&
+        limitRow(rows, n, maxRows, d.maxDistance - distance, p))
+        linearAxis(rows[n - 1], f, dir);
+    else if (d.kindFlags & PxDistanceJointFlag::eMIN_DISTANCE_ENABLED &&
+             limitRow(rows, n, maxRows, distance - d.minDistance, p))
+        linearAxis(rows[n - 1], f, -dir);
+}
+
+void revoluteDrive(Px1DConstraint* rows, PxU32& n, PxU32 maxRows, const JointData& d, const btMatrix3x3& axes) {
+    if (!(d.kindFlags & PxRevoluteJointFlag::eDRIVE_ENABLED) || n >= maxRows) return;
+    // Actor 1 turns at the drive velocity relative to actor 0 geared by the ratio.
+    Px1DConstraint& row = rows[n++];
+    row = Px1DConstraint{};
+    const btVector3 x = axes.getColumn(0);
+    row.angular0 = fromBt(x * d.driveGearRatio);
+    row.angular1 = fromBt(x);
+    row.velocityTarget = -d.driveVelocity;
+    row.minImpulse = -d.driveForceLimit;
+    row.maxImpulse = d.driveForceLimit;
+    row.flags = Px1DConstraintFlag::eFORCE_BOUNDS;
+    // Free spin only drives forward: no impulse that would hold a faster turn back.
+    if (d.kindFlags & PxRevoluteJointFlag::eDRIVE_FREESPIN) {
+        if (d.driveVelocity >= 0.0f) row.maxImpulse = 0.0f;
+        else row.minImpulse = 0.0f;
+    }
+}
+
+void d6Rows(Px1DConstraint* rows, PxU32& n, PxU32 maxRows, const JointData& d, const Frames& f,
+            const core::JointAngles& a, const btQuaternion& q) {
+    const btMatrix3x3& axes = f.frame[0].getBasis();
+    const btVector3 delta = f.frame[1].getOrigin() - f.frame[0].getOrigin();
+    // The linear limit: radial over the limited linear axes.
+    if (d.limited & kLockLinear) {
+        btVector3 r(0, 0, 0);
+        for (int i = 0; i < 3; ++i)
+            if (d.limited & (1u << i)) r += axes.getColumn(i) * axes.getColumn(i).dot(delta);
+        const float radius = r.length();
+        if (radius > 1e-9f && limitRow(rows, n, maxRows, d.linearLimit.value - radius, d.linearLimit))
+            linearAxis(rows[n - 1], f, r / radius);
+    }
+    if (d.limited & kLockTwist) pairRows(rows, n, maxRows, f, axes.getColumn(0), a.twistAngle, d.twistLimit, false);
+    if (d.limited & (kLockSwing1 | kLockSwing2))
+        coneRow(rows, n, maxRows, axes, a, d.cone, d.limited & kLockSwing1, d.limited & kLockSwing2);
+
+    // Drives, toward the drive pose in frame 0 at the drive velocities.
+    const btTransform target = toBt(d.drivePose);
+    for (int i = 0; i < 3; ++i) {
+        if (d.locked & (1u << i)) continue;
+        const btVector3 axis = axes.getColumn(i);
+        const PxU32 first = n;
+        driveRow(rows, n, maxRows, d.drive[i], target.getOrigin()[i] - axis.dot(delta), -(&d.driveLinear.x)[i]);
+        if (n > first) {
+            Px1DConstraint saved = rows[first];
+            linearRow(rows[first], f, axis);
+            rows[first].geometricError = saved.geometricError;
+            rows[first].velocityTarget = saved.velocityTarget;
+            rows[first].minImpulse = saved.minImpulse;
+            rows[first].maxImpulse = saved.maxImpulse;
+            rows[first].flags = saved.flags;
+            rows[first].mods = saved.mods;
+        }
+    }
+    const core::JointAngles goal = core::jointAngles(fromBt(target.getRotation()));
+    const PxD6JointDrive& slerp = d.drive[PxD6Drive::eSLERP];
+    if ((d.locked & kLockAngular) == 0 && (slerp.stiffness > 0.0f || slerp.damping > 0.0f)) {
+        // The rotation left to the target, in frame 0's axes.
+        btQuaternion e = q * target.getRotation().inverse();
+        if (e.w() < 0) e = -e;
+        const btVector3 v = rotationVector(e);
+        for (int i = 0; i < 3; ++i) {
+            const PxU32 first = n;
+            driveRow(rows, n, maxRows, slerp, -v[i], -(&d.driveAngular.x)[i]);
+            if (n > first) angularAxis(rows[first], axes.getColumn(i));
+        }
+        return;
+    }
+    if (!(d.locked & kLockTwist)) {
+        const PxU32 first = n;
+        driveRow(rows, n, maxRows, d.drive[PxD6Drive::eTWIST], goal.twistAngle - a.twistAngle, -d.driveAngular.x);
+        if (n > first) angularAxis(rows[first], axes.getColumn(0));
+    }
+    const float swingError[2] = {goal.swingY - a.swingY, goal.swingZ - a.swingZ};
+    for (int i = 0; i < 2; ++i) {
+        if (d.locked & (kLockSwing1 << i)) continue;
+        const PxU32 first = n;
+        driveRow(rows, n, maxRows, d.drive[PxD6Drive::eSWING], swingError[i], -(&d.driveAngular.y)[i]);
+        if (n > first) angularAxis(rows[first], axes.getColumn(1 + i));
+    }
+}
+
 }  // namespace
 
 PxU32 jointSolverPrep(Px1DConstraint* rows, PxVec3& body0WorldOffset, PxU32 maxRows,
@@ -76,21 +267,50 @@ PxU32 jointSolverPrep(Px1DConstraint* rows, PxVec3& body0WorldOffset, PxU32 maxR
         if (d.locked & (1u << i)) linearRow(rows[n++], f, axes.getColumn(i));
 
     PxU32 angular = d.locked & kLockAngular;
-    if (angular == 0) return n;
     // Each row's error is minus the rotation of frame 1 from frame 0 about
     // its axis, so that driving it to 0 turns frame 1 back.
     if (angular == kLockAngular) {
         btVector3 e = rotationVector(relative(f));
         for (int i = 0; i < 3 && n < maxRows; ++i) angularRow(rows[n++], axes.getColumn(i), -e[i]);
-        return n;
+    } else if (angular) {
+        if (angular & kLockTwist && n < maxRows) {
+            btQuaternion q = relative(f);
+            angularRow(rows[n++], axes.getColumn(0), -2.0f * std::atan2(q.x(), q.w()));
+        }
+        btVector3 swing = axes.getColumn(0).cross(f.frame[1].getBasis().getColumn(0));
+        if (angular & kLockSwing1 && n < maxRows)
+            angularRow(rows[n++], axes.getColumn(1), -swing.dot(axes.getColumn(1)));
+        if (angular & kLockSwing2 && n < maxRows)
+            angularRow(rows[n++], axes.getColumn(2), -swing.dot(axes.getColumn(2)));
     }
-    if (angular & kLockTwist && n < maxRows) {
-        btQuaternion q = relative(f);
-        angularRow(rows[n++], axes.getColumn(0), -2.0f * std::atan2(q.x(), q.w()));
+
+    // The kind's limits and drives.
+    const btQuaternion q = relative(f);
+    switch (d.kind) {
+    case PxJointConcreteType::eDISTANCE:
+        distanceRows(rows, n, maxRows, d, f);
+        break;
+    case PxJointConcreteType::ePRISMATIC:
+        if (d.limited & kLockX)
+            pairRows(rows, n, maxRows, f, axes.getColumn(0),
+                     axes.getColumn(0).dot(f.frame[1].getOrigin() - f.frame[0].getOrigin()), d.linearPair, true);
+        break;
+    case PxJointConcreteType::eREVOLUTE:
+        if (d.limited & kLockTwist)
+            pairRows(rows, n, maxRows, f, axes.getColumn(0), core::jointAngles(fromBt(q)).twistAngle, d.twistLimit,
+                     false);
+        revoluteDrive(rows, n, maxRows, d, axes);
+        break;
+    case PxJointConcreteType::eSPHERICAL:
+        if (d.limited & (kLockSwing1 | kLockSwing2))
+            coneRow(rows, n, maxRows, axes, core::jointAngles(fromBt(q)), d.cone, true, true);
+        break;
+    case PxJointConcreteType::eD6:
+        d6Rows(rows, n, maxRows, d, f, core::jointAngles(fromBt(q)), q);
+        break;
+    default:
+        break;
     }
-    btVector3 swing = axes.getColumn(0).cross(f.frame[1].getBasis().getColumn(0));
-    if (angular & kLockSwing1 && n < maxRows) angularRow(rows[n++], axes.getColumn(1), -swing.dot(axes.getColumn(1)));
-    if (angular & kLockSwing2 && n < maxRows) angularRow(rows[n++], axes.getColumn(2), -swing.dot(axes.getColumn(2)));
     return n;
 }
 
@@ -104,6 +324,18 @@ void jointProject(const void* constantBlock, PxTransform& body0ToWorld, PxTransf
     btTransform target = f.frame[moving];
     const btMatrix3x3& axes = f.frame[0].getBasis();
     btVector3 offset = f.frame[fixed].getOrigin() - target.getOrigin();
+    // Within both tolerances the joint is left as the solver put it.
+    btVector3 linearError(0, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        if (d.locked & (1u << i)) linearError += axes.getColumn(i) * offset.dot(axes.getColumn(i));
+    float angularError = 0.0f;
+    if ((d.locked & kLockAngular) == kLockAngular) {
+        angularError = rotationVector(relative(f)).length();
+    } else if ((d.locked & (kLockSwing1 | kLockSwing2)) == (kLockSwing1 | kLockSwing2)) {
+        const float c = f.frame[0].getBasis().getColumn(0).dot(f.frame[1].getBasis().getColumn(0));
+        angularError = std::acos(std::clamp(c, -1.0f, 1.0f));
+    }
+    if (linearError.length() <= d.projectionLinear && angularError <= d.projectionAngular) return;
     for (int i = 0; i < 3; ++i)
         if (d.locked & (1u << i)) {
             btVector3 a = axes.getColumn(i);

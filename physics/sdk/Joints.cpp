@@ -35,11 +35,10 @@ btVector3 angularVelocity(const PxRigidActor* actor) {
 template <class Interface>
 Joint<Interface>::Joint(PxJointConcreteType::Enum type, const char* name, PxU32 locked, const PxTransform& frame0,
                         const PxTransform& frame1)
-    : Interface(type), mTypeName(name), mLocal{frame0, frame1} {
+    : Base(type, locked), mTypeName(name), mLocal{frame0, frame1} {
     mData.c2b[0] = frame0;
     mData.c2b[1] = frame1;
     mData.invMassScale = PxConstraintInvMassScale{1, 1, 1, 1};
-    mData.locked = locked;
 }
 
 template <class Interface>

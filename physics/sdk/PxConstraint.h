@@ -39,6 +39,29 @@ struct PxConstraintFlag {
 };
 using PxConstraintFlags = PxFlags<PxConstraintFlag::Enum, PxU16>;
 
+// How a row is solved beside its bounds. A spring row is soft, with the
+// stiffness and damping of mods.spring (each scaled by the row's effective
+// mass when eACCELERATION_SPRING is set); a limit row (minImpulse 0) lets the
+// gap of its geometric error close within a step, bouncing by
+// mods.bounce.restitution when it closes faster than the threshold; with
+// eFORCE_BOUNDS the impulse bounds are forces, taken times the step.
+struct Px1DConstraintFlag {
+    enum Enum : PxU32 { eSPRING = 1, eACCELERATION_SPRING = 2, eLIMIT = 4, eFORCE_BOUNDS = 8 };
+};
+
+struct Px1DConstraintMods {
+    struct Spring {
+        float stiffness, damping;
+    };
+    struct Bounce {
+        float restitution, velocityThreshold;
+    };
+    union {
+        Spring spring;
+        Bounce bounce;
+    };
+};
+
 // One row of a constraint, 80 bytes.
 struct Px1DConstraint {
     PxVec3 linear0;
@@ -49,7 +72,9 @@ struct Px1DConstraint {
     float minImpulse;
     PxVec3 angular1;
     float maxImpulse;
-    PxU32 reserved[4];
+    PxU32 flags;
+    Px1DConstraintMods mods;
+    PxU32 reserved;
 };
 static_assert(sizeof(Px1DConstraint) == 80);
 

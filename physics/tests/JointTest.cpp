@@ -2,7 +2,9 @@
 // at 60 Hz with 10 iterations: our rows go in through RowConstraint (or our own
 // pass for scaled joints), the force comes back as feedback, and breaking,
 // listing and the refusals are checked on the objects themselves.
+
 #include "SdkWorld.h"
+#include "sdk/core/JointAngles.h"
 #include "sdk/internal/Actors.h"
 #include "sdk/internal/Joints.h"
 #include "sdk/internal/Scenes.h"
@@ -187,6 +189,9 @@ TEST_F(JointTest, ProjectionMovesTheBodyOntoTheJoint) {
     PxRigidDynamic* rod = box(at(0.5f, 2, 0), 1.0f, {0.5f, 0.05f, 0.05f});
     PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 2, 0, kXtoZ), rod, at(-0.5f, 0, 0, kXtoZ));
     j->setConstraintFlag(PxConstraintFlag::ePROJECT_TO_ACTOR1, true);
+    // Tolerances of 0: every step's error is projected away.
+    j->setProjectionLinearTolerance(0);
+    j->setProjectionAngularTolerance(0);
     add(j);
     float pivotDrift = 0;
     for (int i = 0; i < 300; ++i) {
@@ -509,3 +514,339 @@ TEST_F(SceneJointTest, ABreakIsDeliveredToTheSimulationEventCallback) {
 }
 
 }  // namespace
+
+// The kinds' limits, drives and projection, beside Bullet's own classes where
+// one does the same.
+struct JointKindsTest : JointTest {
+    PxRigidDynamic* floating(const PxTransform& pose, float mass, PxVec3 h = {0.1f, 0.1f, 0.1f}) {
+        PxRigidDynamic* b = box(pose, mass, h);
+        rigid(b).setGravity(btVector3(0, 0, 0));
+        rigid(b).setActivationState(DISABLE_DEACTIVATION);
+        return b;
+    }
+    static btRigidBody& rigid(PxRigidDynamic* b) { return static_cast<sdk::RigidDynamic*>(b)->rigidBody(); }
+    static PxJointLimitPair pair(float lower, float upper, float contactDistance) {
+        PxJointLimitPair l;
+        l.lower = lower;
+        l.upper = upper;
+        l.contactDistance = contactDistance;
+        return l;
+    }
+    // The angle between two frames' x axes.
+    static float swing(PxJoint* j) {
+        PxQuat q = j->getRelativeTransform().q;
+        btVector3 x = quatRotate(btQuaternion(q.x, q.y, q.z, q.w), btVector3(1, 0, 0));
+        return std::acos(std::min(1.0f, float(x.x())));
+    }
+};
+
+TEST_F(JointKindsTest, RevoluteLimitHoldsAKickWhereBulletsHingeOvershoots) {
+    PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
+    PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 0, 0, kXtoZ), b, at(0, 0, 0, kXtoZ));
+    j->setLimit(pair(-0.5f, 0.5f, 0.1f));
+    j->setRevoluteJointFlag(PxRevoluteJointFlag::eLIMIT_ENABLED, true);
+    add(j);
+    b->setAngularVelocity({0, 0, 5}, true);
+    // Bullet's hinge, alike, as the baseline.
+    PxRigidDynamic* c = floating(at(3, 0, 0), 1.0f);
+    btHingeConstraint hinge(rigid(c), btVector3(0, 0, 0), btVector3(0, 0, 1));
+    hinge.setLimit(-0.5f, 0.5f);
+    world->addConstraint(&hinge);
+    rigid(c).setAngularVelocity(btVector3(0, 0, 5));
+    float peak = 0, bulletPeak = 0;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        peak = std::max(peak, j->getAngle());
+        bulletPeak = std::max(bulletPeak, float(hinge.getHingeAngle()));
+    }
+    world->removeConstraint(&hinge);
+    EXPECT_LE(peak, 0.51f);
+    EXPECT_GT(peak, 0.45f) << "it reached the limit";
+    EXPECT_GE(j->getAngle(), -0.51f);
+    std::printf("revolute limit peak %.4f, Bullet's hinge %.4f\n", peak, bulletPeak);
+    drop(j);
+}
+
+TEST_F(JointKindsTest, AHardLimitBouncesWithItsRestitutionAboveTheThreshold) {
+    struct Case {
+        float restitution, threshold, minRebound, maxRebound;
+    } cases[] = {{1.0f, 0.0f, 4.0f, 5.1f}, {0.5f, 0.0f, 2.0f, 3.0f}, {1.0f, 10.0f, -0.1f, 0.5f}};
+    for (const Case& k : cases) {
+        PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
+        PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 0, 0, kXtoZ), b, at(0, 0, 0, kXtoZ));
+        PxJointLimitPair l = pair(-0.5f, 0.5f, 0.1f);
+        l.restitution = k.restitution;
+        l.bounceThreshold = k.threshold;
+        j->setLimit(l);
+        j->setRevoluteJointFlag(PxRevoluteJointFlag::eLIMIT_ENABLED, true);
+        add(j);
+        b->setAngularVelocity({0, 0, 5}, true);
+        float rebound = 0;
+        for (int i = 0; i < 12; ++i) {
+            step();
+            rebound = std::min(rebound, j->getVelocity());
+        }
+        EXPECT_GE(-rebound, k.minRebound) << k.restitution << " " << k.threshold;
+        EXPECT_LE(-rebound, k.maxRebound) << k.restitution << " " << k.threshold;
+        drop(j);
+    }
+}
+
+TEST_F(JointKindsTest, RevoluteDriveReachesItsVelocityLikeBulletsMotor) {
+    PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
+    PxRevoluteJoint* j = PxRevoluteJointCreate(*physics, nullptr, at(0, 0, 0, kXtoZ), b, at(0, 0, 0, kXtoZ));
+    j->setDriveVelocity(2.0f);
+    j->setDriveForceLimit(1.0f);
+    j->setRevoluteJointFlag(PxRevoluteJointFlag::eDRIVE_ENABLED, true);
+    add(j);
+    PxRigidDynamic* c = floating(at(3, 0, 0), 1.0f);
+    btHingeConstraint hinge(rigid(c), btVector3(0, 0, 0), btVector3(0, 0, 1));
+    hinge.enableAngularMotor(true, 2.0f, 1.0f * kDt);
+    world->addConstraint(&hinge);
+    step(60);
+    world->removeConstraint(&hinge);
+    EXPECT_NEAR(j->getVelocity(), 2.0f, 0.02f);
+    std::printf("revolute drive %.4f, Bullet's motor %.4f rad/s after 1 s\n", j->getVelocity(),
+                float(rigid(c).getAngularVelocity().z()));
+    // Free spin: a faster turn is not held back; a slower one is driven up.
+    j->setRevoluteJointFlag(PxRevoluteJointFlag::eDRIVE_FREESPIN, true);
+    b->setAngularVelocity({0, 0, 6}, true);
+    step(30);
+    EXPECT_NEAR(j->getVelocity(), 6.0f, 1e-3f);
+    drop(j);
+}
+
+TEST_F(JointKindsTest, PrismaticLimitHoldsBothEnds) {
+    PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
+    PxPrismaticJoint* j = PxPrismaticJointCreate(*physics, nullptr, at(0, 0, 0), b, at(0, 0, 0));
+    j->setLimit(pair(-0.2f, 0.3f, 0.05f));
+    j->setPrismaticJointFlag(PxPrismaticJointFlag::eLIMIT_ENABLED, true);
+    add(j);
+    float low = 0, high = 0;
+    for (float v : {2.0f, -2.0f}) {
+        b->setLinearVelocity({v, 0, 0}, true);
+        for (int i = 0; i < 60; ++i) {
+            step();
+            low = std::min(low, j->getPosition());
+            high = std::max(high, j->getPosition());
+        }
+    }
+    EXPECT_LE(high, 0.302f);
+    EXPECT_GE(low, -0.202f);
+    EXPECT_GT(high, 0.29f);
+    EXPECT_LT(low, -0.19f);
+    drop(j);
+}
+
+TEST_F(JointKindsTest, SphericalConeHoldsASwingingRod) {
+    // A rod hanging from the pivot along the frames' x, kicked sideways.
+    const PxQuat down{0, 0, -kH, kH};
+    PxRigidDynamic* rod = box(at(0, 1.5f, 0), 1.0f, {0.05f, 0.5f, 0.05f});
+    PxSphericalJoint* j = PxSphericalJointCreate(*physics, nullptr, at(0, 2, 0, down), rod, at(0, 0.5f, 0, down));
+    PxJointLimitCone cone;
+    cone.yAngle = cone.zAngle = 0.4f;
+    cone.contactDistance = 0.1f;
+    j->setLimitCone(cone);
+    j->setSphericalJointFlag(PxSphericalJointFlag::eLIMIT_ENABLED, true);
+    add(j);
+    rod->setAngularVelocity({3, 0, 2}, true);
+    float peak = 0;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        peak = std::max(peak, swing(j));
+    }
+    EXPECT_LE(peak, 0.42f);
+    EXPECT_GT(peak, 0.35f);
+    drop(j);
+}
+
+TEST_F(JointKindsTest, DistanceJointMaximumMinimumAndSpring) {
+    // Maximum 1: a pendulum dropped from its pivot's height.
+    PxRigidDynamic* b = box(at(1, 2, 0), 1.0f);
+    PxDistanceJoint* j = PxDistanceJointCreate(*physics, nullptr, at(0, 2, 0), b, at(0, 0, 0));
+    j->setMaxDistance(1.0f);
+    add(j);
+    float longest = 0;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        longest = std::max(longest, j->getDistance());
+    }
+    EXPECT_LE(longest, 1.0f + j->getTolerance() + 0.02f);
+    drop(j);
+    // Minimum 0.5: two bodies thrown together stay apart.
+    PxRigidDynamic* p = floating(at(-1, 5, 0), 1.0f), *q = floating(at(1, 5, 0), 1.0f);
+    PxDistanceJoint* k = PxDistanceJointCreate(*physics, p, at(0, 0, 0), q, at(0, 0, 0));
+    k->setMaxDistance(10.0f);
+    k->setMinDistance(0.5f);
+    k->setDistanceJointFlags(PxDistanceJointFlags(PxU16(PxDistanceJointFlag::eMIN_DISTANCE_ENABLED | PxDistanceJointFlag::eMAX_DISTANCE_ENABLED)));
+    add(k);
+    p->setLinearVelocity({3, 0, 0}, true);
+    q->setLinearVelocity({-3, 0, 0}, true);
+    float closest = 10;
+    for (int i = 0; i < 60; ++i) {
+        step();
+        closest = std::min(closest, k->getDistance());
+    }
+    EXPECT_GE(closest, 0.5f - 0.01f);
+    drop(k);
+    // A spring of maximum 0: the body hangs at m g / k below and oscillates about it.
+    PxRigidDynamic* s = box(at(0, 8, 0), 1.0f);
+    PxDistanceJoint* m = PxDistanceJointCreate(*physics, nullptr, at(0, 8, 0), s, at(0, 0, 0));
+    m->setStiffness(100.0f);
+    m->setDistanceJointFlags(PxDistanceJointFlags(PxU16(PxDistanceJointFlag::eMAX_DISTANCE_ENABLED | PxDistanceJointFlag::eSPRING_ENABLED)));
+    add(m);
+    float deepest = 0, after = 10;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        deepest = std::max(deepest, m->getDistance());
+        if (i > 30) after = std::min(after, m->getDistance());
+    }
+    EXPECT_GT(deepest, 1.5f * kG / 100.0f) << "it passes its rest length";
+    EXPECT_LT(after, 0.5f * kG / 100.0f) << "and comes back";
+    drop(m);
+}
+
+TEST_F(JointKindsTest, D6WithXFreeSlidesOnlyAlongX) {
+    PxRigidDynamic* b = box(at(0, 1, 0), 1.0f);
+    PxD6Joint* j = PxD6JointCreate(*physics, nullptr, at(0, 1, 0, {0, 0, 0.3826834f, 0.9238795f}), b,
+                                   at(0, 0, 0, {0, 0, 0.3826834f, 0.9238795f}));
+    j->setMotion(PxD6Axis::eX, PxD6Motion::eFREE);
+    add(j);
+    b->setLinearVelocity({1, 0.5f, 0.3f}, true);
+    float off = 0;
+    for (int i = 0; i < 120; ++i) {
+        step();
+        PxVec3 p = j->getRelativeTransform().p;
+        off = std::max(off, std::hypot(p.y, p.z));
+    }
+    EXPECT_LE(off, 1e-4f);
+    EXPECT_LT(position(b).y, 0.5f) << "it slides down the 22.5 degree line";
+    drop(j);
+}
+
+TEST_F(JointKindsTest, D6LinearLimitIsRadialOverItsLimitedAxes) {
+    // One axis: a plane pair; two: a circle; three: a sphere. The body is
+    // thrown along the diagonal of its limited axes and stays within 0.3 m.
+    const PxD6Axis::Enum axes[] = {PxD6Axis::eX, PxD6Axis::eY, PxD6Axis::eZ};
+    for (int count = 1; count <= 3; ++count) {
+        PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
+        PxD6Joint* j = PxD6JointCreate(*physics, nullptr, at(0, 0, 0), b, at(0, 0, 0));
+        PxVec3 v{0, 0, 0};
+        for (int i = 0; i < count; ++i) {
+            j->setMotion(axes[i], PxD6Motion::eLIMITED);
+            (&v.x)[i] = 2.0f;
+        }
+        PxJointLinearLimit limit;
+        limit.value = 0.3f;
+        limit.contactDistance = 0.05f;
+        j->setLinearLimit(limit);
+        add(j);
+        b->setLinearVelocity(v, true);
+        float radius = 0, off = 0;
+        for (int i = 0; i < 60; ++i) {
+            step();
+            PxVec3 p = j->getRelativeTransform().p;
+            float r2 = 0, o2 = 0;
+            for (int k = 0; k < 3; ++k) ((k < count) ? r2 : o2) += (&p.x)[k] * (&p.x)[k];
+            radius = std::max(radius, std::sqrt(r2));
+            off = std::max(off, std::sqrt(o2));
+        }
+        EXPECT_LE(radius, 0.302f) << count << " axes";
+        EXPECT_GT(radius, 0.29f) << count << " axes";
+        EXPECT_LE(off, 1e-4f) << count << " axes";
+        drop(j);
+    }
+}
+
+TEST_F(JointKindsTest, D6DrivesReachTheirTargets) {
+    // Twist drive to 0.5 about x; SLERP drive to a turn about (1, 1, 1).
+    PxRigidDynamic* b = floating(at(0, 0, 0), 1.0f);
+    PxD6Joint* j = PxD6JointCreate(*physics, nullptr, at(0, 0, 0), b, at(0, 0, 0));
+    j->setMotion(PxD6Axis::eTWIST, PxD6Motion::eFREE);
+    j->setDrive(PxD6Drive::eTWIST, PxD6JointDrive{200, 30, 3.4e38f, PxD6JointDriveFlag::eACCELERATION});
+    j->setDrivePosition(at(0, 0, 0, {std::sin(0.25f), 0, 0, std::cos(0.25f)}));
+    add(j);
+    step(180);
+    EXPECT_NEAR(j->getTwist(), 0.5f, 0.01f);
+    drop(j);
+    PxRigidDynamic* c = floating(at(3, 0, 0), 1.0f);
+    PxD6Joint* k = PxD6JointCreate(*physics, nullptr, at(3, 0, 0), c, at(0, 0, 0));
+    for (auto axis : {PxD6Axis::eTWIST, PxD6Axis::eSWING1, PxD6Axis::eSWING2}) k->setMotion(axis, PxD6Motion::eFREE);
+    k->setDrive(PxD6Drive::eSLERP, PxD6JointDrive{200, 30, 3.4e38f, PxD6JointDriveFlag::eACCELERATION});
+    const float s = std::sin(0.3f) / std::sqrt(3.0f);
+    const btQuaternion goal(s, s, s, std::cos(0.3f));
+    k->setDrivePosition(at(0, 0, 0, {goal.x(), goal.y(), goal.z(), goal.w()}));
+    add(k);
+    step(180);
+    PxQuat q = k->getRelativeTransform().q;
+    EXPECT_LT(float(btQuaternion(q.x, q.y, q.z, q.w).angleShortestPath(goal)), 0.01f);
+    drop(k);
+}
+
+TEST_F(JointKindsTest, ASoftLimitGivesUnderLoadAndSpringsBack) {
+    // A prismatic joint along y, limited to [0, 1] by a spring of 1000 N/m: a
+    // 1 kg body rests m g / k below the lower end. A scale on the world's side
+    // changes nothing but sends the rows to our own pass: the same rest.
+    const PxQuat up{0, 0, kH, kH};
+    for (float scale : {1.0f, 0.5f}) {
+        PxRigidDynamic* b = box(at(0, 0, 0), 1.0f);
+        rigid(b).setActivationState(DISABLE_DEACTIVATION);
+        PxPrismaticJoint* j = PxPrismaticJointCreate(*physics, nullptr, at(0, 0, 0, up), b, at(0, 0, 0, up));
+        PxJointLimitPair l = pair(0.0f, 1.0f, 0.0f);
+        l.stiffness = 1000.0f;
+        l.damping = 50.0f;
+        j->setLimit(l);
+        j->setPrismaticJointFlag(PxPrismaticJointFlag::eLIMIT_ENABLED, true);
+        j->setInvMassScale0(scale);
+        add(j);
+        step(120);
+        EXPECT_NEAR(j->getPosition(), -kG / 1000.0f, 0.1f * kG / 1000.0f) << scale;
+        rigid(b).setGravity(btVector3(0, 0, 0));
+        step(120);
+        EXPECT_GT(j->getPosition(), -1e-3f) << "back within the limit, scale " << scale;
+        drop(j);
+    }
+}
+
+TEST_F(JointKindsTest, ProjectionBringsAKickedFixedJointWithinItsTolerance) {
+    for (bool projected : {false, true}) {
+        PxRigidDynamic* b = box(at(0, 1, 0), 1.0f);
+        PxFixedJoint* j = PxFixedJointCreate(*physics, nullptr, at(0, 1, 0), b, at(0, 0, 0));
+        j->setConstraintFlag(PxConstraintFlag::ePROJECT_TO_ACTOR1, projected);
+        j->setProjectionLinearTolerance(0.01f);
+        j->setProjectionAngularTolerance(0.01f);
+        add(j);
+        // Knocked 0.2 m off its frame: one step of the solver takes a part of it back.
+        rigid(b).setCenterOfMassTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.2f, 1, 0)));
+        b->setGlobalPose(at(0.2f, 1, 0), false);
+        step();
+        float error = j->getRelativeTransform().p.x;
+        if (projected)
+            EXPECT_LE(error, 0.01f + 1e-5f);
+        else
+            EXPECT_GT(error, 0.01f) << "the kick is big enough to need projection";
+        drop(j);
+    }
+}
+
+TEST(JointAngles, PureTurnsReadTheirOwnAngleAndTheSplitRebuildsTheRotation) {
+    struct Case {
+        float ax, ay, az, angle, twist, swingY, swingZ;
+    } cases[] = {{1, 0, 0, 0.3f, 0.3f, 0, 0},   {1, 0, 0, -2.5f, -2.5f, 0, 0}, {0, 1, 0, 0.7f, 0, 0.7f, 0},
+                 {0, 1, 0, -1.2f, 0, -1.2f, 0}, {0, 0, 1, 1.1f, 0, 0, 1.1f},   {0, 0, 1, -0.4f, 0, 0, -0.4f}};
+    for (const Case& c : cases) {
+        const float s = std::sin(c.angle / 2);
+        const core::JointAngles a = core::jointAngles(PxQuat{c.ax * s, c.ay * s, c.az * s, std::cos(c.angle / 2)});
+        EXPECT_NEAR(a.twistAngle, c.twist, 1e-6f) << c.angle;
+        EXPECT_NEAR(a.swingY, c.swingY, 1e-6f) << c.angle;
+        EXPECT_NEAR(a.swingZ, c.swingZ, 1e-6f) << c.angle;
+    }
+    // A general rotation: swing times twist is the rotation again, and the
+    // swing has no part about x.
+    const btQuaternion q = btQuaternion(btVector3(0.3f, -0.5f, 0.8f).normalized(), 1.3f);
+    const core::JointAngles a = core::jointAngles(PxQuat{q.x(), q.y(), q.z(), q.w()});
+    const btQuaternion rebuilt = btQuaternion(a.swing.x, a.swing.y, a.swing.z, a.swing.w) *
+                                 btQuaternion(a.twist.x, a.twist.y, a.twist.z, a.twist.w);
+    EXPECT_LT(float(rebuilt.angleShortestPath(q)), 1e-5f);
+    EXPECT_EQ(a.swing.x, 0.0f);
+}

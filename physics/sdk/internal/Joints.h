@@ -26,7 +26,7 @@ class Scene;
 void updateConstraintScene(Constraint& constraint);
 
 // Most rows a constraint's builder may write.
-constexpr PxU32 kMaxRows = 12;
+constexpr PxU32 kMaxRows = 24;
 
 class RowConstraint final : public btTypedConstraint {
 public:
@@ -120,6 +120,8 @@ private:
     // Rebuilds the Bullet side after a change of actors, scales or flags.
     void rebuildBullet();
     btRigidBody* bulletBody(PxU32 actor) const;
+    // A row's velocity at the start of Bullet's solve and its J M^-1 J^T.
+    void rowState(const Px1DConstraint& row, float dt, float& jv, float& k) const;
     PxTransform bulletPose(PxU32 actor) const;
 
     PxRigidActor* mActors[2];
@@ -149,14 +151,31 @@ private:
 };
 
 // The data the row builder of every joint kind reads: the frames in body
-// space, which axes are locked, and the scales.
+// space, which axes are locked and which limited, the scales, and the kind's
+// limits, drives and projection tolerances.
 struct JointData {
     PxTransform c2b[2];
     PxConstraintInvMassScale invMassScale;
     // Bits 0 to 2 lock translation along frame 0's x, y, z; bits 3 to 5 lock
-    // rotation about them.
+    // rotation about them (twist, swing 1, swing 2).
     PxU32 locked;
+    // The same bits for the axes under a limit.
+    PxU32 limited = 0;
+    PxU32 kind = 0;
+    // The kind's own flag word (distance, prismatic, revolute, spherical).
+    PxU32 kindFlags = 0;
+    PxJointLinearLimit linearLimit;
+    PxJointLimitPair linearPair{{}, 3.4028235e38f / 3, -3.4028235e38f / 3};
+    PxJointLimitPair twistLimit{{}, 1.5707964f, -1.5707964f};
+    PxJointLimitCone cone;
+    float minDistance = 0.0f, maxDistance = 0.0f, tolerance = 0.025f, stiffness = 0.0f, damping = 0.0f;
+    float driveVelocity = 0.0f, driveForceLimit = 3.4028235e38f, driveGearRatio = 1.0f;
+    PxD6JointDrive drive[PxD6Axis::eCOUNT];
+    PxTransform drivePose{{0, 0, 0, 1}, {0, 0, 0}};
+    PxVec3 driveLinear{0, 0, 0}, driveAngular{0, 0, 0};
+    float projectionLinear = 1e10f, projectionAngular = 3.14159265f;
 };
+static_assert(sizeof(JointData) <= PxConstraintShaderTable::eMAX_SOLVERPREP_DATA_SIZE);
 
 enum JointLock : PxU32 {
     kLockX = 1, kLockY = 2, kLockZ = 4, kLockTwist = 8, kLockSwing1 = 16, kLockSwing2 = 32,
@@ -171,10 +190,168 @@ void jointProject(const void* constantBlock, PxTransform& body0ToWorld, PxTransf
 void jointVisualize(PxConstraintVisualizer& visualizer, const void* constantBlock, const PxTransform& body0ToWorld,
                     const PxTransform& body1ToWorld, PxU32 flags);
 
+// What a kind's accessors share: the joint's data and its constraint.
+template <class Interface>
+class JointBase : public Interface {
+protected:
+    JointBase(PxJointConcreteType::Enum type, PxU32 locked) : Interface(type) {
+        mData.locked = locked;
+        mData.kind = type;
+    }
+    // A parameter changed: the rows take it at the next step.
+    void changed() { mConstraint->markDirty(); }
+
+    JointData mData;
+    Constraint* mConstraint = nullptr;
+};
+
+// The kinds' own accessors (JointKinds.cpp).
+class DistanceKind : public JointBase<PxDistanceJoint> {
+protected:
+    DistanceKind(PxJointConcreteType::Enum type, PxU32 locked);
+
+public:
+    float getDistance() const override;
+    void setMinDistance(float distance) override;
+    float getMinDistance() const override { return mData.minDistance; }
+    void setMaxDistance(float distance) override;
+    float getMaxDistance() const override { return mData.maxDistance; }
+    void setTolerance(float tolerance) override;
+    float getTolerance() const override { return mData.tolerance; }
+    void setStiffness(float stiffness) override;
+    float getStiffness() const override { return mData.stiffness; }
+    void setDamping(float damping) override;
+    float getDamping() const override { return mData.damping; }
+    void setDistanceJointFlags(PxDistanceJointFlags flags) override;
+    void setDistanceJointFlag(PxDistanceJointFlag::Enum flag, bool value) override;
+    PxDistanceJointFlags getDistanceJointFlags() const override {
+        return PxDistanceJointFlags(static_cast<PxU16>(mData.kindFlags));
+    }
+};
+
+// The projection tolerances every kind but the distance joint keeps.
+template <class Interface>
+class ProjectedKind : public JointBase<Interface> {
+protected:
+    using JointBase<Interface>::JointBase;
+    using JointBase<Interface>::mData;
+
+public:
+    void setProjectionLinearTolerance(float tolerance) override;
+    float getProjectionLinearTolerance() const override { return mData.projectionLinear; }
+};
+
+template <class Interface>
+class ProjectedAngularKind : public ProjectedKind<Interface> {
+protected:
+    using ProjectedKind<Interface>::ProjectedKind;
+    using ProjectedKind<Interface>::mData;
+
+public:
+    void setProjectionAngularTolerance(float tolerance) override;
+    float getProjectionAngularTolerance() const override { return mData.projectionAngular; }
+};
+
+class FixedKind : public ProjectedAngularKind<PxFixedJoint> {
+protected:
+    using ProjectedAngularKind::ProjectedAngularKind;
+};
+
+class PrismaticKind : public ProjectedAngularKind<PxPrismaticJoint> {
+protected:
+    using ProjectedAngularKind::ProjectedAngularKind;
+
+public:
+    float getPosition() const override;
+    float getVelocity() const override;
+    void setLimit(const PxJointLinearLimitPair& limit) override;
+    PxJointLinearLimitPair getLimit() const override { return mData.linearPair; }
+    void setPrismaticJointFlags(PxPrismaticJointFlags flags) override;
+    void setPrismaticJointFlag(PxPrismaticJointFlag::Enum flag, bool value) override;
+    PxPrismaticJointFlags getPrismaticJointFlags() const override {
+        return PxPrismaticJointFlags(static_cast<PxU16>(mData.kindFlags));
+    }
+};
+
+class RevoluteKind : public ProjectedAngularKind<PxRevoluteJoint> {
+protected:
+    using ProjectedAngularKind::ProjectedAngularKind;
+
+public:
+    float getAngle() const override;
+    float getVelocity() const override;
+    void setLimit(const PxJointAngularLimitPair& limit) override;
+    PxJointAngularLimitPair getLimit() const override { return mData.twistLimit; }
+    void setDriveVelocity(float velocity) override;
+    float getDriveVelocity() const override { return mData.driveVelocity; }
+    void setDriveForceLimit(float limit) override;
+    float getDriveForceLimit() const override { return mData.driveForceLimit; }
+    void setDriveGearRatio(float ratio) override;
+    float getDriveGearRatio() const override { return mData.driveGearRatio; }
+    void setRevoluteJointFlags(PxRevoluteJointFlags flags) override;
+    void setRevoluteJointFlag(PxRevoluteJointFlag::Enum flag, bool value) override;
+    PxRevoluteJointFlags getRevoluteJointFlags() const override {
+        return PxRevoluteJointFlags(static_cast<PxU16>(mData.kindFlags));
+    }
+};
+
+class SphericalKind : public ProjectedKind<PxSphericalJoint> {
+protected:
+    using ProjectedKind::ProjectedKind;
+
+public:
+    PxJointLimitCone getLimitCone() const override { return mData.cone; }
+    void setLimitCone(const PxJointLimitCone& limit) override;
+    void setSphericalJointFlags(PxSphericalJointFlags flags) override;
+    void setSphericalJointFlag(PxSphericalJointFlag::Enum flag, bool value) override;
+    PxSphericalJointFlags getSphericalJointFlags() const override {
+        return PxSphericalJointFlags(static_cast<PxU16>(mData.kindFlags));
+    }
+};
+
+class D6Kind : public ProjectedAngularKind<PxD6Joint> {
+protected:
+    using ProjectedAngularKind::ProjectedAngularKind;
+
+public:
+    void setMotion(PxD6Axis::Enum axis, PxD6Motion::Enum motion) override;
+    PxD6Motion::Enum getMotion(PxD6Axis::Enum axis) const override;
+    float getTwist() const override;
+    float getSwingYAngle() const override;
+    float getSwingZAngle() const override;
+    void setLinearLimit(const PxJointLinearLimit& limit) override;
+    PxJointLinearLimit getLinearLimit() const override { return mData.linearLimit; }
+    void setTwistLimit(const PxJointAngularLimitPair& limit) override;
+    PxJointAngularLimitPair getTwistLimit() const override { return mData.twistLimit; }
+    void setSwingLimit(const PxJointLimitCone& limit) override;
+    PxJointLimitCone getSwingLimit() const override { return mData.cone; }
+    void setDrive(PxD6Drive::Enum index, const PxD6JointDrive& drive) override;
+    PxD6JointDrive getDrive(PxD6Drive::Enum index) const override;
+    void setDrivePosition(const PxTransform& pose) override;
+    PxTransform getDrivePosition() const override { return mData.drivePose; }
+    void setDriveVelocity(const PxVec3& linear, const PxVec3& angular) override;
+    void getDriveVelocity(PxVec3& linear, PxVec3& angular) const override {
+        linear = mData.driveLinear;
+        angular = mData.driveAngular;
+    }
+};
+
+template <class Interface> struct KindOf;
+template <> struct KindOf<PxDistanceJoint> { using Type = DistanceKind; };
+template <> struct KindOf<PxFixedJoint> { using Type = FixedKind; };
+template <> struct KindOf<PxPrismaticJoint> { using Type = PrismaticKind; };
+template <> struct KindOf<PxRevoluteJoint> { using Type = RevoluteKind; };
+template <> struct KindOf<PxSphericalJoint> { using Type = SphericalKind; };
+template <> struct KindOf<PxD6Joint> { using Type = D6Kind; };
+
 // A joint of one kind: its interface first, so that the joint's address is
 // the PxJoint's, and the connector of its constraint.
 template <class Interface>
-class Joint final : public Interface, public PxConstraintConnector {
+class Joint final : public KindOf<Interface>::Type, public PxConstraintConnector {
+    using Base = typename KindOf<Interface>::Type;
+    using Base::mData;
+    using Base::mConstraint;
+
 public:
     Joint(PxJointConcreteType::Enum type, const char* name, PxU32 locked, const PxTransform& frame0,
           const PxTransform& frame1);
@@ -224,8 +401,6 @@ private:
     const char* mTypeName;
     const char* mName = nullptr;
     PxTransform mLocal[2];
-    JointData mData;
-    Constraint* mConstraint = nullptr;
 };
 
 // The shader table of every joint.

@@ -69,4 +69,107 @@ public final class PxnJoint {
     public static native long upcastRevoluteJointToJoint(long joint);
     public static native long upcastSphericalJointToJoint(long joint);
     public static native long upcastD6JointToJoint(long joint);
+
+    // The kinds' own natives; each takes a joint of its kind. Limit records
+    // begin with restitution, bounce threshold, stiffness, damping and contact
+    // distance (bytes 0 to 16), then the value (20), upper and lower, or the y
+    // and z angles (20, 24). A D6 drive is stiffness, damping, force limit and
+    // the flag word (16 bytes).
+    public static native long distance_getConcreteTypeName(long joint);
+    public static native float distance_getDistance(long joint);
+    public static native void distance_setMinDistance(long joint, float distance);
+    public static native float distance_getMinDistance(long joint);
+    public static native void distance_setMaxDistance(long joint, float distance);
+    public static native float distance_getMaxDistance(long joint);
+    public static native void distance_setTolerance(long joint, float tolerance);
+    public static native float distance_getTolerance(long joint);
+    public static native void distance_setStiffness(long joint, float stiffness);
+    public static native float distance_getStiffness(long joint);
+    public static native void distance_setDamping(long joint, float damping);
+    public static native float distance_getDamping(long joint);
+    public static native void distance_setDistanceJointFlags(long joint, int flags);
+    public static native void distance_setDistanceJointFlag(long joint, short flag, boolean value);
+    public static native int distance_getDistanceJointFlags(long joint);
+
+    public static native long fixed_getConcreteTypeName(long joint);
+    public static native void fixed_setProjectionLinearTolerance(long joint, float tolerance);
+    public static native float fixed_getProjectionLinearTolerance(long joint);
+    public static native void fixed_setProjectionAngularTolerance(long joint, float tolerance);
+    public static native float fixed_getProjectionAngularTolerance(long joint);
+
+    public static native long prismatic_getConcreteTypeName(long joint);
+    public static native float prismatic_getPosition(long joint);
+    public static native float prismatic_getVelocity(long joint);
+    public static native void prismatic_setLimit(long joint, long limit);
+    public static native void prismatic_getLimit(long joint, long out);
+    public static native void prismatic_setPrismaticJointFlags(long joint, int flags);
+    public static native void prismatic_setPrismaticJointFlag(long joint, short flag, boolean value);
+    public static native int prismatic_getPrismaticJointFlags(long joint);
+    public static native void prismatic_setProjectionLinearTolerance(long joint, float tolerance);
+    public static native float prismatic_getProjectionLinearTolerance(long joint);
+    public static native void prismatic_setProjectionAngularTolerance(long joint, float tolerance);
+    public static native float prismatic_getProjectionAngularTolerance(long joint);
+
+    public static native long revolute_getConcreteTypeName(long joint);
+    public static native float revolute_getAngle(long joint);
+    public static native float revolute_getVelocity(long joint);
+    public static native void revolute_setLimit(long joint, long limit);
+    public static native void revolute_getLimit(long joint, long out);
+    public static native void revolute_setDriveVelocity(long joint, float velocity);
+    public static native float revolute_getDriveVelocity(long joint);
+    public static native void revolute_setDriveForceLimit(long joint, float limit);
+    public static native float revolute_getDriveForceLimit(long joint);
+    public static native void revolute_setDriveGearRatio(long joint, float ratio);
+    public static native float revolute_getDriveGearRatio(long joint);
+    public static native void revolute_setRevoluteJointFlags(long joint, int flags);
+    public static native void revolute_setRevoluteJointFlag(long joint, short flag, boolean value);
+    public static native int revolute_getRevoluteJointFlags(long joint);
+    public static native void revolute_setProjectionLinearTolerance(long joint, float tolerance);
+    public static native float revolute_getProjectionLinearTolerance(long joint);
+    public static native void revolute_setProjectionAngularTolerance(long joint, float tolerance);
+    public static native float revolute_getProjectionAngularTolerance(long joint);
+
+    public static native long spherical_getConcreteTypeName(long joint);
+    public static native void spherical_getLimitCone(long joint, long out);
+    public static native void spherical_setLimitCone(long joint, long limit);
+    public static native void spherical_setSphericalJointFlags(long joint, int flags);
+    public static native void spherical_setSphericalJointFlag(long joint, short flag, boolean value);
+    public static native int spherical_getSphericalJointFlags(long joint);
+    public static native void spherical_setProjectionLinearTolerance(long joint, float tolerance);
+    public static native float spherical_getProjectionLinearTolerance(long joint);
+
+    public static native long d6_getConcreteTypeName(long joint);
+    public static native void d6_setMotion(long joint, int axis, int motion);
+    public static native int d6_getMotion(long joint, int axis);
+    public static native float d6_getTwist(long joint);
+    public static native float d6_getSwingYAngle(long joint);
+    public static native float d6_getSwingZAngle(long joint);
+    public static native void d6_setLinearLimit0(long joint, long limit);
+    public static native void d6_setLinearLimit1(long joint, float value, float contactDistance, float bounceThreshold,
+                                                 float restitution, float stiffness, float damping);
+    public static native void d6_getLinearLimit(long joint, long out);
+    public static native void d6_setTwistLimit0(long joint, long limit);
+    public static native void d6_setTwistLimit1(long joint, float lower, float upper, float contactDistance,
+                                                float bounceThreshold, float restitution, float stiffness,
+                                                float damping);
+    public static native void d6_getTwistLimit(long joint, long out);
+    public static native void d6_setSwingLimit0(long joint, long limit);
+    public static native void d6_setSwingLimit1(long joint, float yAngle, float zAngle, float contactDistance,
+                                                float bounceThreshold, float restitution, float stiffness,
+                                                float damping);
+    public static native void d6_getSwingLimit(long joint, long out);
+    public static native void d6_setDrive0(long joint, int index, long drive);
+    public static native void d6_setDrive1(long joint, int index, float stiffness, float damping, float forceLimit,
+                                           boolean isAcceleration);
+    public static native void d6_getDrive(long joint, int index, long out);
+    public static native void d6_setDrivePosition(long joint, long pose);
+    public static native void d6_getDrivePosition(long joint, long out);
+    public static native void d6_setDriveVelocity0(long joint, long linear, long angular);
+    public static native void d6_setDriveVelocity1(long joint, float lx, float ly, float lz, float ax, float ay,
+                                                   float az);
+    public static native void d6_getDriveVelocity(long joint, long linearOut, long angularOut);
+    public static native void d6_setProjectionLinearTolerance(long joint, float tolerance);
+    public static native float d6_getProjectionLinearTolerance(long joint);
+    public static native void d6_setProjectionAngularTolerance(long joint, float tolerance);
+    public static native float d6_getProjectionAngularTolerance(long joint);
 }

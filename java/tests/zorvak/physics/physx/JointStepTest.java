@@ -218,4 +218,39 @@ class JointStepTest {
             PxnScene.release(other);
         }
     }
+
+    /** The kinds' limits, drives and projection through their natives in a stepped scene without gravity. */
+    @Test
+    void kindsHoldTheirLimitsAndReachTheirDrivesInAScene() {
+        try (PhysicsScenes s = new PhysicsScenes(0, 0)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            // Hinges about world z (the frames' x turned onto z).
+            long r = body(s, m, 1, 0.1f, 0.1f, 0.1f, 0, 0, 0);
+            long rev = PxnJoint.createRevoluteJoint1(s.w.physics, 0, 0, 0, 0, 0, -H, 0, H, r, 0, 0, 0, 0, -H, 0, H);
+            try (NativeMemory l = NativeMemory.allocate(JointCodes.LIMIT_PAIR_SIZE)) {
+                l.putFloats(0, new float[] {0, 0, 0, 0, 0.1f, 0.5f, -0.5f});
+                PxnJoint.revolute_setLimit(rev, l.address());
+            }
+            PxnJoint.revolute_setRevoluteJointFlag(rev, JointCodes.REVOLUTE_LIMIT_ENABLED, true);
+            PxnRigidBody.setAngularVelocity(r, 0, 0, 5, true);
+            // A D6 twist drive to 0.5 rad.
+            long d = body(s, m, 1, 0.1f, 0.1f, 0.1f, 3, 0, 0);
+            long d6 = PxnJoint.createD6Joint1(s.w.physics, 0, 3, 0, 0, 0, 0, 0, 1, d, 0, 0, 0, 0, 0, 0, 1);
+            PxnJoint.d6_setMotion(d6, JointCodes.TWIST, JointCodes.FREE);
+            PxnJoint.d6_setDrive1(d6, JointCodes.DRIVE_TWIST, 200, 30, Float.MAX_VALUE, true);
+            try (NativeMemory p = NativeMemory.allocate(28)) {
+                p.putFloats(0, new float[] {(float) Math.sin(0.25), 0, 0, (float) Math.cos(0.25), 0, 0, 0});
+                PxnJoint.d6_setDrivePosition(d6, p.address());
+            }
+            float peak = 0;
+            for (int i = 0; i < 180; i++) {
+                s.steps(1);
+                peak = Math.max(peak, PxnJoint.revolute_getAngle(rev));
+            }
+            assertTrue(peak <= 0.51f && peak > 0.45f, "revolute peak " + peak);
+            assertEquals(0.5f, PxnJoint.d6_getTwist(d6), 0.01f);
+            PxnJoint.release(rev);
+            PxnJoint.release(d6);
+        }
+    }
 }
