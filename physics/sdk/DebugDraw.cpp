@@ -5,8 +5,6 @@
 #include "internal/Physics.h"
 #include "internal/Scenes.h"
 
-#include <LinearMath/btIDebugDraw.h>
-
 namespace physx::sdk {
 namespace {
 

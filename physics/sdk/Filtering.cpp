@@ -9,9 +9,6 @@
 #include "internal/Materials.h"
 #include "internal/Scenes.h"
 
-#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
-#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
-
 #include <algorithm>
 #include <mutex>
 

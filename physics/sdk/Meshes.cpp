@@ -5,8 +5,6 @@
 
 #include "internal/Physics.h"
 
-#include <LinearMath/btConvexHullComputer.h>
-
 #include <algorithm>
 #include <cfloat>
 #include <cmath>

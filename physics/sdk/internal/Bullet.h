@@ -10,6 +10,10 @@
 
 // Bullet's headers come in as system headers (see physics/CMakeLists.txt).
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <LinearMath/btConvexHullComputer.h>
+#include <LinearMath/btIDebugDraw.h>
 
 namespace physx::sdk {
 
