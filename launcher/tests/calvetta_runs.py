@@ -795,11 +795,8 @@ class SampleRun(CalvettaCase):
         self.assertEqual(int(physics.group("triangles")), len(faces))
         counts = [int(physics.group(k)) for k in ("rest", "fell", "moving")]
         self.assertEqual(sum(counts), 60)
-        # A box stops on the cooked mesh where it stops on a plane of the same
-        # slope, but after three seconds the spheres still roll (damping is
-        # their only rolling resistance) and boxes that landed on the steepest
-        # slopes still tumble down them: 44 of the 60 rest here.
-        self.assertGreaterEqual(counts[0], 40, physics.group(0))
+        # Nine bodies in ten at rest after three seconds (59 of the 60 here).
+        self.assertGreaterEqual(counts[0], 54, physics.group(0))
         x, y, z = (float(physics.group(k)) for k in "xyz")
         top = None
         for (a, b, c), _ in faces:

@@ -32,6 +32,8 @@ final class Physics {
     static final short STATICS = 1;              // query flag: static actors only
     static final float HALF = 0.5f;              // half extent of the boxes and radius of the spheres
     static final float DROP = 0.5f;              // height of a body's lowest point above the ground it falls on
+    static final float DAMPING = 50f;            // the spheres' angular damping: rolling resistance
+    static final float REACH = 1f;               // how far from a drop site the rays that judge its ground go
 
     static String run(Memory memory, Terrain t) {
         Mesh mesh = Meshes.marchingCubes(memory, t.grid, t.densities, t.size, t.size, t.size, Terrain.FULL);
@@ -82,25 +84,32 @@ final class Physics {
             addShape(scene, ground, terrainGeometry, material);
             inScene.add(ground);
 
-            // Drop positions over the inner part of the terrain, each a little
-            // above the ground found by rays, so that the bodies land soon and
-            // can come to rest within the run.
+            // Drop positions on the flattest ground of the inner part of the
+            // terrain, a little above it, so that the bodies land soon and
+            // stay where they land: a box tumbles down a steep slope and a
+            // sphere rolls down any, which three seconds would not end.
             long identity = memory.allocate(28), hit = memory.allocate(64);
             Memory.putFloat(identity, 3, 1f);
             float top = t.size + 10f;
             Random random = new Random(t.seed);
+            List<float[]> sites = dropSites(t, top, terrainGeometry, identity, hit, random);
             List<Long> bodies = new ArrayList<>();
-            int columns = 8;
-            float span = 0.6f * t.size, spacing = span / columns;
             for (int i = 0; i < BOXES + SPHERES; i++) {
-                float x = 0.2f * t.size + spacing * (i % columns + 0.5f) + (random.nextFloat() - 0.5f) * 0.3f;
-                float z = 0.2f * t.size + spacing * ((i / columns) % columns + 0.5f)
-                          + (random.nextFloat() - 0.5f) * 0.3f;
-                float y = groundUnder(x, z, top, terrainGeometry, identity, hit) + HALF + DROP;
-                long body = PxnPhysics.createRigidDynamic1(physics, x, y, z, 0, 0, 0, 1);
+                float[] site = sites.get(i);
+                float x = site[0], y = site[1] + HALF + DROP, z = site[2];
+                // Each box tilted to the ground under it, so that it lands on
+                // a face and not on a corner that would tip it over: the
+                // rotation of the up axis onto the ground's normal.
+                boolean sphere = i >= BOXES;
+                float nx = sphere ? 0 : -site[5], ny = 1, nz = sphere ? 0 : -site[6];
+                float n = (float) Math.sqrt(nx * nx + ny * ny + nz * nz);
+                nx /= n;
+                ny /= n;
+                nz /= n;
+                float qw = 1 + ny, q = (float) Math.sqrt(nz * nz + nx * nx + qw * qw);
+                long body = PxnPhysics.createRigidDynamic1(physics, x, y, z, nz / q, 0, -nx / q, qw / q);
                 actors.add(body);
                 bodies.add(body);
-                boolean sphere = i >= BOXES;
                 long geometry = sphere ? KinebridgeNative.createGeometrySphere(HALF)
                                        : KinebridgeNative.createGeometryBox(HALF, HALF, HALF);
                 addShape(scene, body, geometry, material);
@@ -108,7 +117,7 @@ final class Physics {
                 KinebridgeNative.deleteGeometry(geometry);
                 PxnRigidBody.updateMassAndInertia1(body, 1f, 0, 0, 0, false);
                 // Spheres have no rolling resistance: damping stands in for it.
-                if (sphere) PxnRigidDynamic.setAngularDamping(body, 4f);
+                if (sphere) PxnRigidDynamic.setAngularDamping(body, DAMPING);
             }
 
             long stepNanos = 0;
@@ -185,20 +194,71 @@ final class Physics {
     }
 
     /**
-     * The highest ground under a body's footprint: rays at its centre and at
-     * its four corners (its corners hang lower than its centre on a slope).
+     * One drop site per body, {x, ground, z}, on a jittered grid over the
+     * inner part of the terrain and none closer than a body's width and a
+     * half to one taken before: the spheres (the last bodies made) in the
+     * deepest hollows, where they roll back to the bottom, and the boxes on
+     * the flattest ground left (the least rise across a body's footprint).
+     * Ground below the lowest height is a carved pit, left out.
      */
-    static float groundUnder(float x, float z, float top, long geometry, long pose, long hit) {
-        float ground = Float.NEGATIVE_INFINITY;
-        for (int k = 0; k < 5; k++) {
-            float px = x + (k == 0 ? 0 : (k & 1) != 0 ? -0.75f : 0.75f);
-            float pz = z + (k == 0 ? 0 : (k & 2) != 0 ? -0.75f : 0.75f);
-            if (PxnGeometryQuery.raycast(px, top, pz, 0, -1, 0, geometry, pose, 2 * top, HIT_FLAGS, 1, hit) == 1)
-                ground = Math.max(ground, top - Memory.getFloat(hit, 13));
+    static List<float[]> dropSites(Terrain t, float top, long geometry, long pose, long hit, Random random) {
+        List<float[]> candidates = new ArrayList<>();
+        float from = 0.15f * t.size, to = 0.85f * t.size;
+        for (float x = from; x <= to; x += 1f)
+            for (float z = from; z <= to; z += 1f) {
+                float px = x + (random.nextFloat() - 0.5f) * 0.3f, pz = z + (random.nextFloat() - 0.5f) * 0.3f;
+                float[] ground = groundUnder(px, pz, top, geometry, pose, hit);
+                if (ground != null && ground[0] >= t.minHeight) candidates.add(new float[] {
+                    px, ground[1], pz, ground[1] - ground[0], ground[2], ground[3], ground[4]});
+            }
+        List<float[]> sites = new ArrayList<>();
+        // A hollow of gentle ground only: not the foot of a wall.
+        List<float[]> hollows = new ArrayList<>();
+        for (float[] c : candidates) if (c[3] <= 0.4f) hollows.add(c);
+        hollows.sort((a, b) -> Float.compare(a[4], b[4]));
+        take(hollows, sites, SPHERES);
+        candidates.sort((a, b) -> Float.compare(a[3], b[3]));
+        take(candidates, sites, BOXES + SPHERES);
+        if (sites.size() < BOXES + SPHERES)
+            throw new IllegalStateException("room for only " + sites.size() + " bodies on the terrain");
+        List<float[]> ordered = new ArrayList<>(sites.subList(SPHERES, sites.size()));
+        ordered.addAll(sites.subList(0, SPHERES));
+        return ordered;
+    }
+
+    static void take(List<float[]> candidates, List<float[]> sites, int count) {
+        for (float[] c : candidates) {
+            if (sites.size() == count) return;
+            boolean free = true;
+            for (float[] s : sites) free &= sq(s[0] - c[0]) + sq(s[2] - c[2]) >= sq(3 * HALF);
+            if (free) sites.add(c);
         }
-        if (ground == Float.NEGATIVE_INFINITY)
-            throw new IllegalStateException("no ground under (" + x + ", " + z + ")");
-        return ground;
+    }
+
+    /**
+     * The ground under a body's footprint from rays at its centre and four
+     * corners: {lowest, highest, centre less the corners' mean (negative in
+     * a hollow), the plane's slopes along x and z}; null where a ray misses.
+     */
+    static float[] groundUnder(float x, float z, float top, long geometry, long pose, long hit) {
+        float low = Float.POSITIVE_INFINITY, high = Float.NEGATIVE_INFINITY, centre = 0, corners = 0;
+        float slopeX = 0, slopeZ = 0;
+        for (int k = 0; k < 5; k++) {
+            float px = x + (k == 0 ? 0 : (k & 1) != 0 ? -REACH : REACH);
+            float pz = z + (k == 0 ? 0 : (k & 2) != 0 ? -REACH : REACH);
+            if (PxnGeometryQuery.raycast(px, top, pz, 0, -1, 0, geometry, pose, 2 * top, HIT_FLAGS, 1, hit) != 1)
+                return null;
+            float ground = top - Memory.getFloat(hit, 13);
+            low = Math.min(low, ground);
+            high = Math.max(high, ground);
+            if (k == 0) centre = ground;
+            else {
+                corners += ground / 4;
+                slopeX += ((k & 1) != 0 ? -ground : ground) / (4 * REACH);
+                slopeZ += ((k & 2) != 0 ? -ground : ground) / (4 * REACH);
+            }
+        }
+        return new float[] {low, high, centre - corners, slopeX, slopeZ};
     }
 
     static void addShape(long scene, long actor, long geometry, long material) {

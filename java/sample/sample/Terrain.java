@@ -10,7 +10,7 @@ import natives.VoxelOperations;
  * with the shape writers.
  */
 final class Terrain {
-    static final int OCTAVES = 4;
+    static final int OCTAVES = 3;
     static final int FULL = 32767;     // the density of solid ground; the iso level is its half
     static final byte AIR = 0, STONE = 1, GRASS = 2, BRICK = 3;
     static final int COLOR_STONE = 0x80808000, COLOR_GRASS = 0x4C9A3C00, COLOR_BRICK = 0xB0503000;
@@ -69,7 +69,7 @@ final class Terrain {
      * ground fill takes directly.
      */
     void fillHeights() {
-        double frequency = 2.5 / size, amplitude = 0.12 * size;
+        double frequency = 2.5 / size, amplitude = 0.08 * size;
         for (int octave = 0; octave < OCTAVES; octave++) {
             double shift = 31.7 * octave;  // decorrelates the octaves at the origin
             PerlinNoiseNative.noise2dGradFill(heights, slopesX, slopesZ, size, size, size, octave > 0, true, 0, 0, 0,
