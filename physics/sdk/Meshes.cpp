@@ -310,7 +310,8 @@ TriangleMesh::TriangleMesh(TriangleData data) : CountedMesh(PxConcreteType::eTRI
         int(mData.indices.size() / 3), reinterpret_cast<int*>(mData.indices.data()), int(3 * sizeof(PxU32)),
         int(mData.vertices.size()), &mData.vertices[0].x, int(sizeof(PxVec3)));
     mShape = std::make_unique<btBvhTriangleMeshShape>(mArray.get(), true, true);
-    // Contacts on edges inside the mesh are smoothed with Bullet's utility.
+    // Built for edge smoothing, but no contact callback applies it: applied, it
+    // made bodies settle worse on uneven meshes.
     btGenerateInternalEdgeInfo(mShape.get(), &mEdges);
 }
 
