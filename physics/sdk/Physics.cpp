@@ -5,6 +5,7 @@
 #include "internal/Aggregates.h"
 #include "internal/Bullet.h"
 #include "internal/Materials.h"
+#include "internal/Articulations.h"
 #include "internal/Physics.h"
 #include "internal/Shapes.h"
 
@@ -83,7 +84,9 @@ void Physics::registerModule(Module module, const char* name) {
 }
 
 PxArticulation* Physics::createArticulation() {
-    PX_REPORT(eINVALID_OPERATION, "createArticulation: articulations are not available in this SDK build yet");
+    for (PxU32 i = 0; i < mModuleCount; ++i)
+        if (mModuleOrder[i] == kArticulations) return track(makeArticulation(mScale));
+    PX_REPORT(eINVALID_OPERATION, "createArticulation: articulations were not registered on this physics object");
     return nullptr;
 }
 

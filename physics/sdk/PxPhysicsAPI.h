@@ -2,6 +2,7 @@
 #pragma once
 
 #include "PxActor.h"
+#include "PxArticulation.h"
 #include "PxCore.h"
 #include "PxExtensions.h"
 #include "PxFoundation.h"

@@ -23,6 +23,7 @@
 namespace physx::sdk {
 
 class Scene;
+class Articulation;
 
 // What the shader decided for one shape pair.
 struct ShapePairDecision {
@@ -86,6 +87,10 @@ public:
     void addActors(PxActor* const* actors, PxU32 count) override;
     void removeActor(PxActor& actor, bool wakeOnLostTouch) override;
     void removeActors(PxActor* const* actors, PxU32 count, bool wakeOnLostTouch) override;
+    void addArticulation(PxArticulation& articulation) override;
+    void removeArticulation(PxArticulation& articulation, bool wakeOnLostTouch) override;
+    PxU32 getNbArticulations() const override { return static_cast<PxU32>(mArticulations.size()); }
+    PxU32 getArticulations(PxArticulation** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
     void addAggregate(PxAggregate& aggregate) override;
     void removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) override;
     PxU32 getNbActors(PxActorTypeFlags types) const override;
@@ -216,6 +221,7 @@ private:
 
     std::vector<Entry> mEntries;
     std::vector<PxAggregate*> mAggregates;
+    std::vector<Articulation*> mArticulations;
     std::vector<PxActor*> mActive;
     std::map<PairKey, PairDecision> mPairs;
 
