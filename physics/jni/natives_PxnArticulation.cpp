@@ -10,7 +10,7 @@ using namespace physx;
 
 #define PXN_CACHE kb::ref<PxArticulationDriveCache>(cache)
 
-PXN_OFFSETOF(offsetof_userData, PxArticulation, userData)
+PXN_OFFSETOF(offsetof_1userData, PxArticulation, userData)
 PXN_RELEASE(PxArticulation)
 PXN_FORWARD(wakeUp, PxArticulation, wakeUp())
 PXN_FORWARD(putToSleep, PxArticulation, putToSleep())

@@ -29,11 +29,11 @@ JointFrames framesOf(const ArticulationLink& child, const ArticulationJoint& joi
     return {p, childMass.inverse() * toBt(joint.getChildPose())};
 }
 
-// Bullet's joint quaternion for a joint rotation given in the parent frame:
-// Bullet keeps the inverse rotation, seen from the child's frame.
-btQuaternion jointCoordinates(const JointFrames& f, const btQuaternion& rotation) {
+// The motor's target for a joint rotation given in the parent frame: the
+// rotation seen from the child's frame.
+btQuaternion motorTarget(const JointFrames& f, const btQuaternion& rotation) {
     btQuaternion c = f.child.getRotation();
-    return c * rotation.inverse() * c.inverse();
+    return c * rotation * c.inverse();
 }
 
 float energyPerMass(float mass, const btVector3& inertia, const btVector3& v, const btVector3& localOmega) {
@@ -82,7 +82,7 @@ void Articulation::build() const {
         JointFrames f = framesOf(l, *l.mJoint);
         btQuaternion zero = f.child.getRotation() * f.parent.getRotation().inverse();
         btQuaternion oc = bodyFrame(l).getRotation(), op = bodyFrame(*l.mParent).getRotation();
-        btQuaternion q = oc.inverse() * op * zero.inverse();
+        btQuaternion q = zero * op.inverse() * oc;
         float coordinates[4] = {q.x(), q.y(), q.z(), q.w()};
         mBody->setJointPosMultiDof(i - 1, coordinates);
     }
@@ -110,6 +110,7 @@ void Articulation::build() const {
     mMotors.clear();
     mLimits.clear();
     mMotors.resize(n + 1);
+    mDriveRates.assign(n + 1, btVector3(0, 0, 0));
     mLimits.resize(n + 1);
     for (int i = 1; i <= n; ++i) applyJointSettings(*mLinks[i]);
 }
@@ -235,7 +236,7 @@ void ArticulationLink::setGlobalPose(const PxTransform& pose, bool autowake) {
         JointFrames f = framesOf(*this, *mJoint);
         btQuaternion zero = f.child.getRotation() * f.parent.getRotation().inverse();
         const btTransform& parentFrame = mParent->mCollider.getWorldTransform();
-        btQuaternion q = frame.getRotation().inverse() * parentFrame.getRotation() * zero.inverse();
+        btQuaternion q = zero * parentFrame.getRotation().inverse() * frame.getRotation();
         float coordinates[4] = {q.x(), q.y(), q.z(), q.w()};
         body->setJointPosMultiDof(mIndex, coordinates);
     }
@@ -330,9 +331,13 @@ void Articulation::preStep(float dt, const PxVec3& gravity, float wakeCounterRes
             mBody->addLinkTorque(l->mIndex, torque);
         }
     }
-    // Drives: an implicit spring and damper of unit inertia over this step,
-    // k dt² / (1 + d dt + k dt²) of the error and d dt / (1 + d dt + k dt²)
-    // of the velocity error per step.
+    // Drives. Bullet's motor is a velocity constraint with no memory of the
+    // joint's velocity, so our layer forms each step's end pose and the
+    // motor reaches it. Our rule: the joint turns by k dt / (d + k dt) of
+    // its position error (the speed at which a damper d balances a spring k;
+    // all of it for a spring without damper), plus its drive rate × dt, where
+    // the rate approaches the target velocity by d dt / (1 + d dt) per step
+    // (an implicit damper of unit inertia).
     for (std::size_t i = 1; i < mLinks.size(); ++i) {
         ArticulationLink& l = *mLinks[i];
         const ArticulationJoint& j = *l.mJoint;
@@ -343,26 +348,36 @@ void Articulation::preStep(float dt, const PxVec3& gravity, float wakeCounterRes
                 mWorld->removeMultiBodyConstraint(motor.get());
                 motor.reset();
             }
+            mDriveRates[i] = btVector3(0, 0, 0);
             continue;
         }
         if (!motor) {
             motor = std::make_unique<btMultiBodySphericalJointMotor>(mBody.get(), l.mIndex, 1e30f);
             mWorld->addMultiBodyConstraint(motor.get());
         }
-        const float k = j.mStiffness * dt * dt, d = j.mDamping * dt;
-        const float denominator = 1.0f + d + k;
+        const float k = j.mStiffness * dt, d = j.mDamping * dt;
+        const float positionGain = k > 0.0f ? k / (j.mDamping + k) : 0.0f;
+        const float velocityGain = d / (1.0f + d);
         JointFrames f = framesOf(l, j);
-        btQuaternion target = rotX(-j.twistMiddle()) * unit(j.mTargetOrientation);
-        if (j.mDriveType == PxArticulationJointDriveType::eERROR) {
-            const btScalar* q = mBody->getJointPosMultiDof(l.mIndex);
-            btQuaternion current(q[0], q[1], q[2], q[3]);
-            btQuaternion c = f.child.getRotation();
-            btQuaternion rotation = (c.inverse() * current * c).inverse();
-            target = rotation * unit(j.mTargetOrientation);
-        }
-        motor->setPositionTarget(jointCoordinates(f, target), k / denominator);
-        btVector3 rates = quatRotate(f.child.getRotation(), -toBt(j.mTargetVelocity));
-        motor->setVelocityTarget(rates, d / denominator);
+        const btScalar* q = mBody->getJointPosMultiDof(l.mIndex);
+        const btQuaternion current(q[0], q[1], q[2], q[3]);
+        btQuaternion goal;
+        if (j.mDriveType == PxArticulationJointDriveType::eERROR)
+            goal = current * motorTarget(f, unit(j.mTargetOrientation));
+        else
+            goal = motorTarget(f, rotX(-j.twistMiddle()) * unit(j.mTargetOrientation));
+        btQuaternion error = current.inverse() * goal;
+        if (error.w() < 0) error = -error;
+        btQuaternion step = btQuaternion::getIdentity().slerp(error, positionGain);
+        btVector3& rates = mDriveRates[i];
+        rates += (quatRotate(f.child.getRotation(), toBt(j.mTargetVelocity)) - rates) * velocityGain;
+        btVector3 turn = rates * dt;
+        btScalar angle = turn.length();
+        btQuaternion spin = angle > 0 ? btQuaternion(turn / angle, angle) : btQuaternion::getIdentity();
+        // The motor takes the joint to the step's end pose: kp 5 is all of
+        // the error in one step (Bullet moves 0.2 × kp of it).
+        motor->setPositionTarget(current * step * spin, 5.0f);
+        motor->setVelocityTarget(btVector3(0, 0, 0), 0.0f);
     }
 }
 

@@ -279,6 +279,8 @@ private:
     mutable std::unique_ptr<btMultiBody> mBody;
     mutable std::vector<std::unique_ptr<btMultiBodySphericalJointMotor>> mMotors;
     mutable std::vector<std::unique_ptr<btMultiBodySphericalJointLimit>> mLimits;
+    // Each drive's rate, in the child's frame, carried from step to step.
+    mutable std::vector<btVector3> mDriveRates;
     mutable btAlignedObjectArray<btScalar> mScratchR;
     mutable btAlignedObjectArray<btVector3> mScratchV;
     mutable btAlignedObjectArray<btMatrix3x3> mScratchM;
