@@ -57,6 +57,7 @@ void Articulation::refreshColliders() const {
 
 void Articulation::build() const {
     if (mBody || mLinks.empty()) return;
+    mInertiaFresh = false;
     ArticulationLink& root = *mLinks[0];
     const int n = static_cast<int>(mLinks.size()) - 1;
     mBody = std::make_unique<btMultiBody>(n, root.mMass, toBt(root.mInertia), root.mMass == 0.0f, true);
@@ -193,6 +194,7 @@ void Articulation::jointChanged(ArticulationLink& link) const {
 
 void Articulation::massChanged(ArticulationLink& link) const {
     if (!mBody) return;
+    poseChanged();
     if (link.mIndex < 0) {
         if ((link.mMass == 0.0f) != mBody->hasFixedBase()) {
             jointChanged(link);
@@ -241,6 +243,7 @@ void ArticulationLink::setGlobalPose(const PxTransform& pose, bool autowake) {
         body->setJointPosMultiDof(mIndex, coordinates);
     }
     mArticulation.refreshColliders();
+    mArticulation.poseChanged();
     if (autowake && mArticulation.mScene) mArticulation.wakeUp();
 }
 
@@ -305,6 +308,8 @@ void ArticulationLink::setLinearVelocity(const PxVec3& velocity, bool autowake) 
 
 void Articulation::preStep(float dt, const PxVec3& gravity, float wakeCounterReset) {
     if (!mBody) return;
+    // The step moves the tree.
+    poseChanged();
     bool pushed = false;
     for (ArticulationLink* l : mLinks)
         for (const PxVec3* v : {&l->mForce, &l->mTorque, &l->mImpulse, &l->mAngularImpulse})
@@ -421,29 +426,29 @@ void Articulation::sleepPass(float dt, float wakeCounterReset) {
 // --- Impulses: the response of the tree to an impulse at a link's centre
 // of mass, through the multibody's Jacobians and its articulated inertia.
 
-void Articulation::impulseDeltas(const ArticulationLink& link, const PxVec3& linear, const PxVec3& angular,
-                                 btAlignedObjectArray<btScalar>& deltas,
-                                 btAlignedObjectArray<btScalar> jacobians[6]) const {
+void Articulation::impulseDeltas(const ArticulationLink& link, const PxVec3& linear, const PxVec3& angular) const {
     build();
     const int size = 6 + mBody->getNumDofs();
-    // The articulated inertias for the current pose; a zero step changes no velocity.
-    mBody->computeAccelerationsArticulatedBodyAlgorithmMultiDof(0.0f, mScratchR, mScratchV, mScratchM, true, false,
-                                                                false);
+    if (!mInertiaFresh) {
+        // The articulated inertias for the current pose; a zero step changes no velocity.
+        mBody->computeAccelerationsArticulatedBodyAlgorithmMultiDof(0.0f, mScratchR, mScratchV, mScratchM, true, false,
+                                                                    false);
+        mInertiaFresh = true;
+    }
     const btVector3 centre = link.mCollider.getWorldTransform().getOrigin();
     const float impulse[6] = {linear.x, linear.y, linear.z, angular.x, angular.y, angular.z};
-    btAlignedObjectArray<btScalar> force;
-    force.resize(size);
-    for (int d = 0; d < size; ++d) force[d] = 0.0f;
+    mForce.resize(size);
+    for (int d = 0; d < size; ++d) mForce[d] = 0.0f;
+    const btVector3 none(0, 0, 0);
     for (int k = 0; k < 6; ++k) {
-        jacobians[k].resize(size);
+        mJacobians[k].resize(size);
         btVector3 axis(k % 3 == 0, k % 3 == 1, k % 3 == 2);
-        btVector3 none(0, 0, 0);
         mBody->fillConstraintJacobianMultiDof(link.mIndex, centre, k < 3 ? none : axis, k < 3 ? axis : none,
-                                              &jacobians[k][0], mScratchR, mScratchV, mScratchM);
-        for (int d = 0; d < size; ++d) force[d] += jacobians[k][d] * impulse[k];
+                                              &mJacobians[k][0], mScratchR, mScratchV, mScratchM);
+        for (int d = 0; d < size; ++d) mForce[d] += mJacobians[k][d] * impulse[k];
     }
-    deltas.resize(size);
-    mBody->calcAccelerationDeltasMultiDof(&force[0], &deltas[0], mScratchR, mScratchV);
+    mDeltas.resize(size);
+    mBody->calcAccelerationDeltasMultiDof(&mForce[0], &mDeltas[0], mScratchR, mScratchV);
 }
 
 void Articulation::computeImpulseResponse(PxArticulationLink* link, PxVec3& linearResponse, PxVec3& angularResponse,
@@ -455,13 +460,11 @@ void Articulation::computeImpulseResponse(PxArticulationLink* link, PxVec3& line
                   "PxArticulation::computeImpulseResponse: the link is not of this articulation or an impulse is not finite");
         return;
     }
-    btAlignedObjectArray<btScalar> deltas;
-    btAlignedObjectArray<btScalar> jacobians[6];
-    impulseDeltas(*l, linearImpulse, angularImpulse, deltas, jacobians);
+    impulseDeltas(*l, linearImpulse, angularImpulse);
     float response[6];
     for (int k = 0; k < 6; ++k) {
         float sum = 0.0f;
-        for (int d = 0; d < deltas.size(); ++d) sum += jacobians[k][d] * deltas[d];
+        for (int d = 0; d < mDeltas.size(); ++d) sum += mJacobians[k][d] * mDeltas[d];
         response[k] = sum;
     }
     linearResponse = PxVec3{response[0], response[1], response[2]};
@@ -476,10 +479,8 @@ void Articulation::applyImpulse(PxArticulationLink* link, const PxArticulationDr
                   "PxArticulation::applyImpulse: the link is not of this articulation or an impulse is not finite");
         return;
     }
-    btAlignedObjectArray<btScalar> deltas;
-    btAlignedObjectArray<btScalar> jacobians[6];
-    impulseDeltas(*l, linearImpulse, angularImpulse, deltas, jacobians);
-    mBody->applyDeltaVeeMultiDof(&deltas[0], 1.0f);
+    impulseDeltas(*l, linearImpulse, angularImpulse);
+    mBody->applyDeltaVeeMultiDof(&mDeltas[0], 1.0f);
     if (mScene && mAsleep) wakeUp();
 }
 

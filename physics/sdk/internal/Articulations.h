@@ -256,8 +256,11 @@ private:
     // The link's velocities in the world from the multibody.
     void linkVelocity(const ArticulationLink& link, PxVec3& linear, PxVec3& angular) const;
     // The generalised velocity change of an impulse at the link's centre of mass.
-    void impulseDeltas(const ArticulationLink& link, const PxVec3& linear, const PxVec3& angular,
-                       btAlignedObjectArray<btScalar>& deltas, btAlignedObjectArray<btScalar> jacobians[6]) const;
+    // The Jacobian rows (linear x, y, z, then angular) go to mJacobians and the
+    // change of generalised velocity to mDeltas.
+    void impulseDeltas(const ArticulationLink& link, const PxVec3& linear, const PxVec3& angular) const;
+    // The pose changed: the articulated inertias are formed again when next needed.
+    void poseChanged() const { mInertiaFresh = false; }
 
     const char* mName = nullptr;
     PxScene* mScene = nullptr;
@@ -282,6 +285,9 @@ private:
     // Each drive's rate, in the child's frame, carried from step to step.
     mutable std::vector<btVector3> mDriveRates;
     mutable btAlignedObjectArray<btScalar> mScratchR;
+    mutable btAlignedObjectArray<btScalar> mJacobians[6];
+    mutable btAlignedObjectArray<btScalar> mDeltas, mForce;
+    mutable bool mInertiaFresh = false;
     mutable btAlignedObjectArray<btVector3> mScratchV;
     mutable btAlignedObjectArray<btMatrix3x3> mScratchM;
 };

@@ -40,6 +40,73 @@ class PxnArticulationTest {
     }
 
     @Test
+    void conversionTables() {
+        try (TestWorld w = new TestWorld(); NativeMemory m = NativeMemory.allocate(16)) {
+            long art = PxnPhysics.createArticulation(w.physics);
+            long r = root(art);
+            long c = PxnArticulation.createLink1(art, r, 0, -1, 0, 0, 0, 0, 1);
+            long joint = PxnArticulationLink.getInboundJoint(c);
+            float[] nonNegative = {0.0f, 1.0f, 3.4e38f, Float.MIN_VALUE};
+            RoundTrip.run(art,
+                RoundTrip.floats("separationTolerance", PxnArticulation::setSeparationTolerance,
+                                 PxnArticulation::getSeparationTolerance, nonNegative),
+                RoundTrip.floats("sleepThreshold", PxnArticulation::setSleepThreshold, PxnArticulation::getSleepThreshold,
+                                 nonNegative),
+                RoundTrip.floats("stabilizationThreshold", PxnArticulation::setStabilizationThreshold,
+                                 PxnArticulation::getStabilizationThreshold, nonNegative),
+                RoundTrip.floats("wakeCounter", PxnArticulation::setWakeCounter, PxnArticulation::getWakeCounter,
+                                 nonNegative),
+                RoundTrip.ints("maxProjectionIterations", PxnArticulation::setMaxProjectionIterations,
+                               PxnArticulation::getMaxProjectionIterations, 0, 1, 255, -1),
+                RoundTrip.ints("internalDriveIterations", PxnArticulation::setInternalDriveIterations,
+                               PxnArticulation::getInternalDriveIterations, 0, 7, -1),
+                RoundTrip.ints("externalDriveIterations", PxnArticulation::setExternalDriveIterations,
+                               PxnArticulation::getExternalDriveIterations, 0, 9, -1));
+            RoundTrip.run(joint,
+                RoundTrip.floats("stiffness", PxnArticulationJoint::setStiffness, PxnArticulationJoint::getStiffness, nonNegative),
+                RoundTrip.floats("damping", PxnArticulationJoint::setDamping, PxnArticulationJoint::getDamping, nonNegative),
+                RoundTrip.floats("internalCompliance", PxnArticulationJoint::setInternalCompliance,
+                                 PxnArticulationJoint::getInternalCompliance, nonNegative),
+                RoundTrip.floats("externalCompliance", PxnArticulationJoint::setExternalCompliance,
+                                 PxnArticulationJoint::getExternalCompliance, nonNegative),
+                RoundTrip.floats("tangentialStiffness", PxnArticulationJoint::setTangentialStiffness,
+                                 PxnArticulationJoint::getTangentialStiffness, nonNegative),
+                RoundTrip.floats("tangentialDamping", PxnArticulationJoint::setTangentialDamping,
+                                 PxnArticulationJoint::getTangentialDamping, nonNegative),
+                RoundTrip.floats("swingLimitContactDistance", PxnArticulationJoint::setSwingLimitContactDistance,
+                                 PxnArticulationJoint::getSwingLimitContactDistance, nonNegative),
+                RoundTrip.floats("twistLimitContactDistance", PxnArticulationJoint::setTwistLimitContactDistance,
+                                 PxnArticulationJoint::getTwistLimitContactDistance, nonNegative),
+                RoundTrip.ints("driveType", PxnArticulationJoint::setDriveType, PxnArticulationJoint::getDriveType, 0, 1));
+            // Booleans: any non-zero is true; solver counts cross as two 32-bit words.
+            PxnArticulationJoint.setTwistLimitEnabled(joint, true);
+            assertTrue(PxnArticulationJoint.getTwistLimitEnabled(joint));
+            PxnArticulationJoint.setTwistLimitEnabled(joint, false);
+            assertFalse(PxnArticulationJoint.getTwistLimitEnabled(joint));
+            PxnArticulation.setSolverIterationCounts(art, 12, 3);
+            m.fill((byte) 0x55);
+            PxnArticulation.getSolverIterationCounts(art, m.at(0), m.at(8));
+            assertEquals(12, m.getInt(0));
+            assertEquals(3, m.getInt(8));
+            assertEquals(0x55555555, m.getInt(4));  // 32 bits at each address, no more
+            // Names stay the caller's; type names are the SDK's constants.
+            try (NativeMemory name = NativeMemory.allocate(8)) {
+                name.putByte(0, 'a').putByte(1, 0);
+                PxnArticulation.setName(art, name.address());
+                assertEquals(name.address(), PxnArticulation.getName(art));
+            }
+            assertEquals("PxArticulation", SdkProbe.cStringAt(PxnArticulation.getConcreteTypeName(art)));
+            assertEquals("PxArticulationLink", SdkProbe.cStringAt(PxnArticulationLink.getConcreteTypeName(c)));
+            int before = w.reports();
+            PxnArticulation.setSolverIterationCounts(art, 0, 3);
+            PxnArticulation.setWakeCounter(art, -1f);
+            PxnArticulationJoint.setDriveType(joint, 7);
+            assertEquals(before + 3, w.reports());
+            PxnArticulation.release(art);
+        }
+    }
+
+    @Test
     void jointSettingsRoundTrip() {
         try (TestWorld w = new TestWorld(); NativeMemory m = NativeMemory.allocate(64)) {
             long art = PxnPhysics.createArticulation(w.physics);
