@@ -136,11 +136,21 @@ template <class Interface>
 void RigidActorImpl<Interface>::rebuildCompound() {
     while (mCompound.getNumChildShapes() > 0) mCompound.removeChildShapeByIndex(mCompound.getNumChildShapes() - 1);
     const PxTransform toMassFrame = core::inverse({core::normalized(mCMass.q), mCMass.p});
+    bool identityChild = false;
     for (Shape* s : mShapes) {
         PxTransform local{core::normalized(s->getLocalPose().q), s->getLocalPose().p};
-        mCompound.addChildShape(toBt(core::compose(toMassFrame, local)), s->bulletShape());
+        btTransform child = toBt(core::compose(toMassFrame, local));
+        identityChild = child.getOrigin().isZero() && child.getRotation() == btQuaternion::getIdentity();
+        mCompound.addChildShape(child, s->bulletShape());
     }
+    // A lone shape at the body's own frame collides as itself: Bullet's
+    // compound pairs cost about twice its plain ones.
+    btCollisionShape* shape = &mCompound;
+    if (mShapes.size() == 1 && identityChild) shape = mShapes.front()->bulletShape();
+    if (mObject) mObject->setCollisionShape(shape);
     mBulletPoseStale = true;
+    // A scene gives the actor's changed shapes new pairs and new decisions.
+    if (this->mActor.scene) static_cast<Scene*>(this->mActor.scene)->shapesChanged(*this);
 }
 
 template <class Interface>
@@ -438,11 +448,21 @@ void RigidDynamic::wakeUp() {
         mWakeCounter = kWakeCounterReset;
         return;
     }
-    mWakeCounter = static_cast<Scene*>(mActor.scene)->getWakeCounterResetValue();
-    mBody.forceActivationState(ACTIVE_TAG);
+    auto* scene = static_cast<Scene*>(mActor.scene);
+    mWakeCounter = scene->getWakeCounterResetValue();
+    // During a step the next step wakes the body: only it touches Bullet.
+    if (!scene->inStep()) mBody.forceActivationState(ACTIVE_TAG);
 }
 
 void RigidDynamic::putToSleep() {
+    if (mActor.scene && static_cast<Scene*>(mActor.scene)->inStep()) {
+        // Applied at fetch, like any write during a step.
+        mWakeCounter = 0.0f;
+        mPendingLinearVelocity = mPendingAngularVelocity = PxVec3{0, 0, 0};
+        mPendingLinear = mPendingAngular = true;
+        mForces = Accumulators{};
+        return;
+    }
     if (mActor.scene) mBody.forceActivationState(ISLAND_SLEEPING);
     mWakeCounter = 0.0f;
     mBody.setLinearVelocity(btVector3(0, 0, 0));
@@ -508,6 +528,8 @@ void Material::setFrictionCombineMode(PxCombineMode::Enum mode) { mFrictionCombi
 void Material::setRestitutionCombineMode(PxCombineMode::Enum mode) { mRestitutionCombine = mode; }
 
 void Aggregate::release() {
+    // Its actors stay in the scene, as actors of their own.
+    if (mScene) static_cast<Scene*>(mScene)->aggregateReleased(*this);
     for (PxActor* actor : mActors)
         if (ActorState* s = actorState(*actor)) s->aggregate = nullptr;
     mActors.clear();
@@ -539,8 +561,14 @@ bool Aggregate::addActor(PxActor& actor) {
         PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the aggregate is full (%u actors)", mMaxSize);
         return false;
     }
+    if (s->scene != nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: the actor is in a scene already");
+        return false;
+    }
     mActors.push_back(&actor);
     s->aggregate = this;
+    // An aggregate in a scene brings its new member along.
+    if (mScene) static_cast<Scene*>(mScene)->memberAdded(actor);
     return true;
 }
 
@@ -552,6 +580,7 @@ bool Aggregate::removeActor(PxActor& actor) {
     }
     mActors.erase(it);
     if (ActorState* s = actorState(actor)) s->aggregate = nullptr;
+    if (mScene) static_cast<Scene*>(mScene)->memberRemoved(actor);
     return true;
 }
 

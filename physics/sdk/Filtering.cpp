@@ -150,6 +150,8 @@ float combine(PxCombineMode::Enum mode, float a, float b) {
 }
 
 const Shape* childShape(const btCollisionObject* object, int index) {
+    if (!object->getCollisionShape()->isCompound())
+        return static_cast<const Shape*>(object->getCollisionShape()->getUserPointer());
     const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
     if (compound->getNumChildShapes() == 0) return nullptr;
     if (index < 0 || index >= compound->getNumChildShapes()) index = 0;

@@ -247,7 +247,7 @@ void Scene::addActors(PxActor* const* actors, PxU32 count) {
     }
 }
 
-void Scene::removeActor(PxActor& actor, bool) {
+void Scene::removeActor(PxActor& actor, bool wakeOnLostTouch) {
     ActorState* s = actorState(actor);
     bool pendingAdd = false;
     {
@@ -265,10 +265,11 @@ void Scene::removeActor(PxActor& actor, bool) {
     std::unique_lock<std::mutex> lock(mStepMutex);
     if (mPhase != Phase::kIdle) {
         mPending.emplace_back(&actor, false);
+        if (wakeOnLostTouch) mWakeOnRemove.push_back(&actor);
         return;
     }
     lock.unlock();
-    erase(actor);
+    erase(actor, wakeOnLostTouch);
 }
 
 void Scene::removeActors(PxActor* const* actors, PxU32 count, bool wakeOnLostTouch) {
@@ -362,12 +363,36 @@ void Scene::removeAggregate(PxAggregate& aggregate, bool) {
     a.setScene(nullptr);
 }
 
+void Scene::memberAdded(PxActor& actor) {
+    waitIdleStep();
+    insert(actor);
+}
+
+void Scene::memberRemoved(PxActor& actor) {
+    waitIdleStep();
+    if (find(actor)) erase(actor);
+}
+
+void Scene::shapesChanged(PxActor& actor) {
+    Entry* e = find(actor);
+    if (e == nullptr) return;
+    waitIdleStep();
+    takeFromWorld(*e);
+    putInWorld(*e);
+}
+
+void Scene::aggregateReleased(PxAggregate& aggregate) {
+    waitIdleStep();
+    mAggregates.erase(std::remove(mAggregates.begin(), mAggregates.end(), &aggregate), mAggregates.end());
+}
+
 void Scene::actorReleased(PxActor& actor) {
     waitIdleStep();
     {
         std::lock_guard<std::mutex> lock(mStepMutex);
         mPending.erase(std::remove_if(mPending.begin(), mPending.end(), [&](auto& p) { return p.first == &actor; }),
                        mPending.end());
+        mWakeOnRemove.erase(std::remove(mWakeOnRemove.begin(), mWakeOnRemove.end(), &actor), mWakeOnRemove.end());
     }
     if (find(actor)) erase(actor);
 }
@@ -391,9 +416,22 @@ void Scene::insert(PxActor& actor) {
     mActive.clear();
 }
 
-void Scene::erase(PxActor& actor) {
+void Scene::erase(PxActor& actor, bool wakeTouching) {
     Entry* e = find(actor);
     if (e == nullptr) return;
+    if (wakeTouching) {
+        // Bodies resting on the actor lose their support: they wake.
+        btDispatcher* dispatcher = mWorld->getDispatcher();
+        for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
+            btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
+            if (manifold->getNumContacts() == 0) continue;
+            const btCollisionObject* other = manifold->getBody0() == e->object ? manifold->getBody1()
+                                             : manifold->getBody1() == e->object ? manifold->getBody0()
+                                                                                  : nullptr;
+            if (other && !other->isStaticOrKinematicObject())
+                const_cast<btCollisionObject*>(other)->forceActivationState(ACTIVE_TAG);
+        }
+    }
     takeFromWorld(*e);
     if (ActorState* s = actorState(actor)) s->scene = nullptr;
     *e = mEntries.back();
@@ -403,16 +441,18 @@ void Scene::erase(PxActor& actor) {
 
 void Scene::applyPending() {
     std::vector<std::pair<PxActor*, bool>> pending;
+    std::vector<PxActor*> waking;
     {
         std::lock_guard<std::mutex> lock(mStepMutex);
         pending.swap(mPending);
+        waking.swap(mWakeOnRemove);
     }
     for (auto& [actor, add] : pending) {
         if (add) {
             ActorState* s = actorState(*actor);
             if (s && s->scene == nullptr) insert(*actor);
         } else if (find(*actor)) {
-            erase(*actor);
+            erase(*actor, std::find(waking.begin(), waking.end(), actor) != waking.end());
         }
     }
 }

@@ -323,9 +323,16 @@ void Scene::preStep(float dt) {
     for (Entry& e : mEntries) {
         e.object->setUserIndex2(0);
         RigidDynamic* d = e.dynamic;
-        if (d == nullptr || e.frozen) continue;
+        if (d == nullptr) {
+            // A static moved by its pose since the last step.
+            static_cast<RigidStatic*>(e.actor)->syncBulletPose();
+            continue;
+        }
+        if (e.frozen) continue;
         btRigidBody& b = d->mBody;
         if (!sane(e, d->mPose)) continue;
+        // A body given a new pose wakes.
+        const bool moved = d->mBulletPoseStale;
         d->syncBulletPose();
         Accumulators& f = d->mForces;
         bool pushed = f.linearAcceleration.x != 0 || f.linearAcceleration.y != 0 || f.linearAcceleration.z != 0 ||
@@ -334,7 +341,7 @@ void Scene::preStep(float dt) {
                       f.angularAcceleration.z != 0 || f.angularVelocityChange.x != 0 ||
                       f.angularVelocityChange.y != 0 || f.angularVelocityChange.z != 0;
         // A wake counter set above 0, a force or a target wakes the body.
-        if (b.getActivationState() == ISLAND_SLEEPING && (d->mWakeCounter > 0.0f || pushed || d->mHasTarget)) {
+        if (b.getActivationState() == ISLAND_SLEEPING && (d->mWakeCounter > 0.0f || pushed || d->mHasTarget || moved)) {
             if (d->mWakeCounter <= 0.0f) d->mWakeCounter = mDesc.wakeCounterResetValue;
             b.forceActivationState(ACTIVE_TAG);
             e.asleep = false;
@@ -447,9 +454,9 @@ void Scene::postStep() {
     mStatistics.nbAggregates = static_cast<PxU32>(mAggregates.size());
     mStatistics.nbSleepingIslandBodies = sleeping;
     for (const Entry& e : mEntries) {
-        std::vector<PxShape*> shapes(e.actor->getNbShapes());
-        e.actor->getShapes(shapes.data(), static_cast<PxU32>(shapes.size()), 0);
-        for (PxShape* s : shapes) ++mStatistics.nbShapes[s->getGeometryType()];
+        const std::vector<Shape*>& shapes =
+            e.dynamic ? e.dynamic->mShapes : static_cast<const RigidStatic*>(e.actor)->mShapes;
+        for (const Shape* s : shapes) ++mStatistics.nbShapes[s->getGeometryType()];
     }
     mStatistics.nbDiscreteContactPairsTotal = static_cast<PxU32>(mDispatcher->getNumManifolds());
     mStatistics.nbNewPairs = mNewPairs;

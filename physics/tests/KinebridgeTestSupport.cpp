@@ -292,14 +292,22 @@ namespace {
 std::mutex gShaderMutex;
 int gShaderCalls = 0;
 std::string gShaderThread;
+// The last call's attributes (lower, higher), constant block and its size.
+PxU32 gShaderAttributes[2] = {};
+const void* gShaderBlock = nullptr;
+PxU32 gShaderBlockSize = 0;
 
-PxFilterFlags recordingShader(PxFilterObjectAttributes, PxFilterData d0, PxFilterObjectAttributes, PxFilterData d1,
-                              PxPairFlags& pairFlags, const void*, PxU32) {
+PxFilterFlags recordingShader(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1,
+                              PxFilterData d1, PxPairFlags& pairFlags, const void* block, PxU32 blockSize) {
     char name[32] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
     std::lock_guard<std::mutex> lock(gShaderMutex);
     ++gShaderCalls;
     gShaderThread = name;
+    gShaderAttributes[0] = a0 < a1 ? a0 : a1;
+    gShaderAttributes[1] = a0 < a1 ? a1 : a0;
+    gShaderBlock = block;
+    gShaderBlockSize = blockSize;
     pairFlags = PxPairFlags(static_cast<PxU16>((d0.word2 | d1.word2) & 0xFFFF));
     return PxFilterFlags();
 }
@@ -314,6 +322,18 @@ PROBE(jint, shaderCalls)(JNIEnv*, jclass) {
 PROBE(jstring, lastShaderThread)(JNIEnv* env, jclass) {
     std::lock_guard<std::mutex> lock(gShaderMutex);
     return env->NewStringUTF(gShaderThread.c_str());
+}
+PROBE(jint, shaderAttributes)(JNIEnv*, jclass, jint which) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return static_cast<jint>(gShaderAttributes[which & 1]);
+}
+PROBE(jlong, shaderBlock)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return addressOf(gShaderBlock);
+}
+PROBE(jint, shaderBlockSize)(JNIEnv*, jclass) {
+    std::lock_guard<std::mutex> lock(gShaderMutex);
+    return static_cast<jint>(gShaderBlockSize);
 }
 PROBE(void, resetShaderRecord)(JNIEnv*, jclass) {
     std::lock_guard<std::mutex> lock(gShaderMutex);

@@ -139,29 +139,35 @@ TEST_F(Scenes, ShaderRunsOncePerNewPair) {
     steps(30);
     EXPECT_EQ(gShaderCalls, 1);
     EXPECT_LT(b->getGlobalPose().p.y, 0.0f) << "a suppressed pair falls through";
+    auto* scenePairs = static_cast<sdk::Scene*>(scene);
+    EXPECT_EQ(scenePairs->pairCount(), 1u);
+    scene->removeActor(*b, false);
+    EXPECT_EQ(scenePairs->pairCount(), 0u) << "a removed actor's decisions go with its pairs";
     b->release();
     g->release();
 }
 
-// Without stabilisation Bullet's stack keeps jittering; the figures go to the README.
-TEST_F(Scenes, StackWithoutStabilisation) {
+// Stabilisation halves the velocities of touching bodies settling below
+// their threshold; 0 turns it off. A slow frictionless slide shows both.
+TEST_F(Scenes, StabilisationStillsSlowTouchingBodies) {
     make(desc());
-    PxRigidStatic* g = ground();
-    std::vector<PxRigidDynamic*> boxes;
-    for (int i = 0; i < 10; ++i) {
-        boxes.push_back(body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f + i, 0)));
-        boxes.back()->setStabilizationThreshold(0.0f);
-    }
-    steps(600);
-    int asleep = 0;
-    float drift = 0;
-    for (PxRigidDynamic* b : boxes) {
-        asleep += b->isSleeping();
-        drift = std::max(drift, std::hypot(b->getGlobalPose().p.x, b->getGlobalPose().p.z));
-    }
-    EXPECT_LT(asleep, 10) << "a threshold of 0 turns stabilisation off";
-    std::printf("no stabilisation: %d asleep, drift %.4f, top %.5f\n", asleep, drift, boxes.back()->getGlobalPose().p.y);
-    for (PxRigidDynamic* b : boxes) b->release();
+    PxRigidStatic* g = ground(0.0f);
+    PxMaterial* ice = physics->createMaterial(0.0f, 0.0f, 0.0f);
+    PxRigidDynamic* on = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f, 0), ice);
+    PxRigidDynamic* off = body(PxBoxGeometry(0.5f, 0.5f, 0.5f), at(0, 0.5f, 5), ice);
+    ice->release();
+    off->setStabilizationThreshold(0.0f);
+    on->setSleepThreshold(0.0f);  // neither may fall asleep instead
+    off->setSleepThreshold(0.0f);
+    steps(10);
+    // 0.04 m/s: 8e-4 J/kg, below the default threshold of 1e-5 × 10².
+    on->setLinearVelocity({0.04f, 0, 0}, true);
+    off->setLinearVelocity({0.04f, 0, 0}, true);
+    steps(60);
+    EXPECT_LT(on->getGlobalPose().p.x, 0.005f);
+    EXPECT_NEAR(off->getGlobalPose().p.x, 0.04f, 0.004f);
+    on->release();
+    off->release();
     g->release();
 }
 

@@ -140,6 +140,13 @@ public:
     // Between simulate (or collide) and the fetch that ends the step.
     bool inStep() const { return mInStep.load(std::memory_order_acquire); }
 
+    // A member joins or leaves an aggregate of this scene, and the scene.
+    void memberAdded(PxActor& actor);
+    void memberRemoved(PxActor& actor);
+    void aggregateReleased(PxAggregate& aggregate);
+    // An actor of this scene has new shapes or shape poses.
+    void shapesChanged(PxActor& actor);
+
     // An actor of this scene is being released: waits for a running step,
     // then takes it out.
     void actorReleased(PxActor& actor);
@@ -190,7 +197,8 @@ private:
     void waitIdleStep();
     bool finishFetch(PxU32* errorState);
     void insert(PxActor& actor);
-    void erase(PxActor& actor);
+    // With wakeTouching, the bodies touching the actor wake.
+    void erase(PxActor& actor, bool wakeTouching = false);
     void applyPending();
     Entry* find(const PxActor& actor);
     void putInWorld(Entry& e);
@@ -235,6 +243,7 @@ private:
     PxU32 mErrorState = 0;
     StepTask mTask;
     std::vector<std::pair<PxActor*, bool>> mPending;  // actor, add (true) or remove
+    std::vector<PxActor*> mWakeOnRemove;
 
     std::atomic<bool> mInStep{false};
     std::shared_mutex mLock;

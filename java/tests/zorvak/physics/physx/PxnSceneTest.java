@@ -97,7 +97,17 @@ class PxnSceneTest {
             assertEquals(1, PxnScene.getNbAggregates(s.scene));
             assertEquals(2, PxnScene.getNbActors(s.scene, DYNAMICS));
             assertEquals(s.scene, PxnActor.getScene(loose));
+            long joiner = PxnPhysics.createRigidDynamic1(s.w.physics, 0, 0, 0, 0, 0, 0, 1);
+            assertTrue(PxnAggregate.addActor(agg, joiner));  // joins the scene with its aggregate
+            assertEquals(s.scene, PxnActor.getScene(joiner));
+            assertTrue(PxnAggregate.removeActor(agg, joiner));
+            assertEquals(0L, PxnActor.getScene(joiner));
+            PxnRigidActor.release(joiner);
             PxnScene.removeAggregate(s.scene, agg, true);
+            assertEquals(0, PxnScene.getNbAggregates(s.scene));
+            long other = PxnPhysics.createAggregate(s.w.physics, 2, true);
+            PxnScene.addAggregate(s.scene, other);
+            PxnAggregate.release(other);  // leaves the scene's list
             assertEquals(0, PxnScene.getNbAggregates(s.scene));
             assertEquals(0L, PxnActor.getScene(loose));
             PxnAggregate.release(agg);
@@ -281,6 +291,71 @@ class PxnSceneTest {
             PxnScene.unlockRead(s.scene);
             writer.join(TimeUnit.SECONDS.toMillis(5));
             assertTrue(written.get());
+        }
+    }
+
+    @Test
+    void theShaderSeesKinematicAndTriggerAttributesAndTheScenesData() {
+        SdkProbe.resetShaderRecord();
+        try (PhysicsScenes s = new PhysicsScenes(0, 0, SdkProbe.recordingFilterShader());
+             NativeMemory data = NativeMemory.allocate(8)) {
+            data.putInts(0, new int[] {7, 8});
+            PxnScene.setFilterShaderData(s.scene, data.address(), 8);
+            long m = s.material(0.5f, 0.5f, 0);
+            long kinematic = PxnPhysics.createRigidDynamic1(s.w.physics, 0, 0, 0, 0, 0, 0, 1);
+            PxnRigidBody.setRigidBodyFlag(kinematic, (byte) 0x01, true);
+            s.withShape(kinematic, KinebridgeNative.createGeometryBox(0.5f, 0.5f, 0.5f), m);
+            long body = PxnPhysics.createRigidDynamic1(s.w.physics, 0.5f, 0, 0, 0, 0, 0, 1);
+            long sphere = KinebridgeNative.createGeometrySphere(0.5f);
+            long trigger = PxnRigidActor.createExclusiveShape0(body, sphere, m,
+                                                               (byte) 0x04);
+            assertNotEquals(0L, trigger);
+            KinebridgeNative.deleteGeometry(sphere);
+            PxnShape.setSimulationFilterData1(trigger, 1, -1, PhysicsScenes.WORD2, 0);
+            PxnScene.addActor(s.scene, body);
+            s.steps(1);
+            assertEquals(1, SdkProbe.shaderCalls());
+            assertEquals(0x11, SdkProbe.shaderAttributes(0), "a dynamic, kinematic");
+            assertEquals(0x21, SdkProbe.shaderAttributes(1), "a dynamic, trigger");
+            assertEquals(PxnScene.getFilterShaderData(s.scene), SdkProbe.shaderBlock());
+            assertEquals(8, SdkProbe.shaderBlockSize());
+            PxnRigidActor.release(body);
+        }
+    }
+
+    @Test
+    void statisticsShiftAndShapeReset() {
+        SdkProbe.resetShaderRecord();
+        try (PhysicsScenes s = new PhysicsScenes(0, -10, SdkProbe.recordingFilterShader());
+             NativeMemory stats = NativeMemory.allocate(68).fill((byte) 0x77);
+             NativeMemory shapes = NativeMemory.allocate(8)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            s.ground(m);
+            long b = s.box(0.5f, m, 0, 0.5f, 0);
+            long k = s.box(0.5f, m, 4, 0.5f, 0);
+            PxnRigidBody.setRigidBodyFlag(k, (byte) 0x01, true);
+            s.steps(1);
+            PxnScene.getSimulationStatistics(s.scene, stats.address());
+            // active dynamic, active kinematic, static, dynamic, kinematic, aggregates
+            assertArrayEquals(new int[] {1, 0, 1, 1, 1, 0}, stats.getInts(0, 6));
+            assertEquals(1, stats.getInt(24 + 4 * 1), "one plane");
+            assertEquals(2, stats.getInt(24 + 4 * 3), "two boxes");
+
+            float[] pb = s.pose(b), pk = s.pose(k);
+            PxnScene.shiftOrigin(s.scene, 1, 0, -2);
+            assertArrayEquals(new float[] {pb[4] - 1, pb[5], pb[6] + 2}, java.util.Arrays.copyOfRange(s.pose(b), 4, 7));
+            assertArrayEquals(new float[] {pk[4] - 1, pk[5], pk[6] + 2}, java.util.Arrays.copyOfRange(s.pose(k), 4, 7));
+
+            int calls = SdkProbe.shaderCalls();
+            assertEquals(1, PxnRigidActor.getShapes(b, shapes.address(), 1, 0));
+            PxnScene.resetFiltering1(s.scene, b, shapes.address(), 1);
+            s.steps(1);
+            assertEquals(calls + 1, SdkProbe.shaderCalls(), "the box's pair with the ground decided again");
+            int before = s.w.reports();
+            PxnScene.resetFiltering1(s.scene, k, shapes.address(), 1);  // not a shape of k
+            assertEquals(before + 1, s.w.reports());
+            PxnScene.flushSimulation(s.scene, false);
+            assertEquals(before + 1, s.w.reports());
         }
     }
 }

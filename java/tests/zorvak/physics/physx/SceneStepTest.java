@@ -106,10 +106,14 @@ class SceneStepTest {
     }
 
     /** The height a ball reaches after its first bounce from 1.5 m. */
-    static float rebound(float restitution, float drop) {
+    static float rebound(float restitution, float drop) { return rebound(restitution, restitution, -1, drop); }
+
+    /** The same with the ground's own restitution and the ball's combine mode (-1: the default). */
+    static float rebound(float restitution, float groundRestitution, int ballMode, float drop) {
         try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
             long m = s.material(0.5f, 0.5f, restitution);
-            s.ground(m);
+            if (ballMode >= 0) PxnMaterial.setRestitutionCombineMode(m, (byte) ballMode);
+            s.ground(s.material(0.5f, 0.5f, groundRestitution));
             long ball = s.dynamic(KinebridgeNative.createGeometrySphere(0.25f), m, 0, 0.25f + drop, 0);
             float best = 0;
             boolean bounced = false;
@@ -129,6 +133,16 @@ class SceneStepTest {
         assertTrue(high > 0.30f && high < 0.52f, "rebound " + high);
         // From 1 mm the ball meets the ground below the 2 m/s threshold.
         assertTrue(rebound(0.5f, 0.001f) < 1e-3f);
+    }
+
+    /** The higher of the two materials' combine modes decides: average, min, multiply, max. */
+    @Test
+    void restitutionCombineModes() {
+        float average = rebound(0.5f, 0f, 0, 1.5f);
+        float max = rebound(0.5f, 0f, 3, 1.5f);
+        assertTrue(average > 0.06f && average < 0.13f, "0.25 bounces about 1.5 · 0.25², got " + average);
+        assertEquals(rebound(0.5f, 1.5f), max, 1e-6f, "max picks the ball's 0.5");
+        assertEquals(0f, rebound(0.5f, 0f, 2, 1.5f), 1e-3f, "multiply by the ground's 0");
     }
 
     @Test
@@ -212,6 +226,39 @@ class SceneStepTest {
             assertEquals(11f, s.y(k));
             s.steps(1);
             assertEquals(12f, s.y(k));
+        }
+    }
+
+    @ParameterizedTest
+    @ValueSource(booleans = {true, false})
+    void removingASupportWakesWhatRestsOnItWhenAsked(boolean wake) {
+        try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            s.ground(m);
+            long support = s.box(0.5f, m, 0, 0.5f, 0);
+            long top = s.box(0.5f, m, 0, 1.5f, 0);
+            s.steps(180);
+            assertTrue(PxnRigidDynamic.isSleeping(top));
+            PxnScene.removeActor(s.scene, support, wake);
+            s.steps(30);
+            assertEquals(wake, s.y(top) < 1.2f, "falls once woken");
+            PxnScene.addActor(s.scene, support);
+        }
+    }
+
+    @Test
+    void aMovedStaticCollidesWhereItIsAndATeleportedSleeperWakes() {
+        try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            long g = s.ground(m);
+            long box = s.box(0.5f, m, 0, 0.5f, 0);
+            s.steps(120);
+            assertTrue(PxnRigidDynamic.isSleeping(box));
+            float[] q = PhysicsScenes.PLANE_UP;
+            PxnRigidActor.setGlobalPose1(g, 0, -2, 0, q[0], q[1], q[2], q[3], true);
+            PxnRigidActor.setGlobalPose1(box, 0, 0.5f, 0, 0, 0, 0, 1, true);  // wakes it
+            s.steps(120);
+            assertEquals(-1.5f, s.y(box), 2e-3f, "rests on the moved ground");
         }
     }
 }

@@ -96,4 +96,8 @@ final class SdkProbe {
     static native int shaderCalls();
     static native String lastShaderThread();
     static native void resetShaderRecord();
+    /** The last shader call's attributes, the lower (0) or higher (1) of the two. */
+    static native int shaderAttributes(int which);
+    static native long shaderBlock();
+    static native int shaderBlockSize();
 }
