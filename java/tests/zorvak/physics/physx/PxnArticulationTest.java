@@ -294,6 +294,39 @@ class PxnArticulationTest {
     }
 
     @Test
+    void inASceneRootWritesMoveTheBaseAndOtherWritesAreProjected() {
+        try (PhysicsScenes s = new PhysicsScenes(0, 0f)) {
+            long art = PxnPhysics.createArticulation(s.w.physics);
+            long r = root(art);
+            long c = PxnArticulation.createLink1(art, r, 0, -1, 0, 0, 0, 0, 1);
+            long j = PxnArticulationLink.getInboundJoint(c);
+            PxnArticulationJoint.setParentPose1(j, 0, -0.5f, 0, 0, 0, 0, 1);
+            PxnArticulationJoint.setChildPose1(j, 0, 0.5f, 0, 0, 0, 0, 1);
+            PxnScene.addArticulation(s.scene, art);
+            // The root carries the tree with it.
+            PxnRigidActor.setGlobalPose1(r, 3, 0, 0, 0, 0, 0, 1, true);
+            assertArrayEquals(new float[] {0, 0, 0, 1, 3, -1, 0}, s.pose(c), 1e-6f);
+            // A child's position cannot move off its pivot: only its rotation is kept.
+            PxnRigidActor.setGlobalPose1(c, 9, 9, 9, 0, 0, (float) Math.sin(0.1), (float) Math.cos(0.1), true);
+            float[] q = s.pose(c);
+            assertEquals(0.2f, angle(s, c, 2), 1e-5f);
+            assertEquals(3 + 0.5f * (float) Math.sin(0.2), q[4], 1e-5f);
+            // Velocities: the angular one is the joint's rate, the linear one
+            // keeps only what the swing about the pivot can give.
+            PxnRigidActor.setGlobalPose1(c, 0, 0, 0, 0, 0, 0, 1, true);
+            PxnRigidBody.setAngularVelocity(c, 0, 0, 2, true);
+            PxnRigidBody.getAngularVelocity(c, s.out.address());
+            assertArrayEquals(new float[] {0, 0, 2}, s.out.getFloats(0, 3), 1e-5f);
+            PxnRigidBody.setLinearVelocity(c, 1, 1, 0, true);
+            assertArrayEquals(new float[] {1, 0, 0}, s.linearVelocity(c), 1e-5f);
+            PxnRigidBody.setLinearVelocity(r, 0, 0, 4, true);
+            assertArrayEquals(new float[] {0, 0, 4}, s.linearVelocity(r), 1e-6f);
+            PxnArticulation.release(art);
+            assertEquals(0, PxnScene.getNbArticulations(s.scene));
+        }
+    }
+
+    @Test
     void limitsHoldAKick() {
         // axis of the kick, limit, bound
         float[][] cases = {{2, 0.3f, 0.35f}, {0, 0.6f, 0.66f}};
