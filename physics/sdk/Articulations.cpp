@@ -1,5 +1,6 @@
-// Articulations: the tree, the links as rigid bodies, the joints' settings,
-// sleep and the drive caches. The multibody itself is in ArticulationBuild.cpp.
+// Articulations: the tree, the links as rigid bodies, the joints' settings
+// and sleep. The multibody is in ArticulationBuild.cpp, drive caches and
+// impulses in ArticulationDrives.cpp.
 #include "internal/Articulations.h"
 
 #include "core/CollisionCore.h"
@@ -10,15 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace physx {
-// Opaque to callers: the settings it was made with.
-class PxArticulationDriveCache {
-public:
-    float compliance;
-    PxU32 driveIterations;
-    const sdk::Articulation* owner;
-};
-}  // namespace physx
 
 namespace physx::sdk {
 namespace {
@@ -499,19 +491,6 @@ void Articulation::setAggregate(PxAggregate* aggregate) {
     mAggregate = aggregate;
     for (ArticulationLink* l : mLinks) l->mActor.aggregate = aggregate;
 }
-
-PxArticulationDriveCache* Articulation::createDriveCache(float compliance, PxU32 driveIterations) const {
-    auto* cache = create<PxArticulationDriveCache>("PxArticulationDriveCache");
-    if (cache) *cache = PxArticulationDriveCache{compliance, driveIterations, this};
-    return cache;
-}
-
-void Articulation::updateDriveCache(PxArticulationDriveCache& cache, float compliance, PxU32 driveIterations) const {
-    cache.compliance = compliance;
-    cache.driveIterations = driveIterations;
-}
-
-void Articulation::releaseDriveCache(PxArticulationDriveCache& cache) const { destroy(&cache); }
 
 PxArticulation* makeArticulation(const PxTolerancesScale& scale) {
     return create<Articulation>("PxArticulation", scale);

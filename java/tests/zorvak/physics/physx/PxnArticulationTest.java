@@ -210,6 +210,17 @@ class PxnArticulationTest {
             assertArrayEquals(new float[] {1, 0, 0}, m.getFloats(0, 3), 1e-6f);
             PxnRigidBody.getAngularVelocity(r, m.address());
             assertArrayEquals(new float[] {0, 0, 1}, m.getFloats(0, 3), 1e-6f);
+            // A cache of another articulation, or a non-finite impulse: one report, nothing written.
+            long other = PxnPhysics.createArticulation(w.physics);
+            long foreign = PxnArticulation.createDriveCache(other, 0f, 1);
+            int before = w.reports();
+            m.fill((byte) 0x33);
+            PxnArticulation.computeImpulseResponse1(art, r, m.at(0), m.at(16), foreign, 2, 0, 0, 0, 0, 4);
+            PxnArticulation.computeImpulseResponse1(art, r, m.at(0), m.at(16), cache, Float.NaN, 0, 0, 0, 0, 4);
+            assertEquals(before + 2, w.reports());
+            assertEquals(0x33333333, m.getInt(0));
+            PxnArticulation.releaseDriveCache(other, foreign);
+            PxnArticulation.release(other);
             PxnArticulation.updateDriveCache(art, cache, 0.25f, 2);
             PxnArticulation.releaseDriveCache(art, cache);
             PxnArticulation.release(art);
