@@ -143,8 +143,10 @@ void Articulation::unbuild() {
 
 void Articulation::joinScene(PxScene& scene, btMultiBodyDynamicsWorld& world) {
     mScene = &scene;
-    mWorld = &world;
+    // Built without the world, so that the constraints go into it once, below.
+    mWorld = nullptr;
     build();
+    mWorld = &world;
     if (!mBody) return;
     world.addMultiBody(mBody.get());
     for (ArticulationLink* l : mLinks)
