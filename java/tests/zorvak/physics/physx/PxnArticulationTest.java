@@ -388,6 +388,12 @@ class PxnArticulationTest {
             assertEquals(1, PxnScene.getNbArticulations(s.scene));
             assertEquals(1, PxnScene.getArticulations(s.scene, buf.address(), 4, 0));
             assertEquals(art, buf.getLong(0));
+            // In a scene the tree is fixed: no new link, no release of a leaf.
+            int before = s.w.reports();
+            assertEquals(0L, PxnArticulation.createLink1(art, links[31], 0, -40, 0, 0, 0, 0, 1));
+            PxnArticulationLink.release(links[31]);
+            assertEquals(before + 2, s.w.reports());
+            assertEquals(32, PxnArticulation.getNbLinks(art));
             PxnRigidBody.setLinearVelocity(links[31], 2, 0, 0, true);  // swing it
             s.steps(600);
             double worst = 0;
@@ -439,6 +445,16 @@ class PxnArticulationTest {
             PxnArticulation.wakeUp(art);
             assertFalse(PxnArticulation.isSleeping(art));
             assertEquals(PxnScene.getWakeCounterResetValue(s.scene), PxnArticulation.getWakeCounter(art));
+            s.steps(1);
+            assertFalse(PxnArticulation.isSleeping(art));
+            PxnArticulation.putToSleep(art);
+            assertTrue(PxnArticulation.isSleeping(art));
+            assertEquals(0f, PxnArticulation.getWakeCounter(art));
+            s.steps(5);
+            assertTrue(PxnArticulation.isSleeping(art));
+            // A force wakes it.
+            PxnRigidBody.addForce(c, 0, 100, 0, 0, true);
+            assertFalse(PxnArticulation.isSleeping(art));
             PxnScene.removeArticulation(s.scene, art, true);
             PxnArticulation.release(art);
         }
