@@ -35,23 +35,28 @@ void Articulation::impulseDeltas(const ArticulationLink& link, const PxVec3& lin
     build();
     const int size = 6 + mBody->getNumDofs();
     if (!mInertiaFresh) {
+        mJacobianLink = nullptr;
         // The articulated inertias for the current pose; a zero step changes no velocity.
         mBody->computeAccelerationsArticulatedBodyAlgorithmMultiDof(0.0f, mScratchR, mScratchV, mScratchM, true, false,
                                                                     false);
         mInertiaFresh = true;
     }
-    const btVector3 centre = link.mCollider.getWorldTransform().getOrigin();
+    if (mJacobianLink != &link) {
+        const btVector3 centre = link.mCollider.getWorldTransform().getOrigin();
+        const btVector3 none(0, 0, 0);
+        for (int k = 0; k < 6; ++k) {
+            mJacobians[k].resize(size);
+            btVector3 axis(k % 3 == 0, k % 3 == 1, k % 3 == 2);
+            mBody->fillConstraintJacobianMultiDof(link.mIndex, centre, k < 3 ? none : axis, k < 3 ? axis : none,
+                                                  &mJacobians[k][0], mScratchR, mScratchV, mScratchM);
+        }
+        mJacobianLink = &link;
+    }
     const float impulse[6] = {linear.x, linear.y, linear.z, angular.x, angular.y, angular.z};
     mForce.resize(size);
     for (int d = 0; d < size; ++d) mForce[d] = 0.0f;
-    const btVector3 none(0, 0, 0);
-    for (int k = 0; k < 6; ++k) {
-        mJacobians[k].resize(size);
-        btVector3 axis(k % 3 == 0, k % 3 == 1, k % 3 == 2);
-        mBody->fillConstraintJacobianMultiDof(link.mIndex, centre, k < 3 ? none : axis, k < 3 ? axis : none,
-                                              &mJacobians[k][0], mScratchR, mScratchV, mScratchM);
+    for (int k = 0; k < 6; ++k)
         for (int d = 0; d < size; ++d) mForce[d] += mJacobians[k][d] * impulse[k];
-    }
     mDeltas.resize(size);
     mBody->calcAccelerationDeltasMultiDof(&mForce[0], &mDeltas[0], mScratchR, mScratchV);
 }

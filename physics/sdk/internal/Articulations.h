@@ -260,7 +260,10 @@ private:
     // change of generalised velocity to mDeltas.
     void impulseDeltas(const ArticulationLink& link, const PxVec3& linear, const PxVec3& angular) const;
     // The pose changed: the articulated inertias are formed again when next needed.
-    void poseChanged() const { mInertiaFresh = false; }
+    void poseChanged() const {
+        mInertiaFresh = false;
+        mJacobianLink = nullptr;
+    }
 
     const char* mName = nullptr;
     PxScene* mScene = nullptr;
@@ -288,6 +291,8 @@ private:
     mutable btAlignedObjectArray<btScalar> mJacobians[6];
     mutable btAlignedObjectArray<btScalar> mDeltas, mForce;
     mutable bool mInertiaFresh = false;
+    // The link whose Jacobian rows mJacobians holds for the current pose.
+    mutable const ArticulationLink* mJacobianLink = nullptr;
     mutable btAlignedObjectArray<btVector3> mScratchV;
     mutable btAlignedObjectArray<btMatrix3x3> mScratchM;
 };

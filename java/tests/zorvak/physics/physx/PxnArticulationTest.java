@@ -252,6 +252,35 @@ class PxnArticulationTest {
         }
     }
 
+    @Test
+    void responsesFollowTheTreeWhenItMoves() {
+        try (TestWorld w = new TestWorld(); NativeMemory m = NativeMemory.allocate(64)) {
+            float sin = (float) Math.sin(0.3), cos = (float) Math.cos(0.3);
+            long[] arts = new long[2], children = new long[2];
+            for (int k = 0; k < 2; k++) {
+                arts[k] = PxnPhysics.createArticulation(w.physics);
+                long r = root(arts[k]);
+                // The first is made turned; the second turned after a first response.
+                children[k] = PxnArticulation.createLink1(arts[k], r, 0, -1, 0, 0, 0, k == 0 ? sin : 0, k == 0 ? cos : 1);
+                long j = PxnArticulationLink.getInboundJoint(children[k]);
+                PxnArticulationJoint.setParentPose1(j, 0, -0.5f, 0, 0, 0, 0, 1);
+                PxnArticulationJoint.setChildPose1(j, 0, 0.5f, 0, 0, 0, 0, 1);
+            }
+            long[] caches = {PxnArticulation.createDriveCache(arts[0], 0, 1), PxnArticulation.createDriveCache(arts[1], 0, 1)};
+            PxnArticulation.computeImpulseResponse1(arts[1], children[1], m.at(32), m.at(48), caches[1], 1, 2, 0, 0, 0, 1);
+            PxnRigidActor.setGlobalPose1(children[1], 0, -1, 0, 0, 0, sin, cos, false);
+            for (int k = 0; k < 2; k++)
+                PxnArticulation.computeImpulseResponse1(arts[k], children[k], m.at(32 * k), m.at(32 * k + 16), caches[k],
+                                                        1, 2, 0, 0, 0, 1);
+            assertArrayEquals(m.getFloats(0, 3), m.getFloats(32, 3), 1e-6f);
+            assertArrayEquals(m.getFloats(16, 3), m.getFloats(48, 3), 1e-6f);
+            for (int k = 0; k < 2; k++) {
+                PxnArticulation.releaseDriveCache(arts[k], caches[k]);
+                PxnArticulation.release(arts[k]);
+            }
+        }
+    }
+
     /** A root fixed in place (mass 0) and one child hanging at a pivot 0.5 below it. */
     static long[] pendulum(PhysicsScenes s) {
         long art = PxnPhysics.createArticulation(s.w.physics);
