@@ -15,6 +15,7 @@ PXN_RETURN(getTimestamp, jint, PxScene, getTimestamp())
 PXN_RETURN(getTaskManager, jlong, PxScene, getTaskManager())
 PXN_RETURN(getCpuDispatcher, jlong, PxScene, getCpuDispatcher())
 PXN_RETURN(getGpuDispatcher, jlong, PxScene, getGpuDispatcher())
+PXN_RETURN(getScenePvdClient, jlong, PxScene, getScenePvdClient())
 PXN_RETURN(getFlags, jint, PxScene, getFlags())
 PXN_FORWARD(setFlag, PxScene, setFlag(kb::enumOf<PxSceneFlag::Enum>(flag), kb::isTrue(value)), jint flag,
             jboolean value)
@@ -38,6 +39,7 @@ PXN_RETURN(getArticulations, jint, PxScene, getArticulations(PXN_LIST(PxArticula
 PXN_FORWARD(addAggregate, PxScene, addAggregate(kb::ref<PxAggregate>(aggregate)), jlong aggregate)
 PXN_FORWARD(removeAggregate, PxScene, removeAggregate(kb::ref<PxAggregate>(aggregate), kb::isTrue(wakeOnLostTouch)),
             jlong aggregate, jboolean wakeOnLostTouch)
+PXN_FORWARD(addCollection, PxScene, addCollection(kb::ref<const PxCollection>(collection)), jlong collection)
 PXN_RETURN(getNbActors, jint, PxScene, getNbActors(kb::flagsOf<PxActorTypeFlags>(types)), jshort types)
 PXN_RETURN(getActors, jint, PxScene, getActors(kb::flagsOf<PxActorTypeFlags>(types), PXN_LIST(PxActor)),
            jshort types, PXN_LIST_ARGS)

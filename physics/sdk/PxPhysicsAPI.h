@@ -3,6 +3,7 @@
 
 #include "PxActor.h"
 #include "PxArticulation.h"
+#include "PxCollection.h"
 #include "PxCore.h"
 #include "PxExtensions.h"
 #include "PxFoundation.h"

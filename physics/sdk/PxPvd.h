@@ -47,6 +47,27 @@ protected:
 
 PxPvd* PxCreatePvd(PxFoundation& foundation);
 
+// What the visual debugger is sent of one scene.
+struct PxPvdSceneFlag {
+    enum Enum : PxU8 { eTRANSMIT_CONTACTS = 1 << 0, eTRANSMIT_SCENEQUERIES = 1 << 1, eTRANSMIT_CONSTRAINTS = 1 << 2 };
+};
+using PxPvdSceneFlags = PxFlags<PxPvdSceneFlag::Enum, PxU8>;
+
+// A scene's side of the visual-debugger connection, owned by the scene: its
+// address stays the same for the scene's life and ends with it. Its flags
+// start clear.
+class PxPvdSceneClient {
+public:
+    // A value that is not one flag is reported and changes nothing.
+    virtual void setScenePvdFlag(PxPvdSceneFlag::Enum flag, bool value) = 0;
+    // Bits outside the flags are reported and change nothing.
+    virtual void setScenePvdFlags(PxPvdSceneFlags flags) = 0;
+    virtual PxPvdSceneFlags getScenePvdFlags() const = 0;
+
+protected:
+    virtual ~PxPvdSceneClient() {}
+};
+
 // A TCP transport to host:port; connect waits at most timeoutInMilliseconds.
 // Nothing is opened before connect. Null for a null host or a port outside
 // 1 to 65535.

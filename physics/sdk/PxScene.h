@@ -5,6 +5,7 @@
 
 #include "PxActor.h"
 #include "PxExtensions.h"
+#include "PxPvd.h"
 #include "PxSceneDesc.h"
 #include "PxShape.h"
 
@@ -13,6 +14,7 @@ namespace physx {
 class PxArticulation;
 
 class PxPhysics;
+class PxCollection;
 struct PxContactPairHeader;
 
 struct PxActorTypeFlag {
@@ -64,6 +66,8 @@ public:
     virtual PxTaskManager* getTaskManager() const = 0;
     virtual PxCpuDispatcher* getCpuDispatcher() const = 0;
     virtual PxGpuDispatcher* getGpuDispatcher() const = 0;
+    // The scene's own client, for the scene's life.
+    virtual PxPvdSceneClient* getScenePvdClient() = 0;
     virtual PxSceneFlags getFlags() const = 0;
     // Only the mutable flags change.
     virtual void setFlag(PxSceneFlag::Enum flag, bool value) = 0;
@@ -83,6 +87,11 @@ public:
     virtual PxU32 getArticulations(PxArticulation** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
     virtual void addAggregate(PxAggregate& aggregate) = 0;
     virtual void removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) = 0;
+    // Adds the collection's aggregates and its actors outside them (an
+    // actor of an aggregate in the collection comes with the aggregate) by
+    // the rules of addAggregate and addActor; other objects are not scene
+    // members and are passed over.
+    virtual void addCollection(const PxCollection& collection) = 0;
     virtual PxU32 getNbActors(PxActorTypeFlags types) const = 0;
     virtual PxU32 getActors(PxActorTypeFlags types, PxActor** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
     // The dynamics of the client that the last step moved or kept awake; the

@@ -1,6 +1,7 @@
 // The scene object: the descriptor's defaults and rules, creation, contents,
 // settings and locks. The step lives in SceneStep.cpp, filtering and contact
 // materials in Filtering.cpp.
+#include "PxCollection.h"
 #include "internal/Aggregates.h"
 #include "internal/Physics.h"
 #include "internal/Articulations.h"
@@ -361,6 +362,52 @@ void Scene::removeAggregate(PxAggregate& aggregate, bool) {
         static_cast<Articulation*>(articulation)->leaveScene();
     }
     a.setScene(nullptr);
+}
+
+void Scene::addCollection(const PxCollection& collection) {
+    const PxU32 count = collection.getNbObjects();
+    for (PxU32 i = 0; i < count; ++i) {
+        PxBase& object = collection.getObject(i);
+        switch (object.getConcreteType()) {
+            case PxConcreteType::eRIGID_DYNAMIC:
+            case PxConcreteType::eRIGID_STATIC: {
+                auto& actor = static_cast<PxActor&>(object);
+                ActorState* s = actorState(actor);
+                if (s != nullptr && s->aggregate != nullptr && collection.contains(*s->aggregate)) break;
+                addActor(actor);
+                break;
+            }
+            case PxConcreteType::eAGGREGATE:
+                addAggregate(static_cast<PxAggregate&>(object));
+                break;
+            case PxConcreteType::eARTICULATION:
+                PX_REPORT(eINVALID_OPERATION,
+                          "PxScene::addCollection: articulations are not available in this SDK build yet");
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+constexpr PxU32 kAllPvdSceneFlags = PxPvdSceneFlag::eTRANSMIT_CONTACTS | PxPvdSceneFlag::eTRANSMIT_SCENEQUERIES |
+                                    PxPvdSceneFlag::eTRANSMIT_CONSTRAINTS;
+
+void ScenePvdClient::setScenePvdFlag(PxPvdSceneFlag::Enum flag, bool value) {
+    if (std::popcount(PxU32(flag)) != 1 || (PxU32(flag) & ~kAllPvdSceneFlags) != 0) {
+        PX_REPORT(eINVALID_PARAMETER, "PxPvdSceneClient::setScenePvdFlag: 0x%x is not a flag", unsigned(flag));
+        return;
+    }
+    mFlags.set(flag, value);
+}
+
+void ScenePvdClient::setScenePvdFlags(PxPvdSceneFlags flags) {
+    if ((PxU32(flags.raw()) & ~kAllPvdSceneFlags) != 0) {
+        PX_REPORT(eINVALID_PARAMETER, "PxPvdSceneClient::setScenePvdFlags: 0x%x holds bits that are not flags",
+                  unsigned(flags.raw()));
+        return;
+    }
+    mFlags = flags;
 }
 
 void Scene::memberAdded(PxActor& actor) {

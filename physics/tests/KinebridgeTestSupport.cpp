@@ -7,12 +7,14 @@
 
 #include <jni.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <vector>
 
 using namespace physx;
 
@@ -339,4 +341,44 @@ PROBE(void, resetShaderRecord)(JNIEnv*, jclass) {
     std::lock_guard<std::mutex> lock(gShaderMutex);
     gShaderCalls = 0;
     gShaderThread.clear();
+}
+
+namespace {
+
+// A collection of the test's own, seen by the scene only through the
+// collection's interface.
+class ProbeCollection final : public PxCollection {
+public:
+    void add(PxBase& object) override { mObjects.push_back(&object); }
+    void remove(PxBase& object) override { std::erase(mObjects, &object); }
+    bool contains(PxBase& object) const override {
+        return std::find(mObjects.begin(), mObjects.end(), &object) != mObjects.end();
+    }
+    PxU32 getNbObjects() const override { return static_cast<PxU32>(mObjects.size()); }
+    PxBase& getObject(PxU32 index) const override { return *mObjects.at(index); }
+    PxU32 getObjects(PxBase** buffer, PxU32 bufferSize, PxU32 startIndex) const override {
+        return sdk::copyEntries(mObjects, buffer, bufferSize, startIndex);
+    }
+    void release() override { delete this; }
+
+private:
+    std::vector<PxBase*> mObjects;
+};
+
+}  // namespace
+
+PROBE(jlong, createCollection)(JNIEnv* env, jclass, jlongArray objects) {
+    auto* c = new ProbeCollection;
+    jsize n = env->GetArrayLength(objects);
+    jlong* a = env->GetLongArrayElements(objects, nullptr);
+    for (jsize i = 0; i < n; ++i) c->add(*at<PxBase>(a[i]));
+    env->ReleaseLongArrayElements(objects, a, JNI_ABORT);
+    return addressOf(static_cast<PxCollection*>(c));
+}
+PROBE(void, releaseCollection)(JNIEnv*, jclass, jlong collection) { at<PxCollection>(collection)->release(); }
+PROBE(jint, scenePvdFlags)(JNIEnv*, jclass, jlong client) {
+    return at<PxPvdSceneClient>(client)->getScenePvdFlags().raw();
+}
+PROBE(void, setScenePvdFlag)(JNIEnv*, jclass, jlong client, jint flag, jboolean value) {
+    at<PxPvdSceneClient>(client)->setScenePvdFlag(PxPvdSceneFlag::Enum(flag), value == JNI_TRUE);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace physx;
 using namespace sdktest;
@@ -192,4 +193,146 @@ TEST_F(Scenes, SanityBoundsFreezeBeforeBulletsOverflow) {
     EXPECT_EQ(reports.codes.size(), reportsBefore + 1);
     EXPECT_TRUE(std::isfinite(b->getGlobalPose().p.x));
     b->release();
+}
+
+struct Collections : Scenes {
+    void SetUp() override {
+        Scenes::SetUp();
+        make(desc());
+        collection = PxCreateCollection();
+        ASSERT_NE(collection, nullptr);
+    }
+    void TearDown() override {
+        collection->release();
+        for (PxAggregate* a : aggregates) a->release();
+        for (PxActor* a : actors) a->release();
+        Scenes::TearDown();
+    }
+    // A box body in no scene.
+    PxRigidDynamic* loose(float x) {
+        PxShape* s = shape(PxBoxGeometry(0.5f, 0.5f, 0.5f));
+        PxRigidDynamic* b = physics->createRigidDynamic(at(x, 1, 0));
+        b->attachShape(*s);
+        s->release();
+        actors.push_back(b);
+        return b;
+    }
+    PxAggregate* group() { return aggregates.emplace_back(physics->createAggregate(4, false)); }
+    PxU32 all() const {
+        return scene->getNbActors(
+            PxActorTypeFlags(PxU16(PxActorTypeFlag::eRIGID_STATIC | PxActorTypeFlag::eRIGID_DYNAMIC)));
+    }
+    PxCollection* collection = nullptr;
+    std::vector<PxActor*> actors;
+    std::vector<PxAggregate*> aggregates;
+};
+
+TEST_F(Collections, KeepsOrderRefusesDuplicatesAndOwnsNothing) {
+    PxRigidDynamic* a = loose(0);
+    PxRigidDynamic* b = loose(2);
+    collection->add(*a);
+    collection->add(*material);
+    collection->add(*b);
+    collection->add(*a);  // reported, not added twice
+    ASSERT_EQ(reports.codes.size(), 1u);
+    collection->remove(*material);
+    collection->remove(*material);  // reported: no longer in it
+    ASSERT_EQ(reports.codes.size(), 2u);
+    ASSERT_EQ(collection->getNbObjects(), 2u);
+    EXPECT_EQ(&collection->getObject(0), static_cast<PxBase*>(a));
+    EXPECT_EQ(&collection->getObject(1), static_cast<PxBase*>(b));
+    EXPECT_TRUE(collection->contains(*b));
+    EXPECT_FALSE(collection->contains(*material));
+    PxBase* out[3] = {};
+    EXPECT_EQ(collection->getObjects(out, 3, 1), 1u);
+    EXPECT_EQ(out[0], static_cast<PxBase*>(b));
+    // Releasing a collection leaves its objects alive and usable.
+    collection->release();
+    collection = PxCreateCollection();
+    scene->addActor(*a);
+    EXPECT_EQ(a->getScene(), scene);
+}
+
+TEST_F(Collections, AddsActorsAndAggregatesWithTheirMembers) {
+    PxRigidStatic* floor = physics->createRigidStatic({kPlaneUp, {0, 0, 0}});
+    actors.push_back(floor);
+    PxRigidDynamic* lone = loose(0);
+    PxRigidDynamic* m1 = loose(3);
+    PxRigidDynamic* m2 = loose(5);
+    PxAggregate* pack = group();
+    ASSERT_TRUE(pack->addActor(*m1));
+    ASSERT_TRUE(pack->addActor(*m2));
+    // A member listed before its aggregate comes with the aggregate; m2 is
+    // not listed and comes with it too. Shapes and materials are passed over.
+    collection->add(*m1);
+    collection->add(*floor);
+    collection->add(*pack);
+    collection->add(*lone);
+    collection->add(*material);
+    scene->addCollection(*collection);
+    EXPECT_TRUE(reports.codes.empty()) << (reports.messages.empty() ? "" : reports.messages[0]);
+    EXPECT_EQ(all(), 4u);
+    EXPECT_EQ(scene->getNbAggregates(), 1u);
+    EXPECT_EQ(pack->getScene(), scene);
+    for (PxActor* a : {static_cast<PxActor*>(floor), static_cast<PxActor*>(lone), static_cast<PxActor*>(m1),
+                       static_cast<PxActor*>(m2)})
+        EXPECT_EQ(a->getScene(), scene);
+    // The added bodies are simulated: the lone box falls.
+    steps(10);
+    EXPECT_LT(lone->getGlobalPose().p.y, 1.0f);
+}
+
+TEST_F(Collections, EachRefusedMemberIsReportedOnceAndLeftAsItWas) {
+    PxRigidDynamic* inScene = loose(0);
+    scene->addActor(*inScene);
+    PxAggregate* placed = group();
+    PxRigidDynamic* placedMember = loose(2);
+    placed->addActor(*placedMember);
+    scene->addAggregate(*placed);
+    PxAggregate* elsewhere = group();
+    PxRigidDynamic* stray = loose(4);  // its aggregate is not in the collection
+    elsewhere->addActor(*stray);
+    PxRigidDynamic* fresh = loose(6);
+    const PxU32 before = all();
+    reports.codes.clear();
+
+    collection->add(*inScene);
+    collection->add(*placed);
+    collection->add(*placedMember);  // comes with its aggregate, which is refused: no second report
+    collection->add(*stray);
+    collection->add(*fresh);
+    scene->addCollection(*collection);
+
+    EXPECT_EQ(reports.codes.size(), 3u);
+    EXPECT_EQ(all(), before + 1);
+    EXPECT_EQ(fresh->getScene(), scene);
+    EXPECT_EQ(stray->getScene(), nullptr);
+    EXPECT_EQ(elsewhere->getScene(), nullptr);
+    EXPECT_EQ(scene->getNbAggregates(), 1u);
+}
+
+TEST_F(Scenes, PvdClientIsTheScenesOwnAndKeepsItsFlags) {
+    make(desc());
+    PxScene* other = physics->createScene(desc());
+    PxPvdSceneClient* client = scene->getScenePvdClient();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(scene->getScenePvdClient(), client);
+    EXPECT_NE(other->getScenePvdClient(), client);
+    EXPECT_EQ(client->getScenePvdFlags().raw(), 0u);
+
+    client->setScenePvdFlag(PxPvdSceneFlag::eTRANSMIT_CONTACTS, true);
+    client->setScenePvdFlag(PxPvdSceneFlag::eTRANSMIT_CONSTRAINTS, true);
+    client->setScenePvdFlag(PxPvdSceneFlag::eTRANSMIT_CONTACTS, false);
+    EXPECT_EQ(client->getScenePvdFlags().raw(), PxU8(PxPvdSceneFlag::eTRANSMIT_CONSTRAINTS));
+    EXPECT_EQ(other->getScenePvdClient()->getScenePvdFlags().raw(), 0u) << "each scene has its own flags";
+    EXPECT_TRUE(reports.codes.empty());
+
+    // Two bits at once, a bit outside the flags, and none are not one flag.
+    for (PxU8 bad : {PxU8(3), PxU8(8), PxU8(0)}) client->setScenePvdFlag(PxPvdSceneFlag::Enum(bad), true);
+    client->setScenePvdFlags(PxPvdSceneFlags(PxU8(0x11)));
+    EXPECT_EQ(reports.codes.size(), 4u);
+    EXPECT_EQ(client->getScenePvdFlags().raw(), PxU8(PxPvdSceneFlag::eTRANSMIT_CONSTRAINTS));
+    client->setScenePvdFlags(PxPvdSceneFlags(PxU8(7)));
+    EXPECT_EQ(client->getScenePvdFlags().raw(), 7u);
+    other->release();
 }

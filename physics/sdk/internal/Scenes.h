@@ -67,6 +67,17 @@ private:
     Scene& mScene;
 };
 
+// The scene's visual-debugger client: the debugger flags of the scene.
+class ScenePvdClient final : public PxPvdSceneClient {
+public:
+    void setScenePvdFlag(PxPvdSceneFlag::Enum flag, bool value) override;
+    void setScenePvdFlags(PxPvdSceneFlags flags) override;
+    PxPvdSceneFlags getScenePvdFlags() const override { return mFlags; }
+
+private:
+    PxPvdSceneFlags mFlags;
+};
+
 class Scene final : public PxScene, public PxTaskManager {
 public:
     explicit Scene(const PxSceneDesc& desc);
@@ -78,6 +89,7 @@ public:
     PxTaskManager* getTaskManager() const override { return const_cast<Scene*>(this); }
     PxCpuDispatcher* getCpuDispatcher() const override { return mDesc.cpuDispatcher; }
     PxGpuDispatcher* getGpuDispatcher() const override { return mDesc.gpuDispatcher; }
+    PxPvdSceneClient* getScenePvdClient() override { return &mPvdClient; }
     PxSceneFlags getFlags() const override { return mDesc.flags; }
     void setFlag(PxSceneFlag::Enum flag, bool value) override;
     PxSceneLimits getLimits() const override { return mDesc.limits; }
@@ -93,6 +105,7 @@ public:
     PxU32 getArticulations(PxArticulation** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
     void addAggregate(PxAggregate& aggregate) override;
     void removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) override;
+    void addCollection(const PxCollection& collection) override;
     PxU32 getNbActors(PxActorTypeFlags types) const override;
     PxU32 getActors(PxActorTypeFlags types, PxActor** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
     PxActor** getActiveActors(PxU32& count, PxClientID client) override;
@@ -218,6 +231,7 @@ private:
     PxU32 mTimestamp = 0;
     PxClientID mNextClient = 1;
     PxSimulationStatistics mStatistics{};
+    ScenePvdClient mPvdClient;
 
     std::unique_ptr<btDefaultCollisionConfiguration> mConfiguration;
     std::unique_ptr<btCollisionDispatcher> mDispatcher;

@@ -11,6 +11,7 @@ public final class PxnScene {
     public static native long getTaskManager(long scene);
     public static native long getCpuDispatcher(long scene);
     public static native long getGpuDispatcher(long scene);
+    public static native long getScenePvdClient(long scene);
     public static native int getFlags(long scene);
     public static native void setFlag(long scene, int flag, boolean value);
     public static native void getLimits(long scene, long out);
@@ -26,6 +27,7 @@ public final class PxnScene {
     public static native int getArticulations(long scene, long buffer, int bufferSize, int startIndex);
     public static native void addAggregate(long scene, long aggregate);
     public static native void removeAggregate(long scene, long aggregate, boolean wakeOnLostTouch);
+    public static native void addCollection(long scene, long collection);
     public static native int getNbActors(long scene, short types);
     public static native int getActors(long scene, short types, long buffer, int bufferSize, int startIndex);
     public static native long getActiveActors(long scene, long countOut);

@@ -149,6 +149,60 @@ class PxnSceneTest {
     }
 
     @Test
+    void aCollectionBringsItsActorsAndAggregatesAndEachRefusalIsReportedOnce() {
+        try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
+            long m = s.material(0.5f, 0.5f, 0);
+            long inScene = s.box(0.5f, m, 0, 1, 0);
+            long lone = PxnPhysics.createRigidDynamic1(s.w.physics, 2, 1, 0, 0, 0, 0, 1);
+            long member = PxnPhysics.createRigidDynamic1(s.w.physics, 4, 1, 0, 0, 0, 0, 1);
+            long stray = PxnPhysics.createRigidDynamic1(s.w.physics, 6, 1, 0, 0, 0, 0, 1);
+            long pack = PxnPhysics.createAggregate(s.w.physics, 2, false);
+            long other = PxnPhysics.createAggregate(s.w.physics, 2, false);
+            assertTrue(PxnAggregate.addActor(pack, member));
+            assertTrue(PxnAggregate.addActor(other, stray));
+            int before = s.w.reports();
+            // inScene and stray (its aggregate is not in the collection) are
+            // refused; member comes with pack; the material is passed over.
+            long c = SdkProbe.createCollection(new long[] {inScene, member, lone, stray, pack, m});
+            try {
+                PxnScene.addCollection(s.scene, c);
+            } finally {
+                SdkProbe.releaseCollection(c);
+            }
+            assertEquals(before + 2, s.w.reports());
+            assertEquals(3, PxnScene.getNbActors(s.scene, DYNAMICS));
+            assertEquals(s.scene, PxnActor.getScene(lone));
+            assertEquals(s.scene, PxnActor.getScene(member));
+            assertEquals(0L, PxnActor.getScene(stray));
+            assertEquals(1, PxnScene.getNbAggregates(s.scene));
+            assertEquals(s.scene, PxnAggregate.getScene(pack));
+            PxnAggregate.release(pack);
+            PxnAggregate.release(other);
+            for (long a : new long[] {lone, member, stray}) PxnRigidActor.release(a);
+        }
+    }
+
+    @Test
+    void eachSceneHasOneStablePvdClientOfItsOwn() {
+        try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
+            long client = PxnScene.getScenePvdClient(s.scene);
+            assertNotEquals(0L, client);
+            PxnScene.simulate(s.scene, PhysicsScenes.DT, 0, 0, 0, true);
+            PxnScene.fetchResults(s.scene, true);
+            assertEquals(client, PxnScene.getScenePvdClient(s.scene));
+            long second = PxnPhysics.createScene(s.w.physics, s.desc.address());
+            try {
+                assertNotEquals(client, PxnScene.getScenePvdClient(second));
+                SdkProbe.setScenePvdFlag(client, 2, true);
+                assertEquals(2, SdkProbe.scenePvdFlags(client));
+                assertEquals(0, SdkProbe.scenePvdFlags(PxnScene.getScenePvdClient(second)));
+            } finally {
+                PxnScene.release(second);
+            }
+        }
+    }
+
+    @Test
     void phasesReportEachWrongCallOnce() {
         try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
             int before = s.w.reports();

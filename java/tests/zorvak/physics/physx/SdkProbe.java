@@ -100,4 +100,10 @@ final class SdkProbe {
     static native int shaderAttributes(int which);
     static native long shaderBlock();
     static native int shaderBlockSize();
+
+    // A collection of the test's own over the given objects.
+    static native long createCollection(long[] objects);
+    static native void releaseCollection(long collection);
+    static native int scenePvdFlags(long client);
+    static native void setScenePvdFlag(long client, int flag, boolean value);
 }
