@@ -380,10 +380,13 @@ void Scene::addCollection(const PxCollection& collection) {
             case PxConcreteType::eAGGREGATE:
                 addAggregate(static_cast<PxAggregate&>(object));
                 break;
-            case PxConcreteType::eARTICULATION:
-                PX_REPORT(eINVALID_OPERATION,
-                          "PxScene::addCollection: articulations are not available in this SDK build yet");
+            case PxConcreteType::eARTICULATION: {
+                auto& articulation = static_cast<PxArticulation&>(object);
+                // One in an aggregate of the collection joins with its aggregate.
+                if (articulation.getAggregate() != nullptr && collection.contains(*articulation.getAggregate())) break;
+                addArticulation(articulation);
                 break;
+            }
             default:
                 break;
         }

@@ -442,6 +442,35 @@ class PxnArticulationTest {
         }
     }
 
+    @Test
+    void aCollectionBringsItsArticulations() {
+        try (PhysicsScenes s = new PhysicsScenes(0, 0f)) {
+            long lone = PxnPhysics.createArticulation(s.w.physics);
+            root(lone);
+            long member = PxnPhysics.createArticulation(s.w.physics);
+            root(member);
+            long pack = PxnPhysics.createAggregate(s.w.physics, 4, false);
+            assertTrue(PxnAggregate.addArticulation(pack, member));
+            long c = SdkProbe.createCollection(new long[] {lone, member, pack});
+            try {
+                PxnScene.addCollection(s.scene, c);
+            } finally {
+                SdkProbe.releaseCollection(c);
+            }
+            assertEquals(2, PxnScene.getNbArticulations(s.scene));
+            assertEquals(s.scene, PxnArticulation.getScene(lone));
+            assertEquals(s.scene, PxnArticulation.getScene(member));
+            PxnScene.removeAggregate(s.scene, pack, true);
+            assertEquals(0L, PxnArticulation.getScene(member));
+            assertEquals(1, PxnScene.getNbArticulations(s.scene));
+            PxnAggregate.release(pack);
+            assertEquals(0L, PxnArticulation.getAggregate(member));
+            PxnArticulation.release(member);
+            PxnArticulation.release(lone);
+            assertEquals(0, PxnScene.getNbArticulations(s.scene));
+        }
+    }
+
     static double[] pivot(float[] pose, float dy) {
         float x = pose[0], y = pose[1], z = pose[2], w = pose[3];
         // The rotated (0, dy, 0).
