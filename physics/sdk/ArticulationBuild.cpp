@@ -143,6 +143,7 @@ void Articulation::unbuild() {
 
 void Articulation::joinScene(PxScene& scene, btMultiBodyDynamicsWorld& world) {
     mScene = &scene;
+    for (ArticulationLink* l : mLinks) l->mActor.scene = &scene;
     // Built without the world, so that the constraints go into it once, below.
     mWorld = nullptr;
     build();
@@ -160,6 +161,7 @@ void Articulation::joinScene(PxScene& scene, btMultiBodyDynamicsWorld& world) {
 
 void Articulation::leaveScene() {
     unbuild();
+    for (ArticulationLink* l : mLinks) l->mActor.scene = nullptr;
     mScene = nullptr;
     mWorld = nullptr;
     mAsleep = false;

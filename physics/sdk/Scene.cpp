@@ -259,6 +259,10 @@ void Scene::removeActor(PxActor& actor, bool wakeOnLostTouch) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::removeActor: the actor is not in this scene");
         return;
     }
+    if (actor.getConcreteType() == PxConcreteType::eARTICULATION_LINK) {
+        PX_REPORT(eINVALID_OPERATION, "PxScene::removeActor: a link leaves a scene with its articulation");
+        return;
+    }
     if (s->aggregate != nullptr) {
         PX_REPORT(eINVALID_OPERATION, "PxScene::removeActor: the actor belongs to an aggregate; remove it from there");
         return;

@@ -414,6 +414,12 @@ class PxnArticulationTest {
             assertEquals(agg, PxnArticulation.getAggregate(art));
             PxnScene.addArticulation(s.scene, art);
             assertEquals(s.scene, PxnArticulation.getScene(art));
+            assertEquals(s.scene, PxnActor.getScene(links[5]));
+            assertEquals(agg, PxnActor.getAggregate(links[5]));
+            int refused = s.w.reports();
+            PxnScene.removeActor(s.scene, links[5], false);
+            PxnScene.addActor(s.scene, links[5]);
+            assertEquals(refused + 2, s.w.reports());
             assertEquals(1, PxnScene.getNbArticulations(s.scene));
             assertEquals(1, PxnScene.getArticulations(s.scene, buf.address(), 4, 0));
             assertEquals(art, buf.getLong(0));
@@ -437,6 +443,7 @@ class PxnArticulationTest {
             PxnScene.removeArticulation(s.scene, art, true);
             assertEquals(0, PxnScene.getNbArticulations(s.scene));
             assertEquals(0L, PxnArticulation.getScene(art));
+            assertEquals(0L, PxnActor.getScene(links[5]));
             PxnAggregate.release(agg);
             PxnArticulation.release(art);
         }
