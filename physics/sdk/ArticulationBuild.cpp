@@ -46,6 +46,10 @@ float energyPerMass(float mass, const btVector3& inertia, const btVector3& v, co
 
 }  // namespace
 
+void Articulation::waitForStep() const {
+    if (mScene) static_cast<Scene*>(mScene)->waitForStepTask();
+}
+
 void Articulation::refreshColliders() const {
     btAlignedObjectArray<btQuaternion> worldToLocal;
     btAlignedObjectArray<btVector3> localOrigin;
@@ -187,6 +191,7 @@ void Articulation::applyJointSettings(ArticulationLink& link) const {
 
 void Articulation::jointChanged(ArticulationLink& link) const {
     if (!mBody) return;
+    waitForStep();
     // Frames enter the tree's constants: the multibody is made again.
     auto* self = const_cast<Articulation*>(this);
     PxScene* scene = mScene;
@@ -198,6 +203,7 @@ void Articulation::jointChanged(ArticulationLink& link) const {
 
 void Articulation::massChanged(ArticulationLink& link) const {
     if (!mBody) return;
+    waitForStep();
     poseChanged();
     if (link.mIndex < 0) {
         if ((link.mMass == 0.0f) != mBody->hasFixedBase()) {
@@ -213,6 +219,7 @@ void Articulation::massChanged(ArticulationLink& link) const {
 }
 
 void Articulation::linkVelocity(const ArticulationLink& link, PxVec3& linear, PxVec3& angular) const {
+    waitForStep();
     const int n = mBody->getNumLinks();
     btAlignedObjectArray<btVector3> omega, vel;
     omega.resize(n + 1);
@@ -227,6 +234,7 @@ void Articulation::linkVelocity(const ArticulationLink& link, PxVec3& linear, Px
 // link's write is projected onto its inbound joint's coordinates.
 
 void ArticulationLink::setGlobalPose(const PxTransform& pose, bool autowake) {
+    mArticulation.waitForStep();
     if (!validPose(pose)) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidActor::setGlobalPose: the pose is not finite or its quaternion is zero");
         return;
@@ -252,6 +260,7 @@ void ArticulationLink::setGlobalPose(const PxTransform& pose, bool autowake) {
 }
 
 void ArticulationLink::setAngularVelocity(const PxVec3& velocity, bool autowake) {
+    mArticulation.waitForStep();
     if (!finite(velocity)) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setAngularVelocity: the velocity is not finite");
         return;
@@ -274,6 +283,7 @@ void ArticulationLink::setAngularVelocity(const PxVec3& velocity, bool autowake)
 }
 
 void ArticulationLink::setLinearVelocity(const PxVec3& velocity, bool autowake) {
+    mArticulation.waitForStep();
     if (!finite(velocity)) {
         PX_REPORT(eINVALID_PARAMETER, "PxRigidBody::setLinearVelocity: the velocity is not finite");
         return;

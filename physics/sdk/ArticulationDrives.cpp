@@ -2,6 +2,7 @@
 // link's centre of mass, through the multibody's Jacobians and its
 // articulated inertias.
 #include "internal/Articulations.h"
+#include "internal/Scenes.h"
 
 namespace physx {
 // Opaque to callers: the settings it was made with.
@@ -32,6 +33,7 @@ void Articulation::releaseDriveCache(PxArticulationDriveCache& cache) const { de
 // of mass, through the multibody's Jacobians and its articulated inertia.
 
 void Articulation::impulseDeltas(const ArticulationLink& link, const PxVec3& linear, const PxVec3& angular) const {
+    waitForStep();
     build();
     const int size = 6 + mBody->getNumDofs();
     if (!mInertiaFresh) {

@@ -161,6 +161,7 @@ void ArticulationLink::release() {
 
 PxTransform ArticulationLink::getGlobalPose() const {
     if (!mArticulation.live()) return mPose;
+    mArticulation.waitForStep();
     btTransform t = mCollider.getWorldTransform();
     if (!mCMassIsIdentity) t = t * mCMassBullet.inverse();
     const btQuaternion q = t.getRotation();
@@ -406,6 +407,7 @@ void Articulation::setWakeCounter(float counter) {
 bool Articulation::isSleeping() const { return mScene ? mAsleep : mWakeCounter <= 0.0f; }
 
 void Articulation::wakeUp() {
+    waitForStep();
     mWakeCounter = mScene ? mScene->getWakeCounterResetValue() : RigidDynamic::kWakeCounterReset;
     mAsleep = false;
     if (mBody) {
@@ -415,6 +417,7 @@ void Articulation::wakeUp() {
 }
 
 void Articulation::putToSleep() {
+    waitForStep();
     mWakeCounter = 0.0f;
     for (ArticulationLink* l : mLinks) {
         l->mLinearVelocity = l->mAngularVelocity = PxVec3{0, 0, 0};

@@ -243,6 +243,8 @@ public:
     // The sleep rule after a step.
     void sleepPass(float dt, float wakeCounterReset);
     bool live() const { return mBody != nullptr; }
+    // The multibody is the step's while its task runs: reads and writes wait for it.
+    void waitForStep() const;
     btMultiBody* multiBody() const { return mBody.get(); }
 
 private:

@@ -152,6 +152,8 @@ public:
 
     // Between simulate (or collide) and the fetch that ends the step.
     bool inStep() const { return mInStep.load(std::memory_order_acquire); }
+    // Returns once no step task is running (at once outside a step).
+    void waitForStepTask() { waitIdleStep(); }
 
     // A member joins or leaves an aggregate of this scene, and the scene.
     void memberAdded(PxActor& actor);

@@ -367,6 +367,24 @@ class PxnArticulationTest {
     }
 
     @Test
+    void writesDuringAStepWaitForItsTask() {
+        try (PhysicsScenes s = new PhysicsScenes(2, -9.81f)) {
+            long[] p = pendulum(s);
+            PxnScene.addArticulation(s.scene, p[0]);
+            for (int i = 0; i < 50; i++) {
+                PxnScene.simulate(s.scene, PhysicsScenes.DT, 0, 0, 0, true);
+                PxnRigidBody.setAngularVelocity(p[2], 0, 0, 1, true);
+                s.pose(p[2]);
+                PxnArticulation.wakeUp(p[0]);
+                PxnScene.fetchResults(s.scene, true);
+            }
+            PxnRigidBody.getAngularVelocity(p[2], s.out.address());
+            assertEquals(1f, s.out.getFloat(8), 0.05f);  // each write came after its step
+            PxnArticulation.release(p[0]);
+        }
+    }
+
+    @Test
     void limitsHoldAKick() {
         // axis of the kick, limit, bound
         float[][] cases = {{2, 0.3f, 0.35f}, {0, 0.6f, 0.66f}};
