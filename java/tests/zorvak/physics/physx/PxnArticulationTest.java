@@ -386,8 +386,9 @@ class PxnArticulationTest {
 
     @Test
     void limitsHoldAKick() {
-        // axis of the kick, limit, bound
-        float[][] cases = {{2, 0.3f, 0.35f}, {0, 0.6f, 0.66f}};
+        // axis of the kick (0 the twist of a [-0.2, 0.6] limit, 1 and 2 the swings of a z 0.3, y 0.6
+        // limit), its speed, the limit, the bound
+        float[][] cases = {{2, 5, 0.3f, 0.35f}, {1, 5, 0.6f, 0.66f}, {0, 5, 0.6f, 0.66f}, {0, -5, 0.2f, 0.26f}};
         for (float[] c : cases) {
             try (PhysicsScenes s = new PhysicsScenes(0, 0f)) {
                 long[] p = pendulum(s);
@@ -395,20 +396,20 @@ class PxnArticulationTest {
                     PxnArticulationJoint.setTwistLimit(p[3], -0.2f, 0.6f);
                     PxnArticulationJoint.setTwistLimitEnabled(p[3], true);
                 } else {
-                    PxnArticulationJoint.setSwingLimit(p[3], c[1], c[1]);
+                    PxnArticulationJoint.setSwingLimit(p[3], 0.3f, 0.6f);
                     PxnArticulationJoint.setSwingLimitEnabled(p[3], true);
                 }
                 PxnScene.addArticulation(s.scene, p[0]);
                 float[] w = new float[3];
-                w[(int) c[0]] = 5f;
+                w[(int) c[0]] = c[1];
                 PxnRigidBody.setAngularVelocity(p[2], w[0], w[1], w[2], true);
                 float peak = 0;
                 for (int i = 0; i < 120; i++) {
                     s.steps(1);
                     peak = Math.max(peak, Math.abs(angle(s, p[2], (int) c[0])));
                 }
-                assertTrue(peak <= c[2], "peak " + peak + " about axis " + c[0]);
-                assertTrue(peak > c[1] * 0.8f, "reached " + peak);
+                assertTrue(peak <= c[3], "peak " + peak + " about axis " + c[0]);
+                assertTrue(peak > c[2] * 0.8f, "reached " + peak);
                 PxnArticulation.release(p[0]);
             }
         }
