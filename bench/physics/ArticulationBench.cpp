@@ -7,9 +7,10 @@
 // Run from the build directory: ./build/bench/bench_kinebridge_articulation
 // (the "ms_per_step" counter and items_per_second are the figures). The
 // machine is shared: pin it to one core and compare within one run.
-// Measured once (one core): 0.042 ms a step through the scene against
-// 0.043 ms for Bullet directly; 4.5 µs per computeImpulseResponse. From Java
-// (bench_kinebridge_call_floor, BM_ComputeImpulseResponseFromJava): 3.8 µs.
+// Measured (one core, two runs at load 10 and 17): 0.039–0.042 ms a step
+// through the scene against 0.039–0.043 ms for Bullet directly; 4.5–5.4 µs
+// per computeImpulseResponse. From Java (bench_kinebridge_call_floor,
+// BM_ComputeImpulseResponseFromJava): 3.8–4.4 µs.
 #include "sdk/PxPhysicsAPI.h"
 
 #include <BulletDynamics/Featherstone/btMultiBody.h>
