@@ -189,7 +189,7 @@ void Articulation::applyJointSettings(ArticulationLink& link) const {
     }
 }
 
-void Articulation::jointChanged(ArticulationLink& link) const {
+void Articulation::jointChanged() const {
     if (!mBody) return;
     waitForStep();
     // Frames enter the tree's constants: the multibody is made again.
@@ -198,7 +198,6 @@ void Articulation::jointChanged(ArticulationLink& link) const {
     btMultiBodyDynamicsWorld* world = mWorld;
     self->unbuild();
     if (scene) self->joinScene(*scene, *world);
-    (void)link;
 }
 
 void Articulation::massChanged(ArticulationLink& link) const {
@@ -207,7 +206,7 @@ void Articulation::massChanged(ArticulationLink& link) const {
     poseChanged();
     if (link.mIndex < 0) {
         if ((link.mMass == 0.0f) != mBody->hasFixedBase()) {
-            jointChanged(link);
+            jointChanged();
             return;
         }
         mBody->setBaseMass(link.mMass);

@@ -40,7 +40,7 @@ void ArticulationJoint::setNonNegative(float& field, float value, const char* wh
     field = value;
 }
 
-void ArticulationJoint::changed() { mChild.articulation().jointChanged(mChild); }
+void ArticulationJoint::changed() { mChild.articulation().jointChanged(); }
 
 void ArticulationJoint::setParentPose(const PxTransform& pose) {
     if (!validPose(pose)) {

@@ -253,7 +253,7 @@ private:
     void unbuild();
     void refreshColliders() const;
     void applyJointSettings(ArticulationLink& link) const;
-    void jointChanged(ArticulationLink& link) const;
+    void jointChanged() const;
     void massChanged(ArticulationLink& link) const;
     // The link's velocities in the world from the multibody.
     void linkVelocity(const ArticulationLink& link, PxVec3& linear, PxVec3& angular) const;
