@@ -188,6 +188,13 @@ class PxnArticulationTest {
             KinebridgeNative.deleteGeometry(box);
             assertTrue(PxnRigidBody.updateMassAndInertia1(a, 2f, 0, 0, 0, false));
             assertEquals(2f, PxnRigidBody.getMass(a), 1e-6f);
+            // The articulation's bounds are its links' (a at (0, -1, 0) with a unit box), inflated.
+            try (NativeMemory bounds = NativeMemory.allocate(24)) {
+                PxnArticulation.getWorldBounds(art, 1f, bounds.address());
+                assertArrayEquals(new float[] {-0.5f, -1.5f, -0.5f, 0.5f, -0.5f, 0.5f}, bounds.getFloats(0, 6), 1e-6f);
+                PxnArticulation.getWorldBounds(art, 2f, bounds.address());
+                assertArrayEquals(new float[] {-1f, -2f, -1f, 1f, 0f, 1f}, bounds.getFloats(0, 6), 1e-6f);
+            }
             PxnArticulation.release(other);
             PxnArticulation.release(art);
             PxnMaterial.release(material);
