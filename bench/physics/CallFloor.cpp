@@ -65,8 +65,8 @@ struct Jvm {
         env->CallStaticVoidMethod(cls, env->GetStaticMethodID(cls, "createWorld", "()V"));
         check();
         // Warm up every loop until it is compiled.
-        for (int kind = 0; kind < 12; ++kind)
-            for (int i = 0; i < 5; ++i) env->CallStaticLongMethod(cls, run, kind, 2000000);
+        for (int kind = 0; kind < 13; ++kind)
+            for (int i = 0; i < 5; ++i) env->CallStaticLongMethod(cls, run, kind, kind == 12 ? 20000 : 2000000);
         check();
     }
 
@@ -118,5 +118,8 @@ CALL_LOOP(BM_EmptySetLinearVelocityFromJava, 8);
 CALL_LOOP(BM_EmptyGetGlobalPoseFromJava, 9);
 CALL_LOOP(BM_EmptySetGlobalPose1FromJava, 10);
 CALL_LOOP(BM_EmptyAddForceFromJava, 11);
+
+void BM_ComputeImpulseResponseFromJava(benchmark::State& state) { callLoop(state, 12); }
+BENCHMARK(BM_ComputeImpulseResponseFromJava)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -30,6 +30,12 @@ PXN_FORWARD(removeActor, PxScene, removeActor(kb::ref<PxActor>(actor), kb::isTru
 PXN_FORWARD(removeActors, PxScene,
             removeActors(kb::ptr<PxActor* const>(actors), kb::countOf(count), kb::isTrue(wakeOnLostTouch)),
             jlong actors, jint count, jboolean wakeOnLostTouch)
+PXN_FORWARD(addArticulation, PxScene, addArticulation(kb::ref<PxArticulation>(articulation)), jlong articulation)
+PXN_FORWARD(removeArticulation, PxScene,
+            removeArticulation(kb::ref<PxArticulation>(articulation), kb::isTrue(wakeOnLostTouch)), jlong articulation,
+            jboolean wakeOnLostTouch)
+PXN_RETURN(getNbArticulations, jint, PxScene, getNbArticulations())
+PXN_RETURN(getArticulations, jint, PxScene, getArticulations(PXN_LIST(PxArticulation)), PXN_LIST_ARGS)
 PXN_FORWARD(addAggregate, PxScene, addAggregate(kb::ref<PxAggregate>(aggregate)), jlong aggregate)
 PXN_FORWARD(removeAggregate, PxScene, removeAggregate(kb::ref<PxAggregate>(aggregate), kb::isTrue(wakeOnLostTouch)),
             jlong aggregate, jboolean wakeOnLostTouch)

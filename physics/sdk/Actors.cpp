@@ -4,6 +4,7 @@
 #include "core/CollisionCore.h"
 #include "internal/Aggregates.h"
 #include "internal/Joints.h"
+#include "internal/Articulations.h"
 #include "internal/Materials.h"
 #include "internal/Physics.h"
 #include "internal/Scenes.h"
@@ -42,6 +43,7 @@ ActorState* actorState(PxActor& actor) {
     switch (actor.getConcreteType()) {
     case PxConcreteType::eRIGID_STATIC: return &static_cast<RigidStatic&>(actor).mActor;
     case PxConcreteType::eRIGID_DYNAMIC: return &static_cast<RigidDynamic&>(actor).mActor;
+    case PxConcreteType::eARTICULATION_LINK: return &static_cast<ArticulationLink&>(actor).mActor;
     default: return nullptr;
     }
 }
@@ -176,6 +178,7 @@ PxU32 RigidActorImpl<Interface>::getConstraints(PxConstraint** buffer, PxU32 buf
 
 template class RigidActorImpl<PxRigidStatic>;
 template class RigidActorImpl<PxRigidDynamic>;
+template class RigidActorImpl<PxArticulationLink>;
 
 RigidStatic::RigidStatic(const PxTransform& pose) : RigidActorImpl(PxConcreteType::eRIGID_STATIC, pose) {
     mStatic.setCollisionShape(&mCompound);
@@ -550,6 +553,8 @@ void Aggregate::release() {
     for (PxActor* actor : mActors)
         if (ActorState* s = actorState(*actor)) s->aggregate = nullptr;
     mActors.clear();
+    for (PxArticulation* a : mArticulations) static_cast<Articulation*>(a)->setAggregate(nullptr);
+    mArticulations.clear();
     if (Physics* p = physics()) {
         p->notifyDeletion(*this, nullptr, PxDeletionEventFlag::eUSER_RELEASE);
         p->notifyDeletion(*this, nullptr, PxDeletionEventFlag::eMEMORY_RELEASE);
@@ -562,6 +567,10 @@ bool Aggregate::addActor(PxActor& actor) {
     ActorState* s = actorState(actor);
     if (s == nullptr) {
         PX_REPORT(eINVALID_PARAMETER, "PxAggregate::addActor: not an actor of this SDK");
+        return false;
+    }
+    if (actor.getConcreteType() == PxConcreteType::eARTICULATION_LINK) {
+        PX_REPORT(eINVALID_OPERATION, "PxAggregate::addActor: a link joins an aggregate with its articulation");
         return false;
     }
     if (s->aggregate != nullptr) {
@@ -610,7 +619,13 @@ bool Aggregate::addArticulation(PxArticulation& articulation) {
                   articulation.getNbLinks());
         return false;
     }
+    if (articulation.getScene() != nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "PxAggregate::addArticulation: the articulation is in a scene");
+        return false;
+    }
     mArticulations.push_back(&articulation);
+    static_cast<Articulation&>(articulation).setAggregate(this);
+    if (mScene) mScene->addArticulation(articulation);
     return true;
 }
 
@@ -621,6 +636,7 @@ bool Aggregate::removeArticulation(PxArticulation& articulation) {
         return false;
     }
     mArticulations.erase(it);
+    static_cast<Articulation&>(articulation).setAggregate(nullptr);
     return true;
 }
 

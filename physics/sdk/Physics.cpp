@@ -6,6 +6,7 @@
 #include "internal/Bullet.h"
 #include "internal/Materials.h"
 #include "internal/Meshes.h"
+#include "internal/Articulations.h"
 #include "internal/Physics.h"
 #include "internal/PruningStructure.h"
 #include "internal/Shapes.h"
@@ -101,7 +102,9 @@ void Physics::registerModule(Module module, const char* name) {
 }
 
 PxArticulation* Physics::createArticulation() {
-    PX_REPORT(eINVALID_OPERATION, "createArticulation: articulations are not available in this SDK build yet");
+    for (PxU32 i = 0; i < mModuleCount; ++i)
+        if (mModuleOrder[i] == kArticulations) return track(makeArticulation(mScale));
+    PX_REPORT(eINVALID_OPERATION, "createArticulation: articulations were not registered on this physics object");
     return nullptr;
 }
 

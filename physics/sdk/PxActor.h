@@ -1,6 +1,6 @@
 // Actors of the stand-in SDK: the actor base, rigid actors, rigid bodies,
-// rigid statics and dynamics, aggregates, and the articulation view that
-// aggregates need. Every base interface lies at offset 0 of its object, so
+// rigid statics and dynamics and aggregates (articulations are in
+// PxArticulation.h). Every base interface lies at offset 0 of its object, so
 // an upcast never changes an address.
 #pragma once
 
@@ -205,23 +205,7 @@ protected:
     using PxRigidActor::PxRigidActor;
 };
 
-class PxArticulationLink : public PxRigidBody {
-protected:
-    using PxRigidBody::PxRigidBody;
-};
-
-// The part of an articulation that aggregates see: its links.
-class PxArticulation : public PxBase {
-public:
-    virtual PxU32 getNbLinks() const = 0;
-    virtual PxU32 getLinks(PxArticulationLink** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
-    virtual PxAggregate* getAggregate() const = 0;
-
-    void* userData;
-
-protected:
-    explicit PxArticulation(PxType type) : PxBase(type), userData(nullptr) {}
-};
+class PxArticulation;
 
 // A group of actors that the broad phase treats as one. An actor belongs to
 // at most one aggregate; releasing the aggregate leaves its actors alive.
@@ -245,7 +229,6 @@ protected:
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 static_assert(offsetof(PxActor, userData) == 16);
-static_assert(offsetof(PxArticulation, userData) == 16);
 #pragma GCC diagnostic pop
 
 }  // namespace physx

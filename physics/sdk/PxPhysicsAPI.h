@@ -3,6 +3,7 @@
 
 #include "PxActor.h"
 #include "PxConstraint.h"
+#include "PxArticulation.h"
 #include "PxCollection.h"
 #include "PxCooking.h"
 #include "PxCore.h"

@@ -14,6 +14,8 @@
 
 namespace physx {
 
+class PxArticulation;
+
 class PxPhysics;
 class PxCollection;
 struct PxContactPairHeader;
@@ -89,6 +91,11 @@ public:
     virtual void addActors(PxActor* const* actors, PxU32 count) = 0;
     virtual void removeActor(PxActor& actor, bool wakeOnLostTouch) = 0;
     virtual void removeActors(PxActor* const* actors, PxU32 count, bool wakeOnLostTouch) = 0;
+    // The articulation's multibody is built here from its links.
+    virtual void addArticulation(PxArticulation& articulation) = 0;
+    virtual void removeArticulation(PxArticulation& articulation, bool wakeOnLostTouch) = 0;
+    virtual PxU32 getNbArticulations() const = 0;
+    virtual PxU32 getArticulations(PxArticulation** buffer, PxU32 bufferSize, PxU32 startIndex) const = 0;
     virtual void addAggregate(PxAggregate& aggregate) = 0;
     virtual void removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) = 0;
     // Adds the collection's aggregates and its actors outside them (an

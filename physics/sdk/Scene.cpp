@@ -4,6 +4,7 @@
 #include "PxCollection.h"
 #include "internal/Aggregates.h"
 #include "internal/Physics.h"
+#include "internal/Articulations.h"
 #include "internal/Scenes.h"
 
 #include <algorithm>
@@ -132,6 +133,8 @@ void Scene::release() {
         if (ActorState* s = actorState(*e.actor)) s->scene = nullptr;
     }
     mEntries.clear();
+    for (Articulation* a : mArticulations) a->leaveScene();
+    mArticulations.clear();
     for (PxAggregate* a : mAggregates) static_cast<Aggregate*>(a)->setScene(nullptr);
     mAggregates.clear();
     if (Physics* p = physics()) p->forgetScene(*this);
@@ -210,6 +213,10 @@ bool Scene::canAdd(PxActor& actor, const char* caller) {
         PX_REPORT(eINVALID_PARAMETER, "%s: not an actor of this SDK", caller);
         return false;
     }
+    if (actor.getConcreteType() == PxConcreteType::eARTICULATION_LINK) {
+        PX_REPORT(eINVALID_OPERATION, "%s: a link enters a scene with its articulation", caller);
+        return false;
+    }
     if (s->scene != nullptr) {
         PX_REPORT(eINVALID_OPERATION, "%s: the actor is in a scene already", caller);
         return false;
@@ -262,6 +269,10 @@ void Scene::removeActor(PxActor& actor, bool wakeOnLostTouch) {
         PX_REPORT(eINVALID_PARAMETER, "PxScene::removeActor: the actor is not in this scene");
         return;
     }
+    if (actor.getConcreteType() == PxConcreteType::eARTICULATION_LINK) {
+        PX_REPORT(eINVALID_OPERATION, "PxScene::removeActor: a link leaves a scene with its articulation");
+        return;
+    }
     if (s->aggregate != nullptr) {
         PX_REPORT(eINVALID_OPERATION, "PxScene::removeActor: the actor belongs to an aggregate; remove it from there");
         return;
@@ -286,6 +297,38 @@ void Scene::removeActors(PxActor* const* actors, PxU32 count, bool wakeOnLostTou
     }
 }
 
+void Scene::addArticulation(PxArticulation& articulation) {
+    auto& a = static_cast<Articulation&>(articulation);
+    if (a.getScene() != nullptr) {
+        PX_REPORT(eINVALID_OPERATION, "PxScene::addArticulation: the articulation is in a scene already");
+        return;
+    }
+    if (a.getNbLinks() == 0) {
+        PX_REPORT(eINVALID_OPERATION, "PxScene::addArticulation: the articulation has no links");
+        return;
+    }
+    waitIdleStep();
+    mArticulations.push_back(&a);
+    a.joinScene(*this, *mWorld);
+    mActive.clear();
+}
+
+void Scene::removeArticulation(PxArticulation& articulation, bool) {
+    auto it = std::find(mArticulations.begin(), mArticulations.end(), &articulation);
+    if (it == mArticulations.end()) {
+        PX_REPORT(eINVALID_PARAMETER, "PxScene::removeArticulation: the articulation is not in this scene");
+        return;
+    }
+    waitIdleStep();
+    mArticulations.erase(it);
+    static_cast<Articulation&>(articulation).leaveScene();
+    mActive.clear();
+}
+
+PxU32 Scene::getArticulations(PxArticulation** buffer, PxU32 bufferSize, PxU32 startIndex) const {
+    return copyEntries(mArticulations, buffer, bufferSize, startIndex);
+}
+
 void Scene::addAggregate(PxAggregate& aggregate) {
     auto& a = static_cast<Aggregate&>(aggregate);
     if (a.getScene() != nullptr) {
@@ -293,16 +336,25 @@ void Scene::addAggregate(PxAggregate& aggregate) {
         return;
     }
     waitIdleStep();
-    std::vector<PxActor*> actors(a.getNbActors());
-    actors.resize(a.getActors(actors.data(), static_cast<PxU32>(actors.size()), 0));
+    const std::vector<PxActor*> actors = a.actors();
     for (PxActor* actor : actors)
         if (ActorState* s = actorState(*actor); s == nullptr || s->scene != nullptr) {
             PX_REPORT(eINVALID_OPERATION, "PxScene::addAggregate: a member of the aggregate is in a scene already");
             return;
         }
+    for (PxArticulation* articulation : a.articulations())
+        if (articulation->getScene() != nullptr || articulation->getNbLinks() == 0) {
+            PX_REPORT(eINVALID_OPERATION,
+                      "PxScene::addAggregate: an articulation of the aggregate is in a scene already or has no links");
+            return;
+        }
     a.setScene(this);
     mAggregates.push_back(&aggregate);
     for (PxActor* actor : actors) insert(*actor);
+    for (PxArticulation* articulation : a.articulations()) {
+        mArticulations.push_back(static_cast<Articulation*>(articulation));
+        static_cast<Articulation*>(articulation)->joinScene(*this, *mWorld);
+    }
 }
 
 void Scene::removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) {
@@ -314,10 +366,15 @@ void Scene::removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) {
     waitIdleStep();
     mAggregates.erase(it);
     auto& a = static_cast<Aggregate&>(aggregate);
-    std::vector<PxActor*> actors(a.getNbActors());
-    actors.resize(a.getActors(actors.data(), static_cast<PxU32>(actors.size()), 0));
+    const std::vector<PxActor*> actors = a.actors();
     for (PxActor* actor : actors)
         if (find(*actor)) erase(*actor, wakeOnLostTouch);
+    for (PxArticulation* articulation : a.articulations()) {
+        auto at = std::find(mArticulations.begin(), mArticulations.end(), articulation);
+        if (at == mArticulations.end()) continue;
+        mArticulations.erase(at);
+        static_cast<Articulation*>(articulation)->leaveScene();
+    }
     a.setScene(nullptr);
 }
 
@@ -337,10 +394,13 @@ void Scene::addCollection(const PxCollection& collection) {
             case PxConcreteType::eAGGREGATE:
                 addAggregate(static_cast<PxAggregate&>(object));
                 break;
-            case PxConcreteType::eARTICULATION:
-                PX_REPORT(eINVALID_OPERATION,
-                          "PxScene::addCollection: articulations are not available in this SDK build yet");
+            case PxConcreteType::eARTICULATION: {
+                auto& articulation = static_cast<PxArticulation&>(object);
+                // One in an aggregate of the collection joins with its aggregate.
+                if (articulation.getAggregate() != nullptr && collection.contains(*articulation.getAggregate())) break;
+                addArticulation(articulation);
                 break;
+            }
             default:
                 break;
         }

@@ -3,6 +3,7 @@
 // sleep and stabilisation rule after its integration, the write-back at
 // fetch and the sanity bounds.
 #include "core/CollisionCore.h"
+#include "internal/Articulations.h"
 #include "internal/Physics.h"
 #include "internal/Scenes.h"
 
@@ -396,6 +397,12 @@ void Scene::preStep(float dt) {
         b.setAngularVelocity(w);
         iterations = std::max(iterations, int(d->mPositionIterations));
     }
+    for (Articulation* a : mArticulations) {
+        a->preStep(dt, g, mDesc.wakeCounterResetValue);
+        PxU32 position, velocity;
+        a->getSolverIterationCounts(position, velocity);
+        iterations = std::max(iterations, int(position));
+    }
     btContactSolverInfo& info = mWorld->getSolverInfo();
     info.m_numIterations = iterations;
     info.m_restitutionVelocityThreshold = mDesc.bounceThresholdVelocity;
@@ -475,6 +482,7 @@ void Scene::postStep() {
 
 void Scene::sleepPass(float dt) {
     const float reset = mDesc.wakeCounterResetValue;
+    for (Articulation* a : mArticulations) a->sleepPass(dt, reset);
     for (Entry& e : mEntries) {
         RigidDynamic* d = e.dynamic;
         if (d == nullptr || e.frozen) continue;

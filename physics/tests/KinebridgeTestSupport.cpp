@@ -291,7 +291,7 @@ PROBE(jint, callFilterShader)(JNIEnv* env, jclass, jlong shader, jint attributes
     return static_cast<jint>((PxU32(result.raw()) << 16) | pairFlags.raw());
 }
 
-// --- Views of rigid actors and a stand-in articulation.
+// --- Views of rigid actors.
 
 PROBE(void, globalPose)(JNIEnv*, jclass, jlong actor, jlong out) {
     *at<PxTransform>(out) = at<PxRigidActor>(actor)->getGlobalPose();
@@ -304,30 +304,6 @@ PROBE(jfloat, maxAngularVelocity)(JNIEnv*, jclass, jlong body) { return at<PxRig
 PROBE(jfloat, sleepThreshold)(JNIEnv*, jclass, jlong body) { return at<PxRigidDynamic>(body)->getSleepThreshold(); }
 PROBE(jfloat, wakeCounter)(JNIEnv*, jclass, jlong body) { return at<PxRigidDynamic>(body)->getWakeCounter(); }
 
-namespace {
-
-// An articulation that only counts its links (it lists none).
-class StandInArticulation final : public PxArticulation {
-public:
-    explicit StandInArticulation(PxU32 links) : PxArticulation(PxConcreteType::eARTICULATION), mLinks(links) {}
-    void release() override {}
-    const char* getConcreteTypeName() const override { return "StandInArticulation"; }
-    PxU32 getNbLinks() const override { return mLinks; }
-    PxU32 getLinks(PxArticulationLink**, PxU32, PxU32) const override { return 0; }
-    PxAggregate* getAggregate() const override { return nullptr; }
-
-private:
-    PxU32 mLinks;
-};
-
-}  // namespace
-
-PROBE(jlong, createStandInArticulation)(JNIEnv*, jclass, jint links) {
-    return addressOf(static_cast<PxArticulation*>(new StandInArticulation(static_cast<PxU32>(links))));
-}
-PROBE(void, deleteStandInArticulation)(JNIEnv*, jclass, jlong articulation) {
-    delete static_cast<StandInArticulation*>(at<PxArticulation>(articulation));
-}
 
 // Feeders of the buffered callbacks: the SDK's calls with made-up records.
 // Contact data byte k of pair p reads (p × 40 + k) mod 251, so a test can see

@@ -1,7 +1,7 @@
 // The stand-in's aggregate: a bounded group of actors and articulations.
 #pragma once
 
-#include "../PxActor.h"
+#include "../PxArticulation.h"
 #include "Sdk.h"
 
 #include <vector>
@@ -27,6 +27,8 @@ public:
     void setScene(PxScene* scene) { mScene = scene; }
     // An actor that ends leaves its aggregate.
     void forgetActor(PxActor& actor);
+    const std::vector<PxActor*>& actors() const { return mActors; }
+    const std::vector<PxArticulation*>& articulations() const { return mArticulations; }
 
 private:
     PxU32 mMaxSize;

@@ -28,6 +28,7 @@
 namespace physx::sdk {
 
 class Scene;
+class Articulation;
 
 // What the shader decided for one shape pair.
 struct ShapePairDecision {
@@ -108,6 +109,10 @@ public:
     void addActors(PxActor* const* actors, PxU32 count) override;
     void removeActor(PxActor& actor, bool wakeOnLostTouch) override;
     void removeActors(PxActor* const* actors, PxU32 count, bool wakeOnLostTouch) override;
+    void addArticulation(PxArticulation& articulation) override;
+    void removeArticulation(PxArticulation& articulation, bool wakeOnLostTouch) override;
+    PxU32 getNbArticulations() const override { return static_cast<PxU32>(mArticulations.size()); }
+    PxU32 getArticulations(PxArticulation** buffer, PxU32 bufferSize, PxU32 startIndex) const override;
     void addAggregate(PxAggregate& aggregate) override;
     void removeAggregate(PxAggregate& aggregate, bool wakeOnLostTouch) override;
     void addCollection(const PxCollection& collection) override;
@@ -204,6 +209,8 @@ public:
 
     // Between simulate (or collide) and the fetch that ends the step.
     bool inStep() const { return mInStep.load(std::memory_order_acquire); }
+    // Returns once no step task is running (at once outside a step).
+    void waitForStepTask() { waitIdleStep(); }
 
     // A member joins or leaves an aggregate of this scene, and the scene.
     void memberAdded(PxActor& actor);
@@ -341,6 +348,7 @@ private:
 
     std::vector<Entry> mEntries;
     std::vector<PxAggregate*> mAggregates;
+    std::vector<Articulation*> mArticulations;
     std::vector<PxActor*> mActive;
     std::map<PairKey, PairDecision> mPairs;
 

@@ -1,6 +1,9 @@
 package bench;
 
 import zorvak.physics.physx.KinebridgeNative;
+import zorvak.physics.physx.PxnArticulation;
+import zorvak.physics.physx.PxnArticulationJoint;
+import zorvak.physics.physx.PxnArticulationLink;
 import zorvak.physics.physx.PxnFoundation;
 import zorvak.physics.physx.PxnPhysics;
 import zorvak.physics.physx.PxnRigidActor;
@@ -30,6 +33,7 @@ public final class CallFloor {
     static native void emptyAddForce(long body, float x, float y, float z, int mode, boolean autowake);
 
     static long allocator, errors, foundation, physics, body, geometry, pose;
+    static long articulation, lastLink, driveCache, response;
 
     public static long createGeometry() { return KinebridgeNative.createGeometryBox(1, 2, 3); }
 
@@ -45,13 +49,26 @@ public final class CallFloor {
         geometry = createGeometry();
         pose = KinebridgeNative.createTransform();
         if (body == 0) throw new IllegalStateException("no body");
+        // A 32-link chain for the impulse responses of its last link.
+        articulation = PxnPhysics.createArticulation(physics);
+        for (int i = 0; i < 32; i++) {
+            lastLink = PxnArticulation.createLink1(articulation, lastLink, 0, -i, 0, 0, 0, 0, 1);
+            long joint = PxnArticulationLink.getInboundJoint(lastLink);
+            if (joint != 0) {
+                PxnArticulationJoint.setParentPose1(joint, 0, -0.5f, 0, 0, 0, 0, 1);
+                PxnArticulationJoint.setChildPose1(joint, 0, 0.5f, 0, 0, 0, 0, 1);
+            }
+        }
+        driveCache = PxnArticulation.createDriveCache(articulation, 0, 4);
+        response = KinebridgeNative.createTransform();  // room for two 12-byte vectors
     }
 
     public static long loop(long g, int count) { return run(0, count); }
 
     /**
      * Loop kinds: 0 getGeometryType, 1 empty, 2 getMass, 3 setLinearVelocity, 4 getGlobalPose,
-     * 5 setGlobalPose1, 6 addForce; 7 to 11 the empty natives of the signatures of 2 to 6.
+     * 5 setGlobalPose1, 6 addForce; 7 to 11 the empty natives of the signatures of 2 to 6;
+     * 12 computeImpulseResponse1 on the last link of a 32-link chain.
      */
     public static long run(int kind, int count) {
         long start = System.nanoTime();
@@ -69,6 +86,11 @@ public final class CallFloor {
             case 9 -> { for (int i = 0; i < count; i++) emptyGetGlobalPose(body, pose); }
             case 10 -> { for (int i = 0; i < count; i++) emptySetGlobalPose1(body, i, 0, 0, 0, 0, 0, 1, false); }
             case 11 -> { for (int i = 0; i < count; i++) emptyAddForce(body, 0, 1e-6f, 0, 3, false); }
+            case 12 -> {
+                for (int i = 0; i < count; i++)
+                    PxnArticulation.computeImpulseResponse1(articulation, lastLink, response, response + 12, driveCache,
+                                                            1, 0, 0, 0, 0, 1);
+            }
             default -> throw new IllegalArgumentException("kind " + kind);
         }
         long elapsed = System.nanoTime() - start;

@@ -21,6 +21,10 @@ public final class PxnScene {
     public static native void addActors0(long scene, long actors, int count);
     public static native void removeActor(long scene, long actor, boolean wakeOnLostTouch);
     public static native void removeActors(long scene, long actors, int count, boolean wakeOnLostTouch);
+    public static native void addArticulation(long scene, long articulation);
+    public static native void removeArticulation(long scene, long articulation, boolean wakeOnLostTouch);
+    public static native int getNbArticulations(long scene);
+    public static native int getArticulations(long scene, long buffer, int bufferSize, int startIndex);
     public static native void addAggregate(long scene, long aggregate);
     public static native void removeAggregate(long scene, long aggregate, boolean wakeOnLostTouch);
     public static native void addCollection(long scene, long collection);

@@ -57,13 +57,21 @@ class PxnAggregateTest {
         }
     }
 
+    /** An articulation of n links, each hanging from the one before. */
+    static long chain(TestWorld w, int n) {
+        long art = PxnPhysics.createArticulation(w.physics);
+        long parent = 0;
+        for (int i = 0; i < n; ++i) parent = PxnArticulation.createLink1(art, parent, 0, -i, 0, 0, 0, 0, 1);
+        return art;
+    }
+
     @Test
     void articulationsCountWithTheirLinks() {
         try (TestWorld w = new TestWorld()) {
             long agg = PxnPhysics.createAggregate(w.physics, 4, false);
             long actor = dynamic(w);
-            long art = SdkProbe.createStandInArticulation(3);
-            long big = SdkProbe.createStandInArticulation(2);
+            long art = chain(w, 3);
+            long big = chain(w, 2);
             assertTrue(PxnAggregate.addActor(agg, actor));
             assertTrue(PxnAggregate.addArticulation(agg, art));
             assertEquals(4, PxnAggregate.getNbActors(agg));
@@ -76,8 +84,8 @@ class PxnAggregateTest {
             assertEquals(3, PxnAggregate.getNbActors(agg));
             PxnAggregate.release(agg);
             PxnActor.release(actor);
-            SdkProbe.deleteStandInArticulation(art);
-            SdkProbe.deleteStandInArticulation(big);
+            PxnArticulation.release(art);
+            PxnArticulation.release(big);
         }
     }
 

@@ -54,14 +54,13 @@ class PxnPhysicsTest {
             block.putLong(0, a0);
             long[] results = {
                 PxnPhysics.createScene(w.physics, block.address()),
-                PxnPhysics.createArticulation(w.physics),
                 PxnPhysics.createPruningStructure(w.physics, block.address(), 0),  // no actors
                 PxnPhysics.createConstraint(w.physics, a0, a0, block.address(), block.address(), 16),  // the same actor twice
                 PxnPhysics.createTriangleMesh(w.physics, stream),
                 PxnPhysics.createConvexMesh(w.physics, stream),
                 PxnPhysics.createHeightField(w.physics, stream),
             };
-            String[] names = {"createScene", "createArticulation", "createPruningStructure", "createConstraint",
+            String[] names = {"createScene", "createPruningStructure", "createConstraint",
                               "createTriangleMesh", "createConvexMesh", "createHeightField"};
             for (int i = 0; i < results.length; i++) assertEquals(0L, results[i], names[i]);
             assertEquals(results.length, w.reports());

@@ -72,8 +72,6 @@ final class SdkProbe {
     static native float maxAngularVelocity(long body);
     static native float sleepThreshold(long body);
     static native float wakeCounter(long body);
-    static native long createStandInArticulation(int links);
-    static native void deleteStandInArticulation(long articulation);
 
     static String deliverablePath() { return Libraries.buildDir() + "/lib/libKinebridgeNative_x64.so"; }
 
