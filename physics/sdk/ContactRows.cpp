@@ -3,12 +3,16 @@
 // contact-modify callback after the narrow phase; its edits are written back
 // onto Bullet's manifold points: separation, normal and restitution as given,
 // ignored points (and points with a max impulse of 0) removed, a finite max
-// impulse kept for the solver. Bullet clamps contact rows from below only, so
-// after each of its iterations our solver takes back what a row gave above
-// its bound. Dominance pairs other than (1, 1) are applied to the rows too.
+// impulse, the target velocity and the pair's inverse scales kept for the
+// solver. Bullet clamps contact rows from below only, so after each of its
+// iterations our solver takes back what a row gave above its bound (the
+// point's, or either body's own max contact impulse). A body's max
+// depenetration velocity bounds its rows' separation correction. Dominance
+// pairs other than (1, 1), and sides whose scales are 0, leave the rows.
 #include "internal/Physics.h"
 #include "internal/Scenes.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace physx::sdk {
@@ -26,19 +30,64 @@ const Shape* shapeAt(const btCollisionObject* object, int index) {
 
 constexpr float kNoLimit = 3.4028235e38f;
 
+// A body's own bounds on its contacts: max contact impulse and max
+// depenetration velocity (no bound for static and kinematic sides).
+struct BodyBounds {
+    float impulse = kNoLimit;
+    float depenetration = kNoLimit;
+};
+BodyBounds boundsOf(const btCollisionObject* object) {
+    BodyBounds b;
+    if (object == nullptr || object->getUserPointer() == nullptr) return b;
+    const auto* body = dynamic_cast<const PxRigidBody*>(static_cast<const PxActor*>(object->getUserPointer()));
+    if (body == nullptr) return b;
+    b.impulse = body->getMaxContactImpulse();
+    b.depenetration = body->getMaxDepenetrationVelocity();
+    return b;
+}
+
 class ClampingSolver final : public btMultiBodyConstraintSolver {
 public:
-    explicit ClampingSolver(Scene& scene) : mScene(scene), mLimits(scene.impulseLimits()) {}
+    explicit ClampingSolver(Scene& scene) : mScene(scene), mEdits(scene.contactEdits()) {}
 
-    // After Bullet's setup, rows between bodies of a dominance pair other than
-    // (1, 1) lose the dominant body: its warm start is taken back, its
-    // Jacobian and inverse mass and inertia leave the row, and the row's
-    // effective mass and right-hand sides are those of the other body alone.
+    // After Bullet's setup each contact row gets what Bullet's own setup
+    // cannot give it: the bodies' depenetration bound on its right-hand
+    // side, the modified point's target velocity (normal and friction rows),
+    // and its upper impulse bound. Then sides with inverse mass scale 0 and
+    // the dominant body of a dominance pair other than (1, 1) leave the rows.
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* draw) override {
         btScalar r = btMultiBodyConstraintSolver::solveGroupCacheFriendlySetup(
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
+        mBounds.clear();
+        const bool twoFrictions = (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS) != 0;
+        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
+            btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
+            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+            const BodyBounds ba = boundsOf(a.m_originalBody), bb = boundsOf(b.m_originalBody);
+            float limit = std::min(ba.impulse, bb.impulse);
+            const auto* point = static_cast<const btManifoldPoint*>(row.m_originalContactPoint);
+            limitDepenetration(row, point, std::min(ba.depenetration, bb.depenetration), info);
+            auto it = mEdits.find(row.m_originalContactPoint);
+            if (it != mEdits.end()) {
+                const Scene::ContactEdit& e = it->second;
+                limit = std::min(limit, e.maxImpulse);
+                drive(row, e.target);
+                if (row.m_frictionIndex >= 0 && row.m_frictionIndex < m_tmpSolverContactFrictionConstraintPool.size()) {
+                    drive(m_tmpSolverContactFrictionConstraintPool[row.m_frictionIndex], e.target);
+                    if (twoFrictions && row.m_frictionIndex + 1 < m_tmpSolverContactFrictionConstraintPool.size())
+                        drive(m_tmpSolverContactFrictionConstraintPool[row.m_frictionIndex + 1], e.target);
+                }
+            }
+            if (limit < kNoLimit) mBounds.emplace_back(i, limit);
+            if (limit <= 0.0f) silence(row, a, b);
+        }
+        if (!mEdits.empty()) {
+            unmove(m_tmpSolverContactConstraintPool, nullptr);
+            unmove(m_tmpSolverContactFrictionConstraintPool, &m_tmpSolverContactConstraintPool);
+        }
         if (mScene.dominanceActive()) {
             dominate(m_tmpSolverContactConstraintPool);
             dominate(m_tmpSolverContactFrictionConstraintPool);
@@ -51,13 +100,11 @@ public:
                                   int numConstraints, const btContactSolverInfo& info, btIDebugDraw* draw) override {
         btScalar residual = btMultiBodyConstraintSolver::solveSingleIteration(
             iteration, bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
-        if (mLimits.empty()) return residual;
-        for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
-            btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
-            auto it = mLimits.find(row.m_originalContactPoint);
-            if (it == mLimits.end() || row.m_appliedImpulse <= it->second) continue;
-            const btScalar delta = it->second - row.m_appliedImpulse;
-            row.m_appliedImpulse = it->second;
+        for (const auto& [index, limit] : mBounds) {
+            btSolverConstraint& row = m_tmpSolverContactConstraintPool[index];
+            if (row.m_appliedImpulse <= limit) continue;
+            const btScalar delta = limit - row.m_appliedImpulse;
+            row.m_appliedImpulse = limit;
             btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
             btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
             a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, delta);
@@ -67,6 +114,63 @@ public:
     }
 
 private:
+    // Bullet's positional error is -penetration * erp / dt, in the combined
+    // right-hand side or, under split impulse past the threshold, in the
+    // push; the part above the bound leaves whichever holds it.
+    static void limitDepenetration(btSolverConstraint& row, const btManifoldPoint* point, float bound,
+                                   const btContactSolverInfo& info) {
+        if (point == nullptr || !(bound < kNoLimit)) return;
+        const btScalar penetration = point->getDistance() + info.m_linearSlop;
+        if (penetration >= 0 || info.m_timeStep <= 0) return;
+        const bool split = info.m_splitImpulse && penetration <= info.m_splitImpulsePenetrationThreshold;
+        btScalar erp = split ? info.m_erp2 : info.m_erp;
+        if ((point->m_contactPointFlags & BT_CONTACT_FLAG_HAS_CONTACT_ERP) != 0) erp = point->m_contactERP;
+        const btScalar error = -penetration * erp / info.m_timeStep;
+        if (error <= bound) return;
+        const btScalar excess = (error - bound) * row.m_jacDiagABInv;
+        (split ? row.m_rhsPenetration : row.m_rhs) -= excess;
+    }
+    // Bullet's rows drive (vA - vB) along the row's direction to zero; the
+    // target moves that goal. A static side's direction is left zero.
+    static void drive(btSolverConstraint& row, const btVector3& target) {
+        const btVector3 direction =
+            row.m_contactNormal1.isZero() ? -row.m_contactNormal2 : row.m_contactNormal1;
+        row.m_rhs += target.dot(direction) * row.m_jacDiagABInv;
+    }
+    // A row bounded at 0 gives nothing: its warm start is taken back.
+    static void silence(btSolverConstraint& row, btSolverBody& a, btSolverBody& b) {
+        if (row.m_appliedImpulse != btScalar(0)) {
+            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA,
+                                   -row.m_appliedImpulse);
+            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB,
+                                   -row.m_appliedImpulse);
+            row.m_appliedImpulse = 0;
+        }
+        row.m_rhs = row.m_rhsPenetration = 0;
+        row.m_jacDiagABInv = 0;
+    }
+    // A side whose inverse mass and inertia scales are both 0 leaves the
+    // pair's rows. Friction rows find their point through the normal row.
+    void unmove(btConstraintArray& rows, btConstraintArray* normals) {
+        for (int i = 0; i < rows.size(); ++i) {
+            btSolverConstraint& row = rows[i];
+            const void* point = row.m_originalContactPoint;
+            if (normals != nullptr) {
+                const int n = row.m_frictionIndex;
+                point = (n >= 0 && n < normals->size()) ? (*normals)[n].m_originalContactPoint : nullptr;
+            }
+            auto it = mEdits.find(point);
+            if (it == mEdits.end()) continue;
+            const Scene::ContactEdit& e = it->second;
+            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+            if (a.m_originalBody == nullptr || b.m_originalBody == nullptr) continue;
+            if (e.massA == 0.0f && e.inertiaA == 0.0f)
+                dropSide(row, a, row.m_contactNormal1, row.m_relpos1CrossNormal, row.m_angularComponentA);
+            else if (e.massB == 0.0f && e.inertiaB == 0.0f)
+                dropSide(row, b, row.m_contactNormal2, row.m_relpos2CrossNormal, row.m_angularComponentB);
+        }
+    }
     void dominate(btConstraintArray& rows) {
         for (int i = 0; i < rows.size(); ++i) {
             btSolverConstraint& row = rows[i];
@@ -99,7 +203,8 @@ private:
     }
 
     Scene& mScene;
-    const std::unordered_map<const void*, float>& mLimits;
+    const std::unordered_map<const void*, Scene::ContactEdit>& mEdits;
+    std::vector<std::pair<int, float>> mBounds;
 };
 
 }  // namespace
@@ -118,7 +223,7 @@ PxDominanceGroupPair Scene::dominanceOf(const btCollisionObject& a, const btColl
 }
 
 void Scene::modifyContacts() {
-    mImpulseLimits.clear();
+    mContactEdits.clear();
     PxContactModifyCallback* callback = mDesc.contactModifyCallback;
     if (callback == nullptr) return;
     struct Source {
@@ -199,9 +304,22 @@ void Scene::modifyContacts() {
                 original[std::size_t(i)] = original.back();
                 original.pop_back();
             }
+        // Actor 0 is Bullet's body B when swapped: the target is actor 0's
+        // velocity against actor 1's, and the scales follow the sides.
+        const bool swapped = sources[k].swapped;
+        const PxContactSet& set = pairs[k].contacts;
         for (int j = 0; j < manifold->getNumContacts(); ++j) {
-            const float limit = edited[original[std::size_t(j)]].maxImpulse;
-            if (limit < kNoLimit) mImpulseLimits[&manifold->getContactPoint(j)] = limit;
+            const PxModifiableContact& c = edited[original[std::size_t(j)]];
+            const btVector3 target(c.targetVelocity.x, c.targetVelocity.y, c.targetVelocity.z);
+            const bool scaled = set.invMassScale0 != 1.0f || set.invInertiaScale0 != 1.0f ||
+                                set.invMassScale1 != 1.0f || set.invInertiaScale1 != 1.0f;
+            if (!(c.maxImpulse < kNoLimit) && target.isZero() && !scaled) continue;
+            Scene::ContactEdit e{c.maxImpulse, swapped ? -target : target,
+                                 swapped ? set.invMassScale1 : set.invMassScale0,
+                                 swapped ? set.invInertiaScale1 : set.invInertiaScale0,
+                                 swapped ? set.invMassScale0 : set.invMassScale1,
+                                 swapped ? set.invInertiaScale0 : set.invInertiaScale1};
+            mContactEdits[&manifold->getContactPoint(j)] = e;
         }
     }
 }

@@ -2,7 +2,9 @@
 // actors, so bodies that share one shape each report their own pair.
 #include "SdkWorld.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 using namespace physx;
 
@@ -72,6 +74,155 @@ TEST_F(Events, BodiesSharingAShapeReportTheirOwnPairs) {
     ground->release();
     scene->release();
     dispatcher->release();
+}
+
+
+PxFilterFlags modifyAll(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
+                        PxPairFlags& pairFlags, const void*, PxU32) {
+    pairFlags = PxPairFlags(PxU16(PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eDETECT_DISCRETE_CONTACT |
+                                  PxPairFlag::eMODIFY_CONTACTS));
+    return PxFilterFlags();
+}
+
+// Edits every pair that has `subject` on one side: a target velocity of
+// `subject` against the other actor, and zero inverse scales on its side.
+struct Modifier final : PxContactModifyCallback {
+    void onContactModify(PxContactModifyPair* const pairs, PxU32 count) override {
+        for (PxU32 i = 0; i < count; ++i) {
+            PxContactModifyPair& pair = pairs[i];
+            const int side = pair.actor[0] == subject ? 0 : pair.actor[1] == subject ? 1 : -1;
+            if (side < 0) continue;
+            ++calls;
+            const float sign = side == 0 ? 1.0f : -1.0f;
+            for (PxU32 k = 0; k < pair.contacts.size(); ++k)
+                pair.contacts.points()[k].targetVelocity = {sign * target.x, sign * target.y, sign * target.z};
+            if (unmoved) {
+                (side == 0 ? pair.contacts.invMassScale0 : pair.contacts.invMassScale1) = 0.0f;
+                (side == 0 ? pair.contacts.invInertiaScale0 : pair.contacts.invInertiaScale1) = 0.0f;
+            }
+        }
+    }
+    const PxRigidActor* subject = nullptr;
+    PxVec3 target{0, 0, 0};
+    bool unmoved = false;
+    int calls = 0;
+};
+
+struct ContactRows : sdktest::World {
+    PxScene* makeScene(PxVec3 gravity, PxContactModifyCallback* modifier) {
+        dispatcher = PxDefaultCpuDispatcherCreate(0, nullptr);
+        PxSceneDesc desc;
+        desc.setToDefault(physics->getTolerancesScale());
+        desc.gravity = gravity;
+        desc.cpuDispatcher = dispatcher;
+        desc.filterShader = modifier != nullptr ? &modifyAll : &reportAll;
+        desc.contactModifyCallback = modifier;
+        scene = physics->createScene(desc);
+        slab = shape(PxBoxGeometry(20, 1, 20));
+        ground = physics->createRigidStatic({{0, 0, 0, 1}, {0, -1, 0}});
+        ground->attachShape(*slab);
+        scene->addActor(*ground);
+        return scene;
+    }
+    PxRigidDynamic* box(PxVec3 at) {
+        PxShape* s = shape(PxBoxGeometry(0.5f, 0.5f, 0.5f));
+        PxRigidDynamic* b = physics->createRigidDynamic({{0, 0, 0, 1}, at});
+        b->attachShape(*s);
+        s->release();
+        scene->addActor(*b);
+        bodies.push_back(b);
+        return b;
+    }
+    void run(int steps) {
+        for (int i = 0; i < steps; ++i) {
+            scene->simulate(1.0f / 60, nullptr, nullptr, 0, true);
+            scene->fetchResults(true, nullptr);
+        }
+    }
+    void TearDown() override {
+        for (PxRigidDynamic* b : bodies) b->release();
+        if (ground) ground->release();
+        if (slab) slab->release();
+        if (scene) scene->release();
+        if (dispatcher) dispatcher->release();
+        sdktest::World::TearDown();
+    }
+    PxDefaultCpuDispatcher* dispatcher = nullptr;
+    PxScene* scene = nullptr;
+    PxShape* slab = nullptr;
+    PxRigidStatic* ground = nullptr;
+    std::vector<PxRigidDynamic*> bodies;
+};
+
+TEST_F(ContactRows, TargetVelocityDrivesARestingBoxAlongTheGround) {
+    Modifier modifier;
+    makeScene({0, -9.81f, 0}, &modifier);
+    PxRigidDynamic* b = box({0, 0.5f, 0});
+    modifier.subject = b;
+    modifier.target = {1, 0, 0};
+    run(60);
+    EXPECT_GT(modifier.calls, 0);
+    EXPECT_NEAR(b->getLinearVelocity().x, 1.0f, 0.1f);
+    EXPECT_GT(b->getGlobalPose().p.x, 0.5f);
+    EXPECT_NEAR(b->getGlobalPose().p.y, 0.5f, 0.05f);
+    EXPECT_NEAR(b->getGlobalPose().p.z, 0.0f, 0.01f);
+}
+
+TEST_F(ContactRows, ZeroInverseScalesLeaveThatBodyUnmoved) {
+    Modifier modifier;
+    makeScene({0, 0, 0}, &modifier);
+    PxRigidDynamic* still = box({0, 3, 0});
+    PxRigidDynamic* moving = box({1.5f, 3, 0});
+    moving->setLinearVelocity({-2, 0, 0}, true);
+    modifier.subject = still;
+    modifier.unmoved = true;
+    run(60);
+    EXPECT_GT(modifier.calls, 0);
+    EXPECT_NEAR(still->getGlobalPose().p.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(still->getLinearVelocity().x, 0.0f, 1e-4f);
+    // The other box met a wall: it stopped or turned back, and never passed into it.
+    EXPECT_GE(moving->getLinearVelocity().x, -0.05f);
+    EXPECT_GT(moving->getGlobalPose().p.x, 0.9f);
+}
+
+TEST_F(ContactRows, MaxDepenetrationVelocityBoundsTheRiseOutOfTheGround) {
+    // Table: the bound, and whether the box is held below it after half a second.
+    for (const float bound : {0.1f, 3.4028235e38f}) {
+        makeScene({0, 0, 0}, nullptr);
+        PxRigidDynamic* b = box({0, 0.3f, 0});
+        b->setMaxDepenetrationVelocity(bound);
+        float last = b->getGlobalPose().p.y, fastest = 0;
+        for (int i = 0; i < 30; ++i) {
+            run(1);
+            const float y = b->getGlobalPose().p.y;
+            fastest = std::max(fastest, (y - last) * 60.0f);
+            last = y;
+        }
+        if (bound < 1.0f) {
+            EXPECT_GT(last, 0.3f + 0.01f) << "it still rises";
+            EXPECT_LE(fastest, bound * 1.05f);
+        } else {
+            EXPECT_GT(fastest, 0.5f) << "unbounded, it comes out faster";
+        }
+        TearDown();
+        bodies.clear();
+        ground = nullptr;
+        slab = nullptr;
+        scene = nullptr;
+        dispatcher = nullptr;
+        SetUp();
+    }
+}
+
+TEST_F(ContactRows, MaxContactImpulseZeroLetsTheBodyFallThrough) {
+    makeScene({0, -9.81f, 0}, nullptr);
+    PxRigidDynamic* held = box({-3, 0.5f, 0});
+    PxRigidDynamic* loose = box({3, 0.5f, 0});
+    loose->setMaxContactImpulse(0.0f);
+    EXPECT_EQ(loose->getMaxContactImpulse(), 0.0f);
+    run(60);
+    EXPECT_NEAR(held->getGlobalPose().p.y, 0.5f, 0.05f);
+    EXPECT_LT(loose->getGlobalPose().p.y, -0.5f);
 }
 
 }  // namespace

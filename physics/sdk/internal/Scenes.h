@@ -258,8 +258,16 @@ public:
     bool ccdModifyKeeps(const btRigidBody& body, const Hit& hit);
     // After the narrow phase, on the step's thread (ContactRows.cpp).
     void modifyContacts();
-    // Upper impulse bounds of manifold points, for the solver of this step.
-    const std::unordered_map<const void*, float>& impulseLimits() const { return mImpulseLimits; }
+    // What the modify callback left on a manifold point, for the solver of
+    // this step: an upper impulse bound, the relative velocity of Bullet's
+    // body A against B the rows drive towards, and each side's inverse mass
+    // and inertia scales.
+    struct ContactEdit {
+        float maxImpulse;
+        btVector3 target;
+        float massA, inertiaA, massB, inertiaB;
+    };
+    const std::unordered_map<const void*, ContactEdit>& contactEdits() const { return mContactEdits; }
     // Whether any dominance pair is other than (1, 1), and a body pair's.
     bool dominanceActive() const { return mDominanceActive; }
     PxDominanceGroupPair dominanceOf(const btCollisionObject& a, const btCollisionObject& b) const;
@@ -385,7 +393,7 @@ private:
     PxU32 mNextRegion = 0;
     std::set<const void*> mOutside;  // actors out of bounds, pairing with nothing
     std::set<const void*> mReportedOutside;  // shapes and aggregates told about
-    std::unordered_map<const void*, float> mImpulseLimits;
+    std::unordered_map<const void*, ContactEdit> mContactEdits;
     std::vector<std::pair<btRigidBody*, btVector3>> mSweepStarts;
     RenderBuffer mRender;
     float mVisualization[PxVisualizationParameter::eNUM_VALUES] = {};
