@@ -39,8 +39,11 @@ struct BodyBounds {
 BodyBounds boundsOf(const btCollisionObject* object) {
     BodyBounds b;
     if (object == nullptr || object->getUserPointer() == nullptr) return b;
-    const auto* body = dynamic_cast<const PxRigidBody*>(static_cast<const PxActor*>(object->getUserPointer()));
-    if (body == nullptr) return b;
+    // Called for every contact row: the concrete type, not a dynamic_cast.
+    const auto* actor = static_cast<const PxActor*>(object->getUserPointer());
+    const PxType type = actor->getConcreteType();
+    if (type != PxConcreteType::eRIGID_DYNAMIC && type != PxConcreteType::eARTICULATION_LINK) return b;
+    const auto* body = static_cast<const PxRigidBody*>(actor);
     b.impulse = body->getMaxContactImpulse();
     b.depenetration = body->getMaxDepenetrationVelocity();
     return b;
