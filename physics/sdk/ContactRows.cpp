@@ -7,8 +7,14 @@
 // solver. Bullet clamps contact rows from below only, so after each of its
 // iterations our solver takes back what a row gave above its bound (the
 // point's, or either body's own max contact impulse). A body's max
-// depenetration velocity bounds its rows' separation correction. Dominance
-// pairs other than (1, 1), and sides whose scales are 0, leave the rows.
+// depenetration velocity bounds its rows' separation correction.
+//
+// Bullet applies a row's impulse through the same normal it measures the
+// velocity with, so it cannot scale one side's inverse mass on its own. The
+// rows of a pair with inverse scales other than 1, and of a dominance pair
+// other than (1, 1) (its dominant side's scales are 0), are solved here:
+// Bullet keeps them (its finish writes their impulses back onto the points)
+// but with nothing to apply, and each of its iterations is followed by ours.
 #include "internal/Physics.h"
 #include "internal/Scenes.h"
 
@@ -49,6 +55,26 @@ BodyBounds boundsOf(const btCollisionObject* object) {
     return b;
 }
 
+// Inverse mass and inertia scales of a row's two sides.
+struct Scale {
+    btScalar massA = 1, inertiaA = 1, massB = 1, inertiaB = 1;
+    bool unit() const { return massA == 1 && inertiaA == 1 && massB == 1 && inertiaB == 1; }
+};
+
+// A row solved by us rather than by Bullet: the measuring directions as
+// Bullet set them up, the application scaled per side, and our own
+// accumulated impulses.
+struct OwnRow {
+    int index;   // in Bullet's normal or friction pool
+    int normal;  // a friction row's own normal row, -1 for a normal row
+    int bodyA, bodyB;
+    Scale scale;
+    btVector3 normal1, relpos1CrossNormal, normal2, relpos2CrossNormal;
+    btVector3 linearA, angularA, linearB, angularB;
+    btScalar jacDiagABInv, rhs, rhsPenetration, cfm, friction, limit;
+    btScalar applied, appliedPush;
+};
+
 class ClampingSolver final : public btMultiBodyConstraintSolver {
 public:
     explicit ClampingSolver(Scene& scene) : mScene(scene), mEdits(scene.contactEdits()) {}
@@ -56,14 +82,17 @@ public:
     // After Bullet's setup each contact row gets what Bullet's own setup
     // cannot give it: the bodies' depenetration bound on its right-hand
     // side, the modified point's target velocity (normal and friction rows),
-    // and its upper impulse bound. Then sides with inverse mass scale 0 and
-    // the dominant body of a dominance pair other than (1, 1) leave the rows.
+    // and its upper impulse bound. Rows of pairs with inverse scales, from
+    // the pair's edit or from dominance, become our own.
     btScalar solveGroupCacheFriendlySetup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
                                           int numManifolds, btTypedConstraint** constraints, int numConstraints,
                                           const btContactSolverInfo& info, btIDebugDraw* draw) override {
         btScalar r = btMultiBodyConstraintSolver::solveGroupCacheFriendlySetup(
             bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
         mBounds.clear();
+        mOwn.clear();
+        mOwnNormals = 0;
+        mOwnOf.assign(std::size_t(m_tmpSolverContactConstraintPool.size()), -1);
         const bool twoFrictions = (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS) != 0;
         for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
             btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
@@ -73,27 +102,39 @@ public:
             float limit = std::min(ba.impulse, bb.impulse);
             const auto* point = static_cast<const btManifoldPoint*>(row.m_originalContactPoint);
             limitDepenetration(row, point, std::min(ba.depenetration, bb.depenetration), info);
+            const Scene::ContactEdit* edit = nullptr;
             auto it = mEdits.find(row.m_originalContactPoint);
             if (it != mEdits.end()) {
-                const Scene::ContactEdit& e = it->second;
-                limit = std::min(limit, e.maxImpulse);
-                drive(row, e.target);
+                edit = &it->second;
+                limit = std::min(limit, edit->maxImpulse);
+                drive(row, edit->target);
                 if (row.m_frictionIndex >= 0 && row.m_frictionIndex < m_tmpSolverContactFrictionConstraintPool.size()) {
-                    drive(m_tmpSolverContactFrictionConstraintPool[row.m_frictionIndex], e.target);
+                    drive(m_tmpSolverContactFrictionConstraintPool[row.m_frictionIndex], edit->target);
                     if (twoFrictions && row.m_frictionIndex + 1 < m_tmpSolverContactFrictionConstraintPool.size())
-                        drive(m_tmpSolverContactFrictionConstraintPool[row.m_frictionIndex + 1], e.target);
+                        drive(m_tmpSolverContactFrictionConstraintPool[row.m_frictionIndex + 1], edit->target);
                 }
             }
-            if (limit < kNoLimit) mBounds.emplace_back(i, limit);
-            if (limit <= 0.0f) silence(row, a, b);
+            const Scale sides = scalesOf(edit, a, b);
+            if (limit <= 0.0f) {
+                silence(row, a, b);
+            } else if (!sides.unit()) {
+                mOwnOf[std::size_t(i)] = int(mOwn.size());
+                mOwn.push_back(adopt(row, i, -1, sides, limit, info));
+            } else if (limit < kNoLimit) {
+                mBounds.emplace_back(i, limit);
+            }
         }
-        if (!mEdits.empty()) {
-            unmove(m_tmpSolverContactConstraintPool, nullptr);
-            unmove(m_tmpSolverContactFrictionConstraintPool, &m_tmpSolverContactConstraintPool);
-        }
-        if (mScene.dominanceActive()) {
-            dominate(m_tmpSolverContactConstraintPool);
-            dominate(m_tmpSolverContactFrictionConstraintPool);
+        mOwnNormals = mOwn.size();
+        if (mOwnNormals > 0) {
+            // Friction rows follow their normal row and take its scales.
+            for (int i = 0; i < m_tmpSolverContactFrictionConstraintPool.size(); ++i) {
+                btSolverConstraint& row = m_tmpSolverContactFrictionConstraintPool[i];
+                const int n = row.m_frictionIndex;
+                if (n < 0 || n >= int(mOwnOf.size()) || mOwnOf[std::size_t(n)] < 0) continue;
+                const int own = mOwnOf[std::size_t(n)];
+                const Scale sides = mOwn[std::size_t(own)].scale;
+                mOwn.push_back(adopt(row, i, own, sides, kNoLimit, info));
+            }
         }
         return r;
     }
@@ -113,10 +154,159 @@ public:
             a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, delta);
             b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, delta);
         }
+        if (!mOwn.empty()) residual = std::max(residual, solveOwnRows());
         return residual;
     }
 
+    // Bullet's split-impulse pass over its rows, then the same pass over ours.
+    void solveGroupCacheFriendlySplitImpulseIterations(btCollisionObject** bodies, int numBodies,
+                                                       btPersistentManifold** manifolds, int numManifolds,
+                                                       btTypedConstraint** constraints, int numConstraints,
+                                                       const btContactSolverInfo& info, btIDebugDraw* draw) override {
+        btMultiBodyConstraintSolver::solveGroupCacheFriendlySplitImpulseIterations(
+            bodies, numBodies, manifolds, numManifolds, constraints, numConstraints, info, draw);
+        if (!info.m_splitImpulse || mOwnNormals == 0) return;
+        for (int iteration = 0; iteration < info.m_numIterations; ++iteration) {
+            btScalar residual = 0;
+            for (std::size_t k = 0; k < mOwnNormals; ++k) {
+                OwnRow& o = mOwn[k];
+                if (o.rhsPenetration == btScalar(0)) continue;
+                btSolverBody& a = m_tmpSolverBodyPool[o.bodyA];
+                btSolverBody& b = m_tmpSolverBodyPool[o.bodyB];
+                const btScalar seen = o.normal1.dot(a.internalGetPushVelocity()) +
+                                      o.relpos1CrossNormal.dot(a.internalGetTurnVelocity()) +
+                                      o.normal2.dot(b.internalGetPushVelocity()) +
+                                      o.relpos2CrossNormal.dot(b.internalGetTurnVelocity());
+                btScalar delta = o.rhsPenetration - o.appliedPush * o.cfm - seen * o.jacDiagABInv;
+                const btScalar sum = o.appliedPush + delta;
+                if (sum < 0) delta = -o.appliedPush;
+                o.appliedPush += delta;
+                a.internalApplyPushImpulse(o.linearA, o.angularA, delta);
+                b.internalApplyPushImpulse(o.linearB, o.angularB, delta);
+                residual = std::max(residual, delta * delta);
+            }
+            if (residual <= info.m_leastSquaresResidualThreshold) break;
+        }
+    }
+
 private:
+    // The pair's scales on the row's sides (1 without an edit), with
+    // dominance on top: a dominant side's scales become 0.
+    Scale scalesOf(const Scene::ContactEdit* e, const btSolverBody& a, const btSolverBody& b) const {
+        Scale s;
+        if (e != nullptr) s = Scale{e->massA, e->inertiaA, e->massB, e->inertiaB};
+        if (mScene.dominanceActive() && a.m_originalBody != nullptr && b.m_originalBody != nullptr) {
+            const PxDominanceGroupPair d = mScene.dominanceOf(*a.m_originalBody, *b.m_originalBody);
+            if (d.dominance0 == 0) s.massA = s.inertiaA = 0;
+            if (d.dominance1 == 0) s.massB = s.inertiaB = 0;
+        }
+        return s;
+    }
+    static btScalar invMassOf(const btSolverBody& body) {
+        return body.m_originalBody != nullptr ? body.m_originalBody->getInvMass() : btScalar(0);
+    }
+
+    // Takes a row away from Bullet: its warm start is taken back, its
+    // effective mass reckoned again with the scaled sides (and its
+    // right-hand side with it), the warm start given again through the
+    // scaled sides, and Bullet's copy left with nothing to apply.
+    OwnRow adopt(btSolverConstraint& row, int index, int normal, const Scale& s, btScalar limit,
+                 const btContactSolverInfo& info) {
+        btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
+        btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
+        if (row.m_appliedImpulse != btScalar(0)) {
+            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA,
+                                   -row.m_appliedImpulse);
+            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB,
+                                   -row.m_appliedImpulse);
+        }
+        OwnRow o{};
+        o.index = index;
+        o.normal = normal;
+        o.bodyA = row.m_solverBodyIdA;
+        o.bodyB = row.m_solverBodyIdB;
+        o.scale = s;
+        o.normal1 = row.m_contactNormal1;
+        o.relpos1CrossNormal = row.m_relpos1CrossNormal;
+        o.normal2 = row.m_contactNormal2;
+        o.relpos2CrossNormal = row.m_relpos2CrossNormal;
+        o.linearA = row.m_contactNormal1 * a.internalGetInvMass() * s.massA;
+        o.angularA = row.m_angularComponentA * s.inertiaA;
+        o.linearB = row.m_contactNormal2 * b.internalGetInvMass() * s.massB;
+        o.angularB = row.m_angularComponentB * s.inertiaB;
+        o.friction = row.m_friction;
+        o.limit = limit;
+        // Bullet's effective mass is relaxation / (denominator of A + of B);
+        // each side's part is its inverse mass plus its angular term.
+        const btScalar oldDiag = row.m_jacDiagABInv;
+        btScalar newDiag = 0;
+        if (oldDiag > 0) {
+            const btScalar angularA = row.m_relpos1CrossNormal.dot(row.m_angularComponentA);
+            const btScalar angularB = row.m_relpos2CrossNormal.dot(row.m_angularComponentB);
+            const btScalar removed = (1 - s.massA) * invMassOf(a) + (1 - s.inertiaA) * angularA +
+                                     (1 - s.massB) * invMassOf(b) + (1 - s.inertiaB) * angularB;
+            const btScalar relaxation = info.m_sor;
+            const btScalar denominator = relaxation / oldDiag - removed;
+            if (denominator > SIMD_EPSILON) newDiag = relaxation / denominator;
+        }
+        const btScalar ratio = oldDiag > 0 ? newDiag / oldDiag : btScalar(0);
+        o.jacDiagABInv = newDiag;
+        o.rhs = row.m_rhs * ratio;
+        o.rhsPenetration = row.m_rhsPenetration * ratio;
+        o.cfm = row.m_cfm * ratio;
+        o.applied = normal < 0 ? std::clamp(btScalar(row.m_appliedImpulse), btScalar(0), limit)
+                               : btScalar(row.m_appliedImpulse);
+        if (newDiag == btScalar(0)) o.applied = 0;
+        if (o.applied != btScalar(0)) {
+            a.internalApplyImpulse(o.linearA, o.angularA, o.applied);
+            b.internalApplyImpulse(o.linearB, o.angularB, o.applied);
+        }
+        o.appliedPush = 0;
+        row.m_appliedImpulse = o.applied;
+        row.m_appliedPushImpulse = 0;
+        row.m_contactNormal1.setZero();
+        row.m_contactNormal2.setZero();
+        row.m_relpos1CrossNormal.setZero();
+        row.m_relpos2CrossNormal.setZero();
+        row.m_angularComponentA.setZero();
+        row.m_angularComponentB.setZero();
+        row.m_jacDiagABInv = row.m_rhs = row.m_rhsPenetration = row.m_cfm = 0;
+        return o;
+    }
+
+    // One Gauss-Seidel pass over our rows: normal rows clamped to
+    // [0, limit], then friction rows within friction times their normal
+    // row's impulse. The impulses go back into Bullet's rows for its finish.
+    btScalar solveOwnRows() {
+        btScalar residual = 0;
+        for (std::size_t k = 0; k < mOwn.size(); ++k) {
+            OwnRow& o = mOwn[k];
+            btScalar low = 0, high = o.limit;
+            if (o.normal >= 0) {
+                const btScalar total = mOwn[std::size_t(o.normal)].applied;
+                if (!(total > 0)) continue;
+                high = o.friction * total;
+                low = -high;
+            }
+            btSolverBody& a = m_tmpSolverBodyPool[o.bodyA];
+            btSolverBody& b = m_tmpSolverBodyPool[o.bodyB];
+            const btScalar seen = o.normal1.dot(a.internalGetDeltaLinearVelocity()) +
+                                  o.relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity()) +
+                                  o.normal2.dot(b.internalGetDeltaLinearVelocity()) +
+                                  o.relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
+            btScalar delta = o.rhs - o.applied * o.cfm - seen * o.jacDiagABInv;
+            const btScalar sum = std::clamp(o.applied + delta, low, high);
+            delta = sum - o.applied;
+            o.applied = sum;
+            a.internalApplyImpulse(o.linearA, o.angularA, delta);
+            b.internalApplyImpulse(o.linearB, o.angularB, delta);
+            residual = std::max(residual, delta * delta);
+            (o.normal < 0 ? m_tmpSolverContactConstraintPool : m_tmpSolverContactFrictionConstraintPool)[o.index]
+                .m_appliedImpulse = o.applied;
+        }
+        return residual;
+    }
+
     // Bullet's positional error is -penetration * erp / dt, in the combined
     // right-hand side or, under split impulse past the threshold, in the
     // push; the part above the bound leaves whichever holds it.
@@ -152,62 +342,12 @@ private:
         row.m_rhs = row.m_rhsPenetration = 0;
         row.m_jacDiagABInv = 0;
     }
-    // A side whose inverse mass and inertia scales are both 0 leaves the
-    // pair's rows. Friction rows find their point through the normal row.
-    void unmove(btConstraintArray& rows, btConstraintArray* normals) {
-        for (int i = 0; i < rows.size(); ++i) {
-            btSolverConstraint& row = rows[i];
-            const void* point = row.m_originalContactPoint;
-            if (normals != nullptr) {
-                const int n = row.m_frictionIndex;
-                point = (n >= 0 && n < normals->size()) ? (*normals)[n].m_originalContactPoint : nullptr;
-            }
-            auto it = mEdits.find(point);
-            if (it == mEdits.end()) continue;
-            const Scene::ContactEdit& e = it->second;
-            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
-            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-            if (a.m_originalBody == nullptr || b.m_originalBody == nullptr) continue;
-            if (e.massA == 0.0f && e.inertiaA == 0.0f)
-                dropSide(row, a, row.m_contactNormal1, row.m_relpos1CrossNormal, row.m_angularComponentA);
-            else if (e.massB == 0.0f && e.inertiaB == 0.0f)
-                dropSide(row, b, row.m_contactNormal2, row.m_relpos2CrossNormal, row.m_angularComponentB);
-        }
-    }
-    void dominate(btConstraintArray& rows) {
-        for (int i = 0; i < rows.size(); ++i) {
-            btSolverConstraint& row = rows[i];
-            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
-            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-            if (a.m_originalBody == nullptr || b.m_originalBody == nullptr) continue;
-            const PxDominanceGroupPair d = mScene.dominanceOf(*a.m_originalBody, *b.m_originalBody);
-            if (d.dominance0 == 0)
-                dropSide(row, a, row.m_contactNormal1, row.m_relpos1CrossNormal, row.m_angularComponentA);
-            else if (d.dominance1 == 0)
-                dropSide(row, b, row.m_contactNormal2, row.m_relpos2CrossNormal, row.m_angularComponentB);
-        }
-    }
-    static void dropSide(btSolverConstraint& row, btSolverBody& body, btVector3& normal, btVector3& relposCrossNormal,
-                         btVector3& angular) {
-        const btScalar denominator = body.m_originalBody->getInvMass() + relposCrossNormal.dot(angular);
-        const btScalar old = row.m_jacDiagABInv;
-        if (!(old > 0)) return;
-        const btScalar rest = btScalar(1) / old - denominator;
-        if (!(rest > SIMD_EPSILON)) return;
-        if (row.m_appliedImpulse != btScalar(0))
-            body.internalApplyImpulse(normal * body.internalGetInvMass(), angular, -row.m_appliedImpulse);
-        const btScalar scale = (btScalar(1) / rest) / old;
-        row.m_jacDiagABInv = btScalar(1) / rest;
-        row.m_rhs *= scale;
-        row.m_rhsPenetration *= scale;
-        normal.setZero();
-        relposCrossNormal.setZero();
-        angular.setZero();
-    }
-
     Scene& mScene;
     const std::unordered_map<const void*, Scene::ContactEdit>& mEdits;
     std::vector<std::pair<int, float>> mBounds;
+    std::vector<OwnRow> mOwn;  // normal rows first, then their friction rows
+    std::size_t mOwnNormals = 0;
+    std::vector<int> mOwnOf;  // normal pool index to its own row, or -1
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "SdkWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -183,6 +184,101 @@ TEST_F(ContactRows, ZeroInverseScalesLeaveThatBodyUnmoved) {
     // The other box met a wall: it stopped or turned back, and never passed into it.
     EXPECT_GE(moving->getLinearVelocity().x, -0.05f);
     EXPECT_GT(moving->getGlobalPose().p.x, 0.9f);
+}
+
+// Sets the inverse mass and inertia scales of `first`'s and `second`'s sides
+// on the pair of the two, and restitution 0.
+struct Scaler final : PxContactModifyCallback {
+    void onContactModify(PxContactModifyPair* const pairs, PxU32 count) override {
+        for (PxU32 i = 0; i < count; ++i) {
+            PxContactModifyPair& pair = pairs[i];
+            const bool straight = pair.actor[0] == first && pair.actor[1] == second;
+            if (!straight && !(pair.actor[0] == second && pair.actor[1] == first)) continue;
+            ++calls;
+            pair.contacts.invMassScale0 = straight ? massFirst : massSecond;
+            pair.contacts.invInertiaScale0 = straight ? inertiaFirst : inertiaSecond;
+            pair.contacts.invMassScale1 = straight ? massSecond : massFirst;
+            pair.contacts.invInertiaScale1 = straight ? inertiaSecond : inertiaFirst;
+            for (PxU32 k = 0; k < pair.contacts.size(); ++k) pair.contacts.points()[k].restitution = 0;
+        }
+    }
+    const PxRigidActor* first = nullptr;
+    const PxRigidActor* second = nullptr;
+    float massFirst = 1, inertiaFirst = 1, massSecond = 1, inertiaSecond = 1;
+    int calls = 0;
+};
+
+TEST_F(ContactRows, InverseMassScalesShareTheImpulseBetweenTheSides) {
+    // A box at 2 m/s meets a resting one head on: one impulse j changes the
+    // velocities by -sA j / m and +sB j / m, so B gains sB / sA of what A loses.
+    struct Case {
+        float massA, massB;
+    };
+    for (const Case c : {Case{1, 1}, Case{1, 0.5f}, Case{0.5f, 1}, Case{2, 1}, Case{1, 0.25f}}) {
+        SCOPED_TRACE(testing::Message() << "scales " << c.massA << ", " << c.massB);
+        Scaler scaler;
+        makeScene({0, 0, 0}, &scaler);
+        PxRigidDynamic* a = box({0, 3, 0});
+        PxRigidDynamic* b = box({1.5f, 3, 0});
+        a->setLinearVelocity({2, 0, 0}, true);
+        scaler.first = a;
+        scaler.second = b;
+        scaler.massFirst = c.massA;
+        scaler.massSecond = c.massB;
+        run(40);
+        EXPECT_GT(scaler.calls, 0);
+        const float lost = 2.0f - a->getLinearVelocity().x, gained = b->getLinearVelocity().x;
+        EXPECT_GT(lost, 0.5f) << "the boxes met";
+        EXPECT_NEAR(gained / lost, c.massB / c.massA, 0.01f * c.massB / c.massA);
+        const PxVec3 w = b->getAngularVelocity();
+        EXPECT_NEAR(std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z), 0.0f, 1e-3f);
+        TearDown();
+        bodies.clear();
+        ground = nullptr;
+        slab = nullptr;
+        scene = nullptr;
+        dispatcher = nullptr;
+        SetUp();
+    }
+}
+
+TEST_F(ContactRows, InverseInertiaScaleAloneGovernsTheTurn) {
+    // A ball strikes a resting box off its centre: the box turns about y as
+    // well as moving. Scaling the box's inverse inertia scales the turn, and
+    // 0 leaves it moving without turning.
+    float spin[3] = {}, speed[3] = {};
+    const float scales[3] = {1, 0.5f, 0};
+    for (int k = 0; k < 3; ++k) {
+        Scaler scaler;
+        makeScene({0, 0, 0}, &scaler);
+        PxShape* s = shape(PxSphereGeometry(0.25f));
+        PxRigidDynamic* ball = physics->createRigidDynamic({{0, 0, 0, 1}, {-2, 3, 0.3f}});
+        ball->attachShape(*s);
+        s->release();
+        scene->addActor(*ball);
+        bodies.push_back(ball);
+        PxRigidDynamic* target = box({0, 3, 0});
+        ball->setLinearVelocity({4, 0, 0}, true);
+        scaler.first = ball;
+        scaler.second = target;
+        scaler.inertiaSecond = scales[k];
+        run(40);
+        EXPECT_GT(scaler.calls, 0);
+        spin[k] = target->getAngularVelocity().y;
+        speed[k] = target->getLinearVelocity().x;
+        TearDown();
+        bodies.clear();
+        ground = nullptr;
+        slab = nullptr;
+        scene = nullptr;
+        dispatcher = nullptr;
+        SetUp();
+    }
+    EXPECT_GT(std::fabs(spin[0]), 0.1f);
+    EXPECT_GT(std::fabs(spin[1]), 0.25f * std::fabs(spin[0]));
+    EXPECT_LT(std::fabs(spin[1]), 0.75f * std::fabs(spin[0]));
+    EXPECT_NEAR(spin[2], 0.0f, 1e-5f);
+    for (const float v : speed) EXPECT_GT(v, 0.1f);
 }
 
 TEST_F(ContactRows, MaxDepenetrationVelocityBoundsTheRiseOutOfTheGround) {

@@ -124,4 +124,48 @@ class ContactModifyTest {
             assertEquals(1L, PxnScene.fetchResults(s.scene, true) & 1);
         }
     }
+
+    /**
+     * Two 1 kg boxes meet head on without gravity, and Java halves one side's inverse mass scale (at 120 for actor 0,
+     * 128 for actor 1): the resting box gains scale(resting) / scale(moving) of what the moving box loses.
+     */
+    @ParameterizedTest
+    @CsvSource({"1, 1", "1, 0.5", "0.5, 1"})
+    void inverseMassScalesFromJavaShareTheImpulse(float movingScale, float restingScale) {
+        try (PhysicsScenes s = new PhysicsScenes(0, 0)) {
+            long m = s.material(0, 0, 0);
+            long moving = s.box(0.5f, m, -2, 0, 0);
+            long resting = s.box(0.5f, m, 0, 0, 0);
+            PxnRigidBody.setMass(moving, 1);
+            PxnRigidBody.setMass(resting, 1);
+            for (long b : new long[] {moving, resting}) {
+                PxnShape.setSimulationFilterData1(s.shape(b), 1, -1, PhysicsScenes.WORD2 | MODIFY, 0);
+                PxnScene.resetFiltering0(s.scene, b);
+            }
+            AtomicInteger calls = new AtomicInteger();
+            PhysXUtil.registerStaticJavaCallbacks();
+            PhysXUtil.callbacks = new PhysXUtil.Callbacks() {
+                public void reportError(int code, long message, long file, int line) {}
+                public void onCcdContactModify(long pairs, int count) {}
+                public void onContactModify(long pairs, int count) {
+                    for (int i = 0; i < count; i++) {
+                        long pair = pairs + 192L * i;
+                        long actor0 = NativeMemory.UNSAFE.getLong(pair);
+                        boolean movingFirst = actor0 == moving;
+                        calls.incrementAndGet();
+                        NativeMemory.UNSAFE.putFloat(pair + 120, movingFirst ? movingScale : restingScale);
+                        NativeMemory.UNSAFE.putFloat(pair + 128, movingFirst ? restingScale : movingScale);
+                    }
+                }
+            };
+            PxnScene.setContactModifyCallback(s.scene, PhysXUtil.getStaticJavaContactModifyCallback());
+            PxnRigidBody.setLinearVelocity(moving, 2, 0, 0, true);
+            s.steps(60);
+            assertTrue(calls.get() > 0);
+            float lost = 2 - s.linearVelocity(moving)[0], gained = s.linearVelocity(resting)[0];
+            assertTrue(lost > 0.5f, "the boxes met: " + lost);
+            float expected = restingScale / movingScale;
+            assertEquals(expected, gained / lost, 0.01f * expected, "gained " + gained + " of " + lost);
+        }
+    }
 }
