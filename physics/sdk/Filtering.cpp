@@ -190,6 +190,7 @@ void installFilteringHooks() {
 PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject* b) {
     PairKey key = keyOf(a, b);
     PairDecision& d = mPairs[key];
+    mPairIndex[key] = &d;
     d = PairDecision{};
     ++mNewPairs;
     PxRigidActor* x = actorOf(key.first);
@@ -219,12 +220,14 @@ PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject*
 }
 
 void Scene::forgetPair(const btCollisionObject* a, const btCollisionObject* b) {
-    if (mPairs.erase(keyOf(a, b)) != 0) ++mLostPairs;
+    const PairKey key = keyOf(a, b);
+    mPairIndex.erase(key);
+    if (mPairs.erase(key) != 0) ++mLostPairs;
 }
 
 const PairDecision* Scene::findPair(const btCollisionObject* a, const btCollisionObject* b) const {
-    auto it = mPairs.find(keyOf(a, b));
-    return it == mPairs.end() ? nullptr : &it->second;
+    auto it = mPairIndex.find(keyOf(a, b));
+    return it == mPairIndex.end() ? nullptr : it->second;
 }
 
 void Scene::contactPass() {

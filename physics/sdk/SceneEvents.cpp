@@ -9,6 +9,7 @@
 #include "internal/Scenes.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 
@@ -38,23 +39,11 @@ constexpr PxU16 kReportFlags = PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNO
                                PxPairFlag::eNOTIFY_THRESHOLD_FORCE_PERSISTS |
                                PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
 
-struct Point {
-    PxVec3 position;
-    float separation;
-    PxVec3 normal;  // from shape 1 towards shape 0
-    float impulse;
-};
-
 // A manifold holds at most 4 points, and a shape pair has one manifold.
-constexpr int kMaxPoints = 8;
+constexpr PxU32 kMaxPoints = 8;
 
-// The points of one shape pair this step, shape 0 on the key's first actor.
-struct Current {
-    const ShapePairDecision* decision;
-    const btCollisionObject* objects[2];
-    Point points[kMaxPoints];
-    int count;
-};
+using Point = ContactGather::Point;
+using ActorPair = ContactGather::ActorPair;
 
 // The deepest separation of two child shapes, from Bullet's closest-point
 // algorithms; the compounds' child filters are not involved.
@@ -92,8 +81,9 @@ float reportThreshold(const PxRigidActor* actor) {
 
 template <class T>
 void put(std::vector<unsigned char>& bytes, const T& value) {
-    const auto* p = reinterpret_cast<const unsigned char*>(&value);
-    bytes.insert(bytes.end(), p, p + sizeof(T));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
 }
 
 }  // namespace
@@ -117,9 +107,11 @@ void Scene::gatherEvents() {
 }
 
 void Scene::gatherContacts() {
-    // The points of every pair whose flags ask for reports, by shape pair.
-    std::vector<std::pair<TouchKey, Current>> current;
-    current.reserve(std::size_t(mWorld->getDispatcher()->getNumManifolds()));
+    ContactGather& g = mGather;
+    // The points of every pair whose flags ask for reports, in runs by
+    // shape pair.
+    g.points.clear();
+    g.runs.clear();
     btDispatcher* dispatcher = mWorld->getDispatcher();
     for (int m = 0; m < dispatcher->getNumManifolds(); ++m) {
         btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
@@ -130,159 +122,196 @@ void Scene::gatherContacts() {
         if (pair == nullptr) continue;
         PairKey key = keyOf(a, b);
         const bool swapped = key.first != a;
+        // A manifold's points mostly share their child indices: the shapes
+        // and decision of the last point are kept.
+        int lastIndex0 = -2, lastIndex1 = -2;
+        const Shape* s0 = nullptr;
+        const Shape* s1 = nullptr;
+        const ShapePairDecision* d = nullptr;
         for (int i = 0; i < manifold->getNumContacts(); ++i) {
             const btManifoldPoint& p = manifold->getContactPoint(i);
-            const Shape* s0 = childShape(key.first, swapped ? p.m_index1 : p.m_index0);
-            const Shape* s1 = childShape(key.second, swapped ? p.m_index0 : p.m_index1);
-            const ShapePairDecision* d = nullptr;
-            for (const ShapePairDecision& s : pair->shapes)
-                if (s.a == s0 && s.b == s1) d = &s;
+            if (p.m_index0 != lastIndex0 || p.m_index1 != lastIndex1) {
+                lastIndex0 = p.m_index0;
+                lastIndex1 = p.m_index1;
+                s0 = childShape(key.first, swapped ? p.m_index1 : p.m_index0);
+                s1 = childShape(key.second, swapped ? p.m_index0 : p.m_index1);
+                d = nullptr;
+                for (const ShapePairDecision& s : pair->shapes)
+                    if (s.a == s0 && s.b == s1) d = &s;
+            }
             if (d == nullptr || !d->contacts || (d->flags.raw() & kReportFlags) == 0) continue;
             const TouchKey touchKey{key.first, s0, key.second, s1};
-            if (current.empty() || current.back().first != touchKey) {
-                current.emplace_back(touchKey, Current{});
-                current.back().second.decision = d;
-                current.back().second.objects[0] = key.first;
-                current.back().second.objects[1] = key.second;
-            }
-            Current& c = current.back().second;
-            if (c.count == kMaxPoints) continue;
+            if (g.runs.empty() || g.runs.back().key != touchKey)
+                g.runs.push_back(ContactGather::Run{touchKey, d, {key.first, key.second}, PxU32(g.points.size()), 0});
+            ContactGather::Run& run = g.runs.back();
+            if (run.count == kMaxPoints) continue;
             // Bullet's normal points from B to A.
             btVector3 n = swapped ? -p.m_normalWorldOnB : p.m_normalWorldOnB;
             btVector3 at = (p.getPositionWorldOnA() + p.getPositionWorldOnB()) * 0.5f;
-            c.points[c.count++] = Point{fromBt(at), p.getDistance(), fromBt(n), p.getAppliedImpulse()};
+            g.points.push_back(Point{fromBt(at), p.getDistance(), fromBt(n), p.getAppliedImpulse()});
+            ++run.count;
         }
     }
-    // Manifolds of one shape pair (a compound's child pairs) come together.
-    std::sort(current.begin(), current.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
-    for (std::size_t i = 1; i < current.size();) {
-        if (current[i].first != current[i - 1].first) {
-            ++i;
-            continue;
-        }
-        Current& into = current[i - 1].second;
-        const Current& from = current[i].second;
-        for (int k = 0; k < from.count && into.count < kMaxPoints; ++k) into.points[into.count++] = from.points[k];
-        current.erase(current.begin() + std::ptrdiff_t(i));
-    }
+    // By key, so that the manifolds of one shape pair (a compound's child
+    // pairs) come together in the order they were found, and so that the
+    // last step's touches can be walked beside them.
+    std::sort(g.runs.begin(), g.runs.end(), [](const ContactGather::Run& l, const ContactGather::Run& r) {
+        return l.key < r.key || (l.key == r.key && l.first < r.first);
+    });
 
-    for (auto& [key, touch] : mTouches) touch.seen = false;
-    struct Reported {
-        std::pair<PxRigidActor*, PxRigidActor*> actors;
-        PxU16 extraFlags;  // the pair flags that ask for extra data; 0 for a lost pair
-        PxContactPair pair;
-        PxContactPatch patches[kMaxPoints];
-        Point points[kMaxPoints];
-        int nbPatches, nbPoints;
-        bool hasPoints;
-    };
-    std::vector<Reported> reported;
-    reported.reserve(current.size() + mTouches.size());
+    g.reported.clear();
+    g.patches.clear();
+    g.reportedPoints.clear();
+    g.touches.clear();
+    g.found.clear();
+    g.lost.clear();
     const float dt = mDt > 0.0f ? mDt : 1.0f;
-    for (auto& [touchKey, c] : current) {
-        const std::pair<const Shape*, const Shape*> shapes{std::get<1>(touchKey), std::get<3>(touchKey)};
-        PxRigidActor* x = actorOf(c.objects[0]);
-        PxRigidActor* y = actorOf(c.objects[1]);
+    std::size_t old = 0;  // the walk through last step's touches
+    for (std::size_t r0 = 0; r0 < g.runs.size();) {
+        const ContactGather::Run& run = g.runs[r0];
+        Point points[kMaxPoints];
+        PxU32 count = 0;
+        std::size_t r1 = r0;
+        for (; r1 < g.runs.size() && g.runs[r1].key == run.key; ++r1)
+            for (PxU32 k = 0; k < g.runs[r1].count && count < kMaxPoints; ++k)
+                points[count++] = g.points[g.runs[r1].first + k];
+        r0 = r1;
+        while (old < mTouches.size() && mTouches[old].first < run.key) g.lost.push_back(std::uint32_t(old++));
+        const bool was = old < mTouches.size() && mTouches[old].first == run.key;
+        const bool wasOver = was && mTouches[old].second.forceOver;
+        if (was) ++old;
+
+        const Shape* shape0 = std::get<1>(run.key);
+        const Shape* shape1 = std::get<3>(run.key);
+        PxRigidActor* x = actorOf(run.objects[0]);
+        PxRigidActor* y = actorOf(run.objects[1]);
         float force = 0.0f;
-        for (int k = 0; k < c.count; ++k) force += c.points[k].impulse;
+        for (PxU32 k = 0; k < count; ++k) force += points[k].impulse;
         force /= dt;
         const bool over = force >= std::min(reportThreshold(x), reportThreshold(y));
-        auto it = mTouches.find(touchKey);
-        const bool was = it != mTouches.end();
-        const bool wasOver = was && it->second.forceOver;
-        const PxU16 f = c.decision->flags.raw();
+        const PxU16 f = run.decision->flags.raw();
         PxU16 events = 0;
         if (!was) events |= f & PxPairFlag::eNOTIFY_TOUCH_FOUND;
         if (was) events |= f & PxPairFlag::eNOTIFY_TOUCH_PERSISTS;
         if (over && !wasOver) events |= f & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_FOUND;
         if (over && wasOver) events |= f & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_PERSISTS;
         if (!over && wasOver) events |= f & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
-        ReportedTouch& t = was ? it->second : mTouches[touchKey];
-        t = ReportedTouch{{x, y},
-                          {const_cast<Shape*>(shapes.first), const_cast<Shape*>(shapes.second)},
-                          f,
-                          true,
-                          over,
-                          true};
+        const ReportedTouch t{{x, y}, {const_cast<Shape*>(shape0), const_cast<Shape*>(shape1)}, f, true, over, true};
+        g.touches.emplace_back(run.key, t);
+        constexpr std::uint32_t kUnreported = 0xFFFFFFFFu;
+        if (!was && x != y)
+            g.found.emplace_back(ActorPair{x, y}, events != 0 ? std::uint32_t(g.reported.size()) : kUnreported);
         if (events == 0) continue;
-        Reported r{};
+        ContactGather::Reported r{};
         r.actors = {x, y};
         r.extraFlags = f;
         r.pair.shapes[0] = t.shapes[0];
         r.pair.shapes[1] = t.shapes[1];
         r.pair.events = events;
         r.hasPoints = (f & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0;
+        r.firstPatch = PxU32(g.patches.size());
+        r.firstPoint = PxU32(g.reportedPoints.size());
         if (r.hasPoints) {
             // Patches: points that share a normal (one material pair per shape pair).
+            PxMaterial* m[2] = {nullptr, nullptr};
+            if (count > 0) {
+                shape0->getMaterials(&m[0], 1, 0);
+                shape1->getMaterials(&m[1], 1, 0);
+            }
+            const bool both = m[0] && m[1];
             bool taken[kMaxPoints] = {};
-            for (int i = 0; i < c.count; ++i) {
+            for (PxU32 i = 0; i < count; ++i) {
                 if (taken[i]) continue;
                 PxContactPatch patch{};
-                patch.normal = c.points[i].normal;
+                patch.normal = points[i].normal;
                 patch.startContactIndex = PxU8(r.nbPoints);
-                for (int j = i; j < c.count; ++j) {
-                    const PxVec3& n = c.points[j].normal;
+                for (PxU32 j = i; j < count; ++j) {
+                    const PxVec3& n = points[j].normal;
                     if (taken[j] || n.x * patch.normal.x + n.y * patch.normal.y + n.z * patch.normal.z < 0.999f) continue;
                     taken[j] = true;
-                    r.points[r.nbPoints++] = c.points[j];
+                    g.reportedPoints.push_back(points[j]);
+                    ++r.nbPoints;
                     ++patch.nbContacts;
                 }
-                PxMaterial* m[2] = {nullptr, nullptr};
-                shapes.first->getMaterials(&m[0], 1, 0);
-                shapes.second->getMaterials(&m[1], 1, 0);
-                patch.restitution = m[0] && m[1] ? 0.5f * (m[0]->getRestitution() + m[1]->getRestitution()) : 0.0f;
-                patch.dynamicFriction = m[0] && m[1] ? 0.5f * (m[0]->getDynamicFriction() + m[1]->getDynamicFriction()) : 0.0f;
-                patch.staticFriction = m[0] && m[1] ? 0.5f * (m[0]->getStaticFriction() + m[1]->getStaticFriction()) : 0.0f;
+                patch.restitution = both ? 0.5f * (m[0]->getRestitution() + m[1]->getRestitution()) : 0.0f;
+                patch.dynamicFriction = both ? 0.5f * (m[0]->getDynamicFriction() + m[1]->getDynamicFriction()) : 0.0f;
+                patch.staticFriction = both ? 0.5f * (m[0]->getStaticFriction() + m[1]->getStaticFriction()) : 0.0f;
                 patch.invMassScale0 = patch.invInertiaScale0 = patch.invMassScale1 = patch.invInertiaScale1 = 1.0f;
-                r.patches[r.nbPatches++] = patch;
+                g.patches.push_back(patch);
+                ++r.nbPatches;
             }
         }
-        if (!was && x != y) {
-            bool actorTouched = false;
-            for (const auto& [k, other] : mTouches)
-                if (&other != &t && other.touching && other.actors[0] == x && other.actors[1] == y) actorTouched = true;
-            if (!actorTouched) r.pair.flags |= PxContactPairFlag::eACTOR_PAIR_HAS_FIRST_TOUCH;
+        g.reported.push_back(r);
+    }
+    while (old < mTouches.size()) g.lost.push_back(std::uint32_t(old++));
+
+    // The first touch of an actor pair: the first new shape pair (reported
+    // or not) of an actor pair none of whose shape pairs touched last step.
+    if (!g.found.empty()) {
+        g.actorPairs.clear();
+        for (const auto& [key, touch] : mTouches) g.actorPairs.emplace_back(touch.actors[0], touch.actors[1]);
+        std::sort(g.actorPairs.begin(), g.actorPairs.end());
+        std::sort(g.found.begin(), g.found.end());
+        for (std::size_t i = 0; i < g.found.size(); ++i) {
+            if (i > 0 && g.found[i - 1].first == g.found[i].first) continue;
+            if (g.found[i].second == 0xFFFFFFFFu) continue;
+            if (std::binary_search(g.actorPairs.begin(), g.actorPairs.end(), g.found[i].first)) continue;
+            g.reported[g.found[i].second].pair.flags |= PxContactPairFlag::eACTOR_PAIR_HAS_FIRST_TOUCH;
         }
-        reported.push_back(r);
     }
     // Pairs touching last step and not now: lost.
-    for (auto it = mTouches.begin(); it != mTouches.end();) {
-        ReportedTouch& t = it->second;
-        if (t.seen) {
-            ++it;
-            continue;
-        }
-        PxU16 events = t.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST;
-        if (t.forceOver) events |= t.pairFlags & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
-        if (events != 0) {
-            Reported r{};
-            // The actors are compared, never called: they may have left the scene.
-            const bool in0 = std::any_of(mEntries.begin(), mEntries.end(), [&](const Entry& e) { return e.actor == t.actors[0]; });
-            const bool in1 = std::any_of(mEntries.begin(), mEntries.end(), [&](const Entry& e) { return e.actor == t.actors[1]; });
+    if (!g.lost.empty()) {
+        // The actors are compared, never called: they may have left the scene.
+        g.inScene.clear();
+        for (const Entry& e : mEntries) g.inScene.push_back(e.actor);
+        std::sort(g.inScene.begin(), g.inScene.end());
+        g.actorPairs.clear();
+        for (const auto& [key, touch] : g.touches) g.actorPairs.emplace_back(touch.actors[0], touch.actors[1]);
+        std::sort(g.actorPairs.begin(), g.actorPairs.end());
+        for (const std::uint32_t i : g.lost) {
+            const ReportedTouch& t = mTouches[i].second;
+            PxU16 events = t.pairFlags & PxPairFlag::eNOTIFY_TOUCH_LOST;
+            if (t.forceOver) events |= t.pairFlags & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
+            if (events == 0) continue;
+            ContactGather::Reported r{};
             r.actors = {t.actors[0], t.actors[1]};
             r.pair.shapes[0] = t.shapes[0];
             r.pair.shapes[1] = t.shapes[1];
             r.pair.events = events;
-            if (!in0) r.pair.flags |= PxContactPairFlag::eREMOVED_SHAPE_0;
-            if (!in1) r.pair.flags |= PxContactPairFlag::eREMOVED_SHAPE_1;
-            bool stillTouching = false;
-            for (const auto& [k, other] : mTouches)
-                if (other.seen && other.actors[0] == t.actors[0] && other.actors[1] == t.actors[1]) stillTouching = true;
-            if (!stillTouching) r.pair.flags |= PxContactPairFlag::eACTOR_PAIR_LOST_TOUCH;
-            reported.push_back(r);
+            if (!std::binary_search(g.inScene.begin(), g.inScene.end(), static_cast<const PxActor*>(t.actors[0])))
+                r.pair.flags |= PxContactPairFlag::eREMOVED_SHAPE_0;
+            if (!std::binary_search(g.inScene.begin(), g.inScene.end(), static_cast<const PxActor*>(t.actors[1])))
+                r.pair.flags |= PxContactPairFlag::eREMOVED_SHAPE_1;
+            if (!std::binary_search(g.actorPairs.begin(), g.actorPairs.end(), r.actors))
+                r.pair.flags |= PxContactPairFlag::eACTOR_PAIR_LOST_TOUCH;
+            g.reported.push_back(r);
         }
-        it = mTouches.erase(it);
     }
+    mTouches.swap(g.touches);
+    std::vector<ContactGather::Reported>& reported = g.reported;
 
     // One header per actor pair, its pairs together, then the streams.
-    // Sorted by index: the records are large.
-    std::vector<std::uint32_t> order(reported.size());
+    // Sorted by index, ties in the order found.
+    std::vector<std::uint32_t>& order = g.order;
+    order.resize(reported.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = std::uint32_t(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t l, std::uint32_t r) { return reported[l].actors < reported[r].actors; });
-    std::vector<std::size_t> streamAt(reported.size());
+    // Found in key order, the reports are mostly in actor order already.
+    const auto byActors = [&](std::uint32_t l, std::uint32_t r) {
+        return reported[l].actors < reported[r].actors || (reported[l].actors == reported[r].actors && l < r);
+    };
+    if (!std::is_sorted(order.begin(), order.end(), byActors)) std::sort(order.begin(), order.end(), byActors);
+    std::vector<std::size_t>& streamAt = g.streamAt;
+    streamAt.resize(reported.size());
+    std::size_t streamSize = 0;
+    for (const ContactGather::Reported& r : reported)
+        if (r.hasPoints && r.nbPoints > 0)
+            streamSize += streamRoundUp(streamRoundUp(PxU32(r.nbPatches * sizeof(PxContactPatch) +
+                                                            r.nbPoints * sizeof(PxContactPoint))) +
+                                        r.nbPoints * 4u);
+    mEvents.stream.assign(streamSize, 0);
+    std::size_t streamEnd = 0;
     for (std::size_t i = 0; i < reported.size(); ++i) {
-        Reported& r = reported[order[i]];
+        ContactGather::Reported& r = reported[order[i]];
         if (i == 0 || reported[order[i - 1]].actors != r.actors) {
             PxContactPairHeader h{};
             h.actors[0] = r.actors.first;
@@ -317,24 +346,32 @@ void Scene::gatherContacts() {
             mEvents.headers.push_back(h);
         }
         ++mEvents.headers.back().nbPairs;
-        // Stream: patches, points, then impulses at the rounded size.
+        // Stream: patches, points, then impulses at the rounded size; the
+        // padding stays zero.
         PxContactPair& p = r.pair;
-        const std::size_t at = mEvents.stream.size();
-        streamAt[i] = at;
+        streamAt[i] = streamEnd;
         if (r.hasPoints && r.nbPoints > 0) {
             p.patchCount = PxU8(r.nbPatches);
             p.contactCount = PxU8(r.nbPoints);
             p.contactStreamSize = PxU16(p.patchCount * sizeof(PxContactPatch) + p.contactCount * sizeof(PxContactPoint));
-            for (int k = 0; k < r.nbPatches; ++k) put(mEvents.stream, r.patches[k]);
-            for (PxU32 k = 0; k < p.contactCount; ++k) put(mEvents.stream, PxContactPoint{r.points[k].position, r.points[k].separation});
-            mEvents.stream.resize(at + streamRoundUp(p.contactStreamSize), 0);
-            for (PxU32 k = 0; k < p.contactCount; ++k) put(mEvents.stream, r.points[k].impulse);
+            unsigned char* out = mEvents.stream.data() + streamEnd;
+            std::memcpy(out, g.patches.data() + r.firstPatch, r.nbPatches * sizeof(PxContactPatch));
+            out += r.nbPatches * sizeof(PxContactPatch);
+            const Point* points = g.reportedPoints.data() + r.firstPoint;
+            for (PxU32 k = 0; k < p.contactCount; ++k, out += sizeof(PxContactPoint)) {
+                const PxContactPoint c{points[k].position, points[k].separation};
+                std::memcpy(out, &c, sizeof c);
+            }
+            out = mEvents.stream.data() + streamEnd + streamRoundUp(p.contactStreamSize);
+            for (PxU32 k = 0; k < p.contactCount; ++k, out += sizeof(float))
+                std::memcpy(out, &points[k].impulse, sizeof(float));
             p.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
             p.requiredBufferSize = streamRoundUp(p.contactStreamSize) + p.contactCount * 4u;
+            streamEnd += streamRoundUp(p.requiredBufferSize);
         }
-        mEvents.stream.resize(at + streamRoundUp(PxU32(mEvents.stream.size() - at)), 0);
         mEvents.pairs.push_back(p);
     }
+    assert(streamEnd == mEvents.stream.size());
     // The blocks the reports take; past the maximum they are dropped.
     const std::size_t bytes = mEvents.headers.size() * sizeof(PxContactPairHeader) +
                               mEvents.pairs.size() * sizeof(PxContactPair) + mEvents.stream.size() + mEvents.extra.size();

@@ -78,6 +78,125 @@ TEST_F(Events, BodiesSharingAShapeReportTheirOwnPairs) {
 }
 
 
+PxFilterFlags reportFoundAndLost(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
+                                 PxPairFlags& pairFlags, const void*, PxU32) {
+    pairFlags = PxPairFlags(PxU16(PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eDETECT_DISCRETE_CONTACT |
+                                  PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST));
+    return PxFilterFlags();
+}
+
+// One step's pairs: their events and flags, the flags seen from `subject`'s
+// side (shape 0 or 1 swapped into "subject first").
+struct FlagRecorder final : PxSimulationEventCallback {
+    void onConstraintBreak(PxConstraintInfo*, PxU32) override {}
+    void onWake(PxActor**, PxU32) override {}
+    void onSleep(PxActor**, PxU32) override {}
+    void onTrigger(PxTriggerPair*, PxU32) override {}
+    void onAdvance(const PxRigidActor* const*, const PxTransform*, PxU32) override {}
+    void onContact(const PxContactPairHeader& header, const PxContactPair* pairs, PxU32 count) override {
+        ++headers;
+        const bool first = header.actors[0] == subject;
+        for (PxU32 i = 0; i < count; ++i) {
+            PxU16 f = pairs[i].flags;
+            if (!first) {
+                // The removed-shape bits follow the subject.
+                const PxU16 removed = f & (PxContactPairFlag::eREMOVED_SHAPE_0 | PxContactPairFlag::eREMOVED_SHAPE_1);
+                f = PxU16((f & ~removed) | (removed == PxContactPairFlag::eREMOVED_SHAPE_0 ? PxContactPairFlag::eREMOVED_SHAPE_1
+                                            : removed == PxContactPairFlag::eREMOVED_SHAPE_1 ? PxContactPairFlag::eREMOVED_SHAPE_0
+                                                                                             : removed));
+            }
+            if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_FOUND) found.push_back(f);
+            if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_LOST) lost.push_back(f);
+        }
+    }
+    void clear() {
+        headers = 0;
+        found.clear();
+        lost.clear();
+    }
+    int count(const std::vector<PxU16>& pairs, PxU16 flag) const {
+        return int(std::count_if(pairs.begin(), pairs.end(), [&](PxU16 f) { return (f & flag) != 0; }));
+    }
+    const PxRigidActor* subject = nullptr;
+    int headers = 0;
+    std::vector<PxU16> found, lost;
+};
+
+TEST_F(Events, ActorPairFlagsMarkTheFirstAndLastShapePairs) {
+    PxDefaultCpuDispatcher* dispatcher = PxDefaultCpuDispatcherCreate(0, nullptr);
+    FlagRecorder rec;
+    PxSceneDesc desc;
+    desc.setToDefault(physics->getTolerancesScale());
+    desc.gravity = {0, -9.81f, 0};
+    desc.cpuDispatcher = dispatcher;
+    desc.filterShader = &reportFoundAndLost;
+    desc.simulationEventCallback = &rec;
+    PxScene* scene = physics->createScene(desc);
+    PxShape* slab = shape(PxBoxGeometry(5, 1, 5));
+    PxRigidStatic* ground = physics->createRigidStatic({{0, 0, 0, 1}, {0, -1, 0}});
+    ground->attachShape(*slab);
+    scene->addActor(*ground);
+    // Two feet on one body, each touching the ground.
+    PxShape* left = shape(PxBoxGeometry(0.25f, 0.5f, 0.25f));
+    PxShape* right = shape(PxBoxGeometry(0.25f, 0.5f, 0.25f));
+    left->setLocalPose({{0, 0, 0, 1}, {-0.6f, 0, 0}});
+    right->setLocalPose({{0, 0, 0, 1}, {0.6f, 0, 0}});
+    PxRigidDynamic* body = physics->createRigidDynamic({{0, 0, 0, 1}, {0, 0.5f, 0}});
+    body->attachShape(*left);
+    body->attachShape(*right);
+    body->setSleepThreshold(0.0f);  // awake, so that its pairs are tested at every step
+    scene->addActor(*body);
+    rec.subject = body;
+    auto step = [&] {
+        rec.clear();
+        scene->simulate(1.0f / 60, nullptr, nullptr, 0, true);
+        scene->fetchResults(true, nullptr);
+    };
+    using F = PxContactPairFlag;
+
+    step();  // both feet land: one header, one first touch
+    EXPECT_EQ(rec.headers, 1);
+    ASSERT_EQ(rec.found.size(), 2u);
+    EXPECT_EQ(rec.count(rec.found, F::eACTOR_PAIR_HAS_FIRST_TOUCH), 1);
+    for (int i = 0; i < 30; ++i) step();  // settled
+    EXPECT_TRUE(rec.found.empty() && rec.lost.empty()) << rec.found.size() << " found, " << rec.lost.size() << " lost";
+
+    body->detachShape(*right, true);  // one foot goes: the actor pair still touches
+    step();
+    ASSERT_EQ(rec.lost.size(), 1u);
+    EXPECT_EQ(rec.count(rec.lost, F::eACTOR_PAIR_LOST_TOUCH), 0);
+    EXPECT_EQ(rec.count(rec.lost, F::eREMOVED_SHAPE_0 | F::eREMOVED_SHAPE_1), 0);
+    body->attachShape(*right);  // it comes back beside a touching foot: no first touch
+    step();
+    ASSERT_EQ(rec.found.size(), 1u);
+    EXPECT_EQ(rec.count(rec.found, F::eACTOR_PAIR_HAS_FIRST_TOUCH), 0);
+
+    body->setGlobalPose({{0, 0, 0, 1}, {0, 5, 0}}, true);  // both lift off together
+    step();
+    ASSERT_EQ(rec.lost.size(), 2u);
+    EXPECT_EQ(rec.count(rec.lost, F::eACTOR_PAIR_LOST_TOUCH), 2);
+    body->setGlobalPose({{0, 0, 0, 1}, {0, 0.5f, 0}}, true);
+    body->setLinearVelocity({0, 0, 0}, true);
+    step();
+    ASSERT_EQ(rec.found.size(), 2u);
+    EXPECT_EQ(rec.count(rec.found, F::eACTOR_PAIR_HAS_FIRST_TOUCH), 1);
+
+    scene->removeActor(*body, true);  // its pairs are lost with its side marked removed
+    step();
+    ASSERT_EQ(rec.lost.size(), 2u);
+    EXPECT_EQ(rec.count(rec.lost, F::eREMOVED_SHAPE_0), 2);
+    EXPECT_EQ(rec.count(rec.lost, F::eREMOVED_SHAPE_1), 0);
+    EXPECT_EQ(rec.count(rec.lost, F::eACTOR_PAIR_LOST_TOUCH), 2);
+
+    body->release();
+    left->release();
+    right->release();
+    ground->release();
+    slab->release();
+    scene->release();
+    dispatcher->release();
+}
+
 PxFilterFlags modifyAll(PxFilterObjectAttributes, PxFilterData, PxFilterObjectAttributes, PxFilterData,
                         PxPairFlags& pairFlags, const void*, PxU32) {
     pairFlags = PxPairFlags(PxU16(PxPairFlag::eSOLVE_CONTACT | PxPairFlag::eDETECT_DISCRETE_CONTACT |

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,46 @@ struct ShapePairDecision {
     bool contacts;  // solve-contact and not suppressed or killed
     bool trigger;   // a trigger pair the shader kept
     PxPairFlags flags;
+};
+
+// Keyed by both Bullet objects and their shapes: a shared shape is in many pairs.
+using TouchKey = std::tuple<const btCollisionObject*, const Shape*, const btCollisionObject*, const Shape*>;
+
+// The storage of a fetch's contact gathering, kept from step to step so that
+// a settled scene's reports allocate nothing.
+struct ContactGather {
+    struct Point {
+        PxVec3 position;
+        float separation;
+        PxVec3 normal;  // from shape 1 towards shape 0
+        float impulse;
+    };
+    // The points of one shape pair from one manifold, shape 0 on the key's
+    // first actor.
+    struct Run {
+        TouchKey key;
+        const ShapePairDecision* decision;
+        const btCollisionObject* objects[2];
+        PxU32 first, count;
+    };
+    using ActorPair = std::pair<PxRigidActor*, PxRigidActor*>;
+    struct Reported {
+        ActorPair actors;
+        PxU16 extraFlags;  // the pair flags that ask for extra data; 0 for a lost pair
+        bool hasPoints;
+        PxContactPair pair;
+        PxU32 firstPatch, nbPatches, firstPoint, nbPoints;
+    };
+    std::vector<Point> points, reportedPoints;
+    std::vector<Run> runs;
+    std::vector<Reported> reported;
+    std::vector<PxContactPatch> patches;
+    std::vector<std::uint32_t> order, lost;
+    std::vector<std::size_t> streamAt;
+    std::vector<std::pair<TouchKey, ReportedTouch>> touches;
+    std::vector<std::pair<ActorPair, std::uint32_t>> found;  // new touches: actors, report index
+    std::vector<ActorPair> actorPairs;
+    std::vector<const PxActor*> inScene;
 };
 
 // The decisions of one actor pair, made once when Bullet finds the pair and
@@ -359,6 +400,14 @@ private:
     std::vector<Articulation*> mArticulations;
     std::vector<PxActor*> mActive;
     std::map<PairKey, PairDecision> mPairs;
+    // The same decisions by hash: looked up for every manifold at each step.
+    struct PairKeyHash {
+        std::size_t operator()(const PairKey& k) const {
+            const auto a = reinterpret_cast<std::uintptr_t>(k.first), b = reinterpret_cast<std::uintptr_t>(k.second);
+            return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (b >> 29));
+        }
+    };
+    std::unordered_map<PairKey, PairDecision*, PairKeyHash> mPairIndex;
 
     // Step state: the phase and the pending work, under mStepMutex.
     mutable std::mutex mStepMutex;
@@ -383,9 +432,11 @@ private:
 
     // Reports, regions, dominance and debug drawing.
     StepEvents mEvents;
-    // Keyed by both Bullet objects and their shapes: a shared shape is in many pairs.
-    using TouchKey = std::tuple<const btCollisionObject*, const Shape*, const btCollisionObject*, const Shape*>;
-    std::map<TouchKey, ReportedTouch> mTouches, mTriggerTouches;
+    // Touching shape pairs by key: the last step's contact reports, sorted,
+    // and the trigger pairs.
+    std::vector<std::pair<TouchKey, ReportedTouch>> mTouches;
+    std::map<TouchKey, ReportedTouch> mTriggerTouches;
+    ContactGather mGather;
     PxU32 mBlocksUsed = 0, mMaxBlocksUsed = 0;
     PxDominanceGroupPair mDominance[32][32];
     bool mDominanceActive = false;
