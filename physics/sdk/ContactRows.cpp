@@ -45,7 +45,7 @@ struct BodyBounds {
 BodyBounds boundsOf(const btCollisionObject* object) {
     BodyBounds b;
     if (object == nullptr || object->getUserPointer() == nullptr) return b;
-    // Called for every contact row: the concrete type, not a dynamic_cast.
+    // Called for every solver body: the concrete type, not a dynamic_cast.
     const auto* actor = static_cast<const PxActor*>(object->getUserPointer());
     const PxType type = actor->getConcreteType();
     if (type != PxConcreteType::eRIGID_DYNAMIC && type != PxConcreteType::eARTICULATION_LINK) return b;
@@ -93,12 +93,17 @@ public:
         mOwn.clear();
         mOwnNormals = 0;
         mOwnOf.assign(std::size_t(m_tmpSolverContactConstraintPool.size()), -1);
+        // Each body's bounds once, not once a row.
+        mBodyBounds.resize(std::size_t(m_tmpSolverBodyPool.size()));
+        for (int i = 0; i < m_tmpSolverBodyPool.size(); ++i)
+            mBodyBounds[std::size_t(i)] = boundsOf(m_tmpSolverBodyPool[i].m_originalBody);
         const bool twoFrictions = (info.m_solverMode & SOLVER_USE_2_FRICTION_DIRECTIONS) != 0;
         for (int i = 0; i < m_tmpSolverContactConstraintPool.size(); ++i) {
             btSolverConstraint& row = m_tmpSolverContactConstraintPool[i];
             btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
             btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-            const BodyBounds ba = boundsOf(a.m_originalBody), bb = boundsOf(b.m_originalBody);
+            const BodyBounds ba = mBodyBounds[std::size_t(row.m_solverBodyIdA)];
+            const BodyBounds bb = mBodyBounds[std::size_t(row.m_solverBodyIdB)];
             float limit = std::min(ba.impulse, bb.impulse);
             const auto* point = static_cast<const btManifoldPoint*>(row.m_originalContactPoint);
             limitDepenetration(row, point, std::min(ba.depenetration, bb.depenetration), info);
@@ -345,6 +350,7 @@ private:
     Scene& mScene;
     const std::unordered_map<const void*, Scene::ContactEdit>& mEdits;
     std::vector<std::pair<int, float>> mBounds;
+    std::vector<BodyBounds> mBodyBounds;  // by solver body
     std::vector<OwnRow> mOwn;  // normal rows first, then their friction rows
     std::size_t mOwnNormals = 0;
     std::vector<int> mOwnOf;  // normal pool index to its own row, or -1

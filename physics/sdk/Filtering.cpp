@@ -190,7 +190,8 @@ void installFilteringHooks() {
 PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject* b) {
     PairKey key = keyOf(a, b);
     PairDecision& d = mPairs[key];
-    mPairIndex[key] = &d;
+    mPairIndex.insert(key, &d);
+    if (d.anyTrigger) --mTriggerPairs;
     d = PairDecision{};
     ++mNewPairs;
     PxRigidActor* x = actorOf(key.first);
@@ -214,20 +215,25 @@ PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject*
             bool contacts = !dropped && !triggers && pairFlags.isSet(PxPairFlag::eSOLVE_CONTACT);
             d.shapes.push_back(ShapePairDecision{s, t, contacts, !dropped && triggers, pairFlags});
             d.any |= contacts;
+            d.anyTrigger |= !dropped && triggers;
         }
     }
+    if (d.anyTrigger) ++mTriggerPairs;
     return &d;
 }
 
 void Scene::forgetPair(const btCollisionObject* a, const btCollisionObject* b) {
     const PairKey key = keyOf(a, b);
     mPairIndex.erase(key);
-    if (mPairs.erase(key) != 0) ++mLostPairs;
+    auto it = mPairs.find(key);
+    if (it == mPairs.end()) return;
+    if (it->second.anyTrigger) --mTriggerPairs;
+    mPairs.erase(it);
+    ++mLostPairs;
 }
 
 const PairDecision* Scene::findPair(const btCollisionObject* a, const btCollisionObject* b) const {
-    auto it = mPairIndex.find(keyOf(a, b));
-    return it == mPairIndex.end() ? nullptr : it->second;
+    return mPairIndex.find<const PairDecision>(keyOf(a, b));
 }
 
 void Scene::contactPass() {

@@ -409,6 +409,8 @@ void Scene::gatherContacts() {
 }
 
 void Scene::gatherTriggers() {
+    // Without trigger pairs there is nothing to find, and nothing to lose.
+    if (mTriggerPairs == 0 && mTriggerTouches.empty()) return;
     for (auto& [key, touch] : mTriggerTouches) touch.seen = false;
     auto& dispatcher = static_cast<btCollisionDispatcher&>(*mWorld->getDispatcher());
     constexpr PxU16 kTriggerFlags = PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_LOST;

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -612,3 +614,36 @@ TEST_F(Scenes, BoxesStopAndSleepOnASlopedMeshAsOnAPlane) {
     ramp->release();
     plane->release();
 }
+
+namespace {
+
+// The pair table's index against a plain map, through growth, erasure and
+// keys coming back into erased slots.
+TEST(PairIndex, AgreesWithAMapThroughInsertsAndErasures) {
+    using Key = physx::sdk::PairIndex::Key;
+    physx::sdk::PairIndex index;
+    std::map<Key, int*> reference;
+    std::vector<int> values(4096);
+    std::vector<btCollisionObject> objects(128);
+    std::mt19937 rng(11);
+    for (int round = 0; round < 20000; ++round) {
+        const Key k{&objects[rng() % 64], &objects[64 + rng() % 64]};
+        if (rng() % 3 == 0) {
+            index.erase(k);
+            reference.erase(k);
+        } else {
+            int* v = &values[std::size_t(round) % values.size()];
+            index.insert(k, v);
+            reference[k] = v;
+        }
+        if (round % 997 == 0)
+            for (std::size_t a = 0; a < 64; ++a)
+                for (std::size_t b = 64; b < 128; ++b) {
+                    const Key q{&objects[a], &objects[b]};
+                    const auto it = reference.find(q);
+                    ASSERT_EQ(index.find<int>(q), it == reference.end() ? nullptr : it->second);
+                }
+    }
+}
+
+}  // namespace

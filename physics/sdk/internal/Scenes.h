@@ -80,10 +80,89 @@ struct ContactGather {
     std::vector<const PxActor*> inScene;
 };
 
+// Actor-pair decisions by their pair of Bullet objects, looked up for every
+// overlapping pair and manifold at each step: open addressing, so that a
+// look-up reads one slot, not a bucket and a node. Erased keys leave their
+// slot marked until the table grows again.
+class PairIndex {
+public:
+    using Key = std::pair<const btCollisionObject*, const btCollisionObject*>;
+    template <class T>
+    T* find(const Key& k) const {
+        if (mSlots.empty()) return nullptr;
+        for (std::size_t i = hash(k) & mMask;; i = (i + 1) & mMask) {
+            const Slot& s = mSlots[i];
+            if (s.key == k) return static_cast<T*>(s.value);  // null once erased
+            if (s.key.first == nullptr) return nullptr;
+        }
+    }
+    void insert(const Key& k, void* value) {
+        if ((mUsed + 1) * 2 > mSlots.size()) grow();
+        Slot* target = nullptr;
+        for (std::size_t i = hash(k) & mMask;; i = (i + 1) & mMask) {
+            Slot& s = mSlots[i];
+            if (s.key == k) {
+                s.value = value;
+                return;
+            }
+            if (target == nullptr && s.value == nullptr && s.key.first != nullptr) target = &s;  // an erased slot
+            if (s.key.first == nullptr) {
+                if (target == nullptr) {
+                    target = &s;
+                    ++mUsed;
+                }
+                break;
+            }
+        }
+        target->key = k;
+        target->value = value;
+    }
+    void erase(const Key& k) {
+        if (mSlots.empty()) return;
+        for (std::size_t i = hash(k) & mMask;; i = (i + 1) & mMask) {
+            Slot& s = mSlots[i];
+            if (s.key == k) {
+                s.value = nullptr;
+                return;
+            }
+            if (s.key.first == nullptr) return;
+        }
+    }
+
+private:
+    struct Slot {
+        Key key{nullptr, nullptr};
+        void* value = nullptr;
+    };
+    static std::size_t hash(const Key& k) {
+        const auto a = reinterpret_cast<std::uintptr_t>(k.first), b = reinterpret_cast<std::uintptr_t>(k.second);
+        const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
+        return std::size_t(h ^ (h >> 29));
+    }
+    // Twice the live entries, at least 64; erased slots are dropped.
+    void grow() {
+        std::vector<Slot> old;
+        old.swap(mSlots);
+        std::size_t live = 0;
+        for (const Slot& s : old) live += s.value != nullptr;
+        std::size_t size = 64;
+        while (size < (live + 1) * 4) size *= 2;
+        mSlots.assign(size, Slot{});
+        mMask = size - 1;
+        mUsed = 0;
+        for (const Slot& s : old)
+            if (s.value != nullptr) insert(s.key, s.value);
+    }
+    std::vector<Slot> mSlots;
+    std::size_t mMask = 0;
+    std::size_t mUsed = 0;  // slots holding a key, erased or not
+};
+
 // The decisions of one actor pair, made once when Bullet finds the pair and
 // kept until Bullet loses it or the filtering is reset.
 struct PairDecision {
     bool any = false;
+    bool anyTrigger = false;  // a trigger pair the shader kept
     std::vector<ShapePairDecision> shapes;
 };
 
@@ -400,14 +479,8 @@ private:
     std::vector<Articulation*> mArticulations;
     std::vector<PxActor*> mActive;
     std::map<PairKey, PairDecision> mPairs;
-    // The same decisions by hash: looked up for every manifold at each step.
-    struct PairKeyHash {
-        std::size_t operator()(const PairKey& k) const {
-            const auto a = reinterpret_cast<std::uintptr_t>(k.first), b = reinterpret_cast<std::uintptr_t>(k.second);
-            return std::size_t((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full) ^ (b >> 29));
-        }
-    };
-    std::unordered_map<PairKey, PairDecision*, PairKeyHash> mPairIndex;
+    PairIndex mPairIndex;  // the same decisions, by hash
+    std::size_t mTriggerPairs = 0;  // decisions with a trigger pair
 
     // Step state: the phase and the pending work, under mStepMutex.
     mutable std::mutex mStepMutex;
