@@ -73,6 +73,13 @@ struct OwnRow {
     btVector3 linearA, angularA, linearB, angularB;
     btScalar jacDiagABInv, rhs, rhsPenetration, cfm, friction, limit;
     btScalar applied, appliedPush;
+
+    // The relative velocity along the row, from both bodies' velocities.
+    btScalar along(const btVector3& linearA, const btVector3& angularA, const btVector3& linearB,
+                   const btVector3& angularB) const {
+        return normal1.dot(linearA) + relpos1CrossNormal.dot(angularA) + normal2.dot(linearB) +
+               relpos2CrossNormal.dot(angularB);
+    }
 };
 
 class ClampingSolver final : public btMultiBodyConstraintSolver {
@@ -178,10 +185,8 @@ public:
                 if (o.rhsPenetration == btScalar(0)) continue;
                 btSolverBody& a = m_tmpSolverBodyPool[o.bodyA];
                 btSolverBody& b = m_tmpSolverBodyPool[o.bodyB];
-                const btScalar seen = o.normal1.dot(a.internalGetPushVelocity()) +
-                                      o.relpos1CrossNormal.dot(a.internalGetTurnVelocity()) +
-                                      o.normal2.dot(b.internalGetPushVelocity()) +
-                                      o.relpos2CrossNormal.dot(b.internalGetTurnVelocity());
+                const btScalar seen = o.along(a.internalGetPushVelocity(), a.internalGetTurnVelocity(),
+                                              b.internalGetPushVelocity(), b.internalGetTurnVelocity());
                 btScalar delta = o.rhsPenetration - o.appliedPush * o.cfm - seen * o.jacDiagABInv;
                 const btScalar sum = o.appliedPush + delta;
                 if (sum < 0) delta = -o.appliedPush;
@@ -295,10 +300,8 @@ private:
             }
             btSolverBody& a = m_tmpSolverBodyPool[o.bodyA];
             btSolverBody& b = m_tmpSolverBodyPool[o.bodyB];
-            const btScalar seen = o.normal1.dot(a.internalGetDeltaLinearVelocity()) +
-                                  o.relpos1CrossNormal.dot(a.internalGetDeltaAngularVelocity()) +
-                                  o.normal2.dot(b.internalGetDeltaLinearVelocity()) +
-                                  o.relpos2CrossNormal.dot(b.internalGetDeltaAngularVelocity());
+            const btScalar seen = o.along(a.internalGetDeltaLinearVelocity(), a.internalGetDeltaAngularVelocity(),
+                                          b.internalGetDeltaLinearVelocity(), b.internalGetDeltaAngularVelocity());
             btScalar delta = o.rhs - o.applied * o.cfm - seen * o.jacDiagABInv;
             const btScalar sum = std::clamp(o.applied + delta, low, high);
             delta = sum - o.applied;
