@@ -99,11 +99,10 @@ struct FlagRecorder final : PxSimulationEventCallback {
         for (PxU32 i = 0; i < count; ++i) {
             PxU16 f = pairs[i].flags;
             if (!first) {
-                // The removed-shape bits follow the subject.
-                const PxU16 removed = f & (PxContactPairFlag::eREMOVED_SHAPE_0 | PxContactPairFlag::eREMOVED_SHAPE_1);
-                f = PxU16((f & ~removed) | (removed == PxContactPairFlag::eREMOVED_SHAPE_0 ? PxContactPairFlag::eREMOVED_SHAPE_1
-                                            : removed == PxContactPairFlag::eREMOVED_SHAPE_1 ? PxContactPairFlag::eREMOVED_SHAPE_0
-                                                                                             : removed));
+                // The removed-shape bits follow the subject: swap them.
+                const PxU16 s0 = f & PxContactPairFlag::eREMOVED_SHAPE_0, s1 = f & PxContactPairFlag::eREMOVED_SHAPE_1;
+                f = PxU16((f & ~(s0 | s1)) | (s0 ? PxContactPairFlag::eREMOVED_SHAPE_1 : 0) |
+                          (s1 ? PxContactPairFlag::eREMOVED_SHAPE_0 : 0));
             }
             if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_FOUND) found.push_back(f);
             if (pairs[i].events & PxPairFlag::eNOTIFY_TOUCH_LOST) lost.push_back(f);
