@@ -98,8 +98,8 @@ public:
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         tCurrentPair = nullptr;
         if (!btCollisionDispatcher::needsCollision(a, b)) return false;
-        const PairDecision* d = mScene.findPair(a, b);
-        if (d == nullptr || !d->any) return false;
+        const PairDecision* d = mScene.contactPair(a, b);
+        if (d == nullptr) return false;
         tCurrentPair = d;
         return true;
     }
@@ -190,8 +190,8 @@ void installFilteringHooks() {
 PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject* b) {
     PairKey key = keyOf(a, b);
     PairDecision& d = mPairs[key];
-    mPairIndex.insert(key, &d);
     if (d.anyTrigger) --mTriggerPairs;
+    if (d.anyReport) --mReportPairs;
     d = PairDecision{};
     ++mNewPairs;
     PxRigidActor* x = actorOf(key.first);
@@ -216,9 +216,12 @@ PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject*
             d.shapes.push_back(ShapePairDecision{s, t, contacts, !dropped && triggers, pairFlags});
             d.any |= contacts;
             d.anyTrigger |= !dropped && triggers;
+            d.anyReport |= contacts && (pairFlags.raw() & kContactReportFlags) != 0;
         }
     }
     if (d.anyTrigger) ++mTriggerPairs;
+    if (d.anyReport) ++mReportPairs;
+    mPairIndex.insert(key, &d, d.any);
     return &d;
 }
 
@@ -228,12 +231,13 @@ void Scene::forgetPair(const btCollisionObject* a, const btCollisionObject* b) {
     auto it = mPairs.find(key);
     if (it == mPairs.end()) return;
     if (it->second.anyTrigger) --mTriggerPairs;
+    if (it->second.anyReport) --mReportPairs;
     mPairs.erase(it);
     ++mLostPairs;
 }
 
 const PairDecision* Scene::findPair(const btCollisionObject* a, const btCollisionObject* b) const {
-    return mPairIndex.find<const PairDecision>(keyOf(a, b));
+    return mPairIndex.find(keyOf(a, b)).decision;
 }
 
 void Scene::contactPass() {
@@ -255,15 +259,19 @@ void Scene::contactPass() {
             sa->getMaterials(&ma, 1, 0);
             sb->getMaterials(&mb, 1, 0);
             if (ma == nullptr || mb == nullptr) continue;
-            btVector3 relative = velocityAt(a, p.getPositionWorldOnA()) - velocityAt(b, p.getPositionWorldOnB());
-            btVector3 tangential = relative - p.m_normalWorldOnB * relative.dot(p.m_normalWorldOnB);
             auto frictionMode = std::max(ma->getFrictionCombineMode(), mb->getFrictionCombineMode());
             auto restitutionMode = std::max(ma->getRestitutionCombineMode(), mb->getRestitutionCombineMode());
             bool noFriction = ma->getFlags().isSet(PxMaterialFlag::eDISABLE_FRICTION) ||
                               mb->getFlags().isSet(PxMaterialFlag::eDISABLE_FRICTION);
-            float friction = tangential.length() < staticSpeed
-                                 ? combine(frictionMode, ma->getStaticFriction(), mb->getStaticFriction())
-                                 : combine(frictionMode, ma->getDynamicFriction(), mb->getDynamicFriction());
+            const float staticFriction = combine(frictionMode, ma->getStaticFriction(), mb->getStaticFriction());
+            const float dynamicFriction = combine(frictionMode, ma->getDynamicFriction(), mb->getDynamicFriction());
+            float friction = staticFriction;
+            // The sliding speed only matters when the two coefficients differ.
+            if (!noFriction && !(staticFriction == dynamicFriction)) {
+                btVector3 relative = velocityAt(a, p.getPositionWorldOnA()) - velocityAt(b, p.getPositionWorldOnB());
+                btVector3 tangential = relative - p.m_normalWorldOnB * relative.dot(p.m_normalWorldOnB);
+                if (!(tangential.length() < staticSpeed)) friction = dynamicFriction;
+            }
             p.m_combinedFriction = noFriction ? 0.0f : friction;
             p.m_combinedRestitution = combine(restitutionMode, ma->getRestitution(), mb->getRestitution());
             // Bodies rest at the sum of their rest offsets.

@@ -34,10 +34,6 @@ int childIndex(const btCollisionObject* object, const Shape* shape) {
     return -1;
 }
 
-constexpr PxU16 kReportFlags = PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS |
-                               PxPairFlag::eNOTIFY_TOUCH_LOST | PxPairFlag::eNOTIFY_THRESHOLD_FORCE_FOUND |
-                               PxPairFlag::eNOTIFY_THRESHOLD_FORCE_PERSISTS |
-                               PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
 
 // A manifold holds at most 4 points, and a shape pair has one manifold.
 constexpr PxU32 kMaxPoints = 8;
@@ -107,6 +103,11 @@ void Scene::gatherEvents() {
 }
 
 void Scene::gatherContacts() {
+    // No pair reports and none touched last step: nothing to find or lose.
+    if (mReportPairs == 0 && mTouches.empty()) {
+        mBlocksUsed = 0;
+        return;
+    }
     ContactGather& g = mGather;
     // The points of every pair whose flags ask for reports, in runs by
     // shape pair.
@@ -139,7 +140,7 @@ void Scene::gatherContacts() {
                 for (const ShapePairDecision& s : pair->shapes)
                     if (s.a == s0 && s.b == s1) d = &s;
             }
-            if (d == nullptr || !d->contacts || (d->flags.raw() & kReportFlags) == 0) continue;
+            if (d == nullptr || !d->contacts || (d->flags.raw() & kContactReportFlags) == 0) continue;
             const TouchKey touchKey{key.first, s0, key.second, s1};
             if (g.runs.empty() || g.runs.back().key != touchKey)
                 g.runs.push_back(ContactGather::Run{touchKey, d, {key.first, key.second}, PxU32(g.points.size()), 0});

@@ -622,8 +622,8 @@ namespace {
 TEST(PairIndex, AgreesWithAMapThroughInsertsAndErasures) {
     using Key = physx::sdk::PairIndex::Key;
     physx::sdk::PairIndex index;
-    std::map<Key, int*> reference;
-    std::vector<int> values(4096);
+    std::map<Key, std::pair<const physx::sdk::PairDecision*, bool>> reference;
+    std::vector<physx::sdk::PairDecision> values(4096);
     std::vector<btCollisionObject> objects(128);
     std::mt19937 rng(11);
     for (int round = 0; round < 20000; ++round) {
@@ -632,16 +632,19 @@ TEST(PairIndex, AgreesWithAMapThroughInsertsAndErasures) {
             index.erase(k);
             reference.erase(k);
         } else {
-            int* v = &values[std::size_t(round) % values.size()];
-            index.insert(k, v);
-            reference[k] = v;
+            const physx::sdk::PairDecision* v = &values[std::size_t(round) % values.size()];
+            const bool contacts = rng() % 2 == 0;
+            index.insert(k, v, contacts);
+            reference[k] = {v, contacts};
         }
         if (round % 997 == 0)
             for (std::size_t a = 0; a < 64; ++a)
                 for (std::size_t b = 64; b < 128; ++b) {
                     const Key q{&objects[a], &objects[b]};
                     const auto it = reference.find(q);
-                    ASSERT_EQ(index.find<int>(q), it == reference.end() ? nullptr : it->second);
+                    const physx::sdk::PairIndex::Found f = index.find(q);
+                    ASSERT_EQ(f.decision, it == reference.end() ? nullptr : it->second.first);
+                    ASSERT_EQ(f.contacts, it != reference.end() && it->second.second);
                 }
     }
 }

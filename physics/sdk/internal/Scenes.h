@@ -40,6 +40,12 @@ struct ShapePairDecision {
     PxPairFlags flags;
 };
 
+// The pair flags that make a touching shape pair report.
+constexpr PxU16 kContactReportFlags = PxPairFlag::eNOTIFY_TOUCH_FOUND | PxPairFlag::eNOTIFY_TOUCH_PERSISTS |
+                                      PxPairFlag::eNOTIFY_TOUCH_LOST | PxPairFlag::eNOTIFY_THRESHOLD_FORCE_FOUND |
+                                      PxPairFlag::eNOTIFY_THRESHOLD_FORCE_PERSISTS |
+                                      PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
+
 // Keyed by both Bullet objects and their shapes: a shared shape is in many pairs.
 using TouchKey = std::tuple<const btCollisionObject*, const Shape*, const btCollisionObject*, const Shape*>;
 
@@ -80,23 +86,54 @@ struct ContactGather {
     std::vector<const PxActor*> inScene;
 };
 
+// The decisions of one actor pair, made once when Bullet finds the pair and
+// kept until Bullet loses it or the filtering is reset.
+struct PairDecision {
+    bool any = false;
+    bool anyTrigger = false;  // a trigger pair the shader kept
+    bool anyReport = false;   // a contact pair whose flags ask for reports
+    std::vector<ShapePairDecision> shapes;
+};
+
 // Actor-pair decisions by their pair of Bullet objects, looked up for every
 // overlapping pair and manifold at each step: open addressing, so that a
-// look-up reads one slot, not a bucket and a node. Erased keys leave their
-// slot marked until the table grows again.
+// look-up reads one slot, not a bucket and a node, and the slot also tells
+// whether the pair has contacts (the dispatcher's question) in the low bit
+// of its pointer. Erased keys leave their slot marked until the table grows.
 class PairIndex {
 public:
     using Key = std::pair<const btCollisionObject*, const btCollisionObject*>;
-    template <class T>
-    T* find(const Key& k) const {
-        if (mSlots.empty()) return nullptr;
+    struct Found {
+        const PairDecision* decision;  // null when absent
+        bool contacts;
+    };
+    Found find(const Key& k) const {
+        if (mSlots.empty()) return {nullptr, false};
         for (std::size_t i = hash(k) & mMask;; i = (i + 1) & mMask) {
             const Slot& s = mSlots[i];
-            if (s.key == k) return static_cast<T*>(s.value);  // null once erased
-            if (s.key.first == nullptr) return nullptr;
+            if (s.key == k)  // null once erased
+                return {reinterpret_cast<const PairDecision*>(s.value & ~std::uintptr_t(1)), (s.value & 1) != 0};
+            if (s.key.first == nullptr) return {nullptr, false};
         }
     }
-    void insert(const Key& k, void* value) {
+    void insert(const Key& k, const PairDecision* decision, bool contacts) {
+        static_assert(alignof(PairDecision) > 1);
+        insertValue(k, reinterpret_cast<std::uintptr_t>(decision) | (contacts ? 1u : 0u));
+    }
+    void erase(const Key& k) {
+        if (mSlots.empty()) return;
+        for (std::size_t i = hash(k) & mMask;; i = (i + 1) & mMask) {
+            Slot& s = mSlots[i];
+            if (s.key == k) {
+                s.value = 0;
+                return;
+            }
+            if (s.key.first == nullptr) return;
+        }
+    }
+
+private:
+    void insertValue(const Key& k, std::uintptr_t value) {
         if ((mUsed + 1) * 2 > mSlots.size()) grow();
         Slot* target = nullptr;
         for (std::size_t i = hash(k) & mMask;; i = (i + 1) & mMask) {
@@ -105,7 +142,7 @@ public:
                 s.value = value;
                 return;
             }
-            if (target == nullptr && s.value == nullptr && s.key.first != nullptr) target = &s;  // an erased slot
+            if (target == nullptr && s.value == 0 && s.key.first != nullptr) target = &s;  // an erased slot
             if (s.key.first == nullptr) {
                 if (target == nullptr) {
                     target = &s;
@@ -117,22 +154,9 @@ public:
         target->key = k;
         target->value = value;
     }
-    void erase(const Key& k) {
-        if (mSlots.empty()) return;
-        for (std::size_t i = hash(k) & mMask;; i = (i + 1) & mMask) {
-            Slot& s = mSlots[i];
-            if (s.key == k) {
-                s.value = nullptr;
-                return;
-            }
-            if (s.key.first == nullptr) return;
-        }
-    }
-
-private:
     struct Slot {
         Key key{nullptr, nullptr};
-        void* value = nullptr;
+        std::uintptr_t value = 0;
     };
     static std::size_t hash(const Key& k) {
         const auto a = reinterpret_cast<std::uintptr_t>(k.first), b = reinterpret_cast<std::uintptr_t>(k.second);
@@ -144,26 +168,18 @@ private:
         std::vector<Slot> old;
         old.swap(mSlots);
         std::size_t live = 0;
-        for (const Slot& s : old) live += s.value != nullptr;
+        for (const Slot& s : old) live += s.value != 0;
         std::size_t size = 64;
         while (size < (live + 1) * 4) size *= 2;
         mSlots.assign(size, Slot{});
         mMask = size - 1;
         mUsed = 0;
         for (const Slot& s : old)
-            if (s.value != nullptr) insert(s.key, s.value);
+            if (s.value != 0) insertValue(s.key, s.value);
     }
     std::vector<Slot> mSlots;
     std::size_t mMask = 0;
     std::size_t mUsed = 0;  // slots holding a key, erased or not
-};
-
-// The decisions of one actor pair, made once when Bullet finds the pair and
-// kept until Bullet loses it or the filtering is reset.
-struct PairDecision {
-    bool any = false;
-    bool anyTrigger = false;  // a trigger pair the shader kept
-    std::vector<ShapePairDecision> shapes;
 };
 
 // The Bullet pieces that carry our filtering (Filtering.cpp): the
@@ -364,6 +380,11 @@ public:
     PairDecision* decide(const btCollisionObject* a, const btCollisionObject* b);
     void forgetPair(const btCollisionObject* a, const btCollisionObject* b);
     const PairDecision* findPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    // The pair's decision when it has contacts to solve, else null.
+    const PairDecision* contactPair(const btCollisionObject* a, const btCollisionObject* b) const {
+        const PairIndex::Found f = mPairIndex.find(keyOf(a, b));
+        return f.contacts ? f.decision : nullptr;
+    }
     const PxSceneDesc& desc() const { return mDesc; }
     World& world() { return *mWorld; }
 
@@ -481,6 +502,7 @@ private:
     std::map<PairKey, PairDecision> mPairs;
     PairIndex mPairIndex;  // the same decisions, by hash
     std::size_t mTriggerPairs = 0;  // decisions with a trigger pair
+    std::size_t mReportPairs = 0;   // decisions with a reporting contact pair
 
     // Step state: the phase and the pending work, under mStepMutex.
     mutable std::mutex mStepMutex;
