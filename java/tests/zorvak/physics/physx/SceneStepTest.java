@@ -81,9 +81,12 @@ class SceneStepTest {
     }
 
     /** A box on a 20° slope: how far it slides along the slope in 2 s. */
-    static double slide(float friction) {
+    static double slide(float friction) { return slide(friction, friction, 0); }
+
+    /** The same with its own static and dynamic friction, started down the slope at `speed`. */
+    static double slide(float staticFriction, float dynamicFriction, float speed) {
         try (PhysicsScenes s = new PhysicsScenes(0, -10)) {
-            long m = s.material(friction, friction, 0);
+            long m = s.material(staticFriction, dynamicFriction, 0);
             // The plane's normal +x turned by 90° + 20° about z.
             double half = Math.toRadians(110) / 2;
             s.ground(m, 0, 0, (float) Math.sin(half), (float) Math.cos(half));
@@ -92,6 +95,8 @@ class SceneStepTest {
             double h = Math.toRadians(20) / 2;
             long b = s.dynamic(KinebridgeNative.createGeometryBox(0.25f, 0.25f, 0.25f), m, 0.25f * nx, 0.25f * ny, 0,
                                0, 0, (float) Math.sin(h), (float) Math.cos(h));
+            if (speed != 0)
+                PxnRigidBody.setLinearVelocity(b, speed * (float) -Math.cos(a), speed * (float) -Math.sin(a), 0, true);
             float[] start = s.pose(b);
             s.steps(120);
             float[] end = s.pose(b);
@@ -103,6 +108,17 @@ class SceneStepTest {
     @CsvSource({"0.5, 0, 0.005", "0.33, 0.61, 0.06", "0.2, 3.04, 0.15"})
     void slopes(float friction, double distance, double tolerance) {
         assertEquals(distance, slide(friction), tolerance);
+    }
+
+    /**
+     * Static friction 0.5 holds a box at rest on 20° (tan 20° = 0.36); started down the slope at 1 m/s, the dynamic
+     * coefficient decides: 0.2 lets it speed up, 0.5 stops it within a metre.
+     */
+    @ParameterizedTest
+    @CsvSource({"0.2, 0, 0, 0.005", "0.2, 1, 3.5, 10", "0.5, 1, 0.05, 1"})
+    void staticAndDynamicFrictionApart(float dynamicFriction, float speed, double low, double high) {
+        double d = slide(0.5f, dynamicFriction, speed);
+        assertTrue(d >= low && d <= high, "slid " + d);
     }
 
     /** The height a ball reaches after its first bounce from 1.5 m. */
