@@ -115,7 +115,7 @@ public:
             const auto* point = static_cast<const btManifoldPoint*>(row.m_originalContactPoint);
             limitDepenetration(row, point, std::min(ba.depenetration, bb.depenetration), info);
             const Scene::ContactEdit* edit = nullptr;
-            auto it = mEdits.find(row.m_originalContactPoint);
+            auto it = mEdits.empty() ? mEdits.end() : mEdits.find(row.m_originalContactPoint);
             if (it != mEdits.end()) {
                 edit = &it->second;
                 limit = std::min(limit, edit->maxImpulse);
