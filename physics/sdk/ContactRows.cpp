@@ -161,10 +161,7 @@ public:
             if (row.m_appliedImpulse <= limit) continue;
             const btScalar delta = limit - row.m_appliedImpulse;
             row.m_appliedImpulse = limit;
-            btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
-            btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, delta);
-            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, delta);
+            applyThrough(row, m_tmpSolverBodyPool[row.m_solverBodyIdA], m_tmpSolverBodyPool[row.m_solverBodyIdB], delta);
         }
         if (!mOwn.empty()) residual = std::max(residual, solveOwnRows());
         return residual;
@@ -224,12 +221,7 @@ private:
                  const btContactSolverInfo& info) {
         btSolverBody& a = m_tmpSolverBodyPool[row.m_solverBodyIdA];
         btSolverBody& b = m_tmpSolverBodyPool[row.m_solverBodyIdB];
-        if (row.m_appliedImpulse != btScalar(0)) {
-            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA,
-                                   -row.m_appliedImpulse);
-            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB,
-                                   -row.m_appliedImpulse);
-        }
+        if (row.m_appliedImpulse != btScalar(0)) applyThrough(row, a, b, -row.m_appliedImpulse);
         OwnRow o{};
         o.index = index;
         o.normal = normal;
@@ -338,13 +330,15 @@ private:
             row.m_contactNormal1.isZero() ? -row.m_contactNormal2 : row.m_contactNormal1;
         row.m_rhs += target.dot(direction) * row.m_jacDiagABInv;
     }
+    // An impulse through Bullet's own row, as its solver applies one.
+    static void applyThrough(const btSolverConstraint& row, btSolverBody& a, btSolverBody& b, btScalar impulse) {
+        a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA, impulse);
+        b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB, impulse);
+    }
     // A row bounded at 0 gives nothing: its warm start is taken back.
     static void silence(btSolverConstraint& row, btSolverBody& a, btSolverBody& b) {
         if (row.m_appliedImpulse != btScalar(0)) {
-            a.internalApplyImpulse(row.m_contactNormal1 * a.internalGetInvMass(), row.m_angularComponentA,
-                                   -row.m_appliedImpulse);
-            b.internalApplyImpulse(row.m_contactNormal2 * b.internalGetInvMass(), row.m_angularComponentB,
-                                   -row.m_appliedImpulse);
+            applyThrough(row, a, b, -row.m_appliedImpulse);
             row.m_appliedImpulse = 0;
         }
         row.m_rhs = row.m_rhsPenetration = 0;

@@ -190,8 +190,7 @@ void installFilteringHooks() {
 PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject* b) {
     PairKey key = keyOf(a, b);
     PairDecision& d = mPairs[key];
-    if (d.anyTrigger) --mTriggerPairs;
-    if (d.anyReport) --mReportPairs;
+    countPair(d, -1);
     d = PairDecision{};
     ++mNewPairs;
     PxRigidActor* x = actorOf(key.first);
@@ -219,8 +218,7 @@ PairDecision* Scene::decide(const btCollisionObject* a, const btCollisionObject*
             d.anyReport |= contacts && (pairFlags.raw() & kContactReportFlags) != 0;
         }
     }
-    if (d.anyTrigger) ++mTriggerPairs;
-    if (d.anyReport) ++mReportPairs;
+    countPair(d, +1);
     mPairIndex.insert(key, &d, d.any);
     return &d;
 }
@@ -230,10 +228,14 @@ void Scene::forgetPair(const btCollisionObject* a, const btCollisionObject* b) {
     mPairIndex.erase(key);
     auto it = mPairs.find(key);
     if (it == mPairs.end()) return;
-    if (it->second.anyTrigger) --mTriggerPairs;
-    if (it->second.anyReport) --mReportPairs;
+    countPair(it->second, -1);
     mPairs.erase(it);
     ++mLostPairs;
+}
+
+void Scene::countPair(const PairDecision& d, int sign) {
+    if (d.anyTrigger) mTriggerPairs += std::size_t(std::ptrdiff_t(sign));
+    if (d.anyReport) mReportPairs += std::size_t(std::ptrdiff_t(sign));
 }
 
 const PairDecision* Scene::findPair(const btCollisionObject* a, const btCollisionObject* b) const {

@@ -41,6 +41,16 @@ constexpr PxU32 kMaxPoints = 8;
 using Point = ContactGather::Point;
 using ActorPair = ContactGather::ActorPair;
 
+constexpr std::uint32_t kUnreported = 0xFFFFFFFFu;  // a new touch without a report
+
+// A pair's contact stream, patches then points, and its impulses after it.
+PxU32 contactStreamSize(PxU32 patches, PxU32 points) {
+    return PxU32(patches * sizeof(PxContactPatch) + points * sizeof(PxContactPoint));
+}
+PxU32 requiredBufferSize(PxU32 patches, PxU32 points) {
+    return streamRoundUp(contactStreamSize(patches, points)) + points * PxU32(sizeof(float));
+}
+
 // The deepest separation of two child shapes, from Bullet's closest-point
 // algorithms; the compounds' child filters are not involved.
 class DeepestResult final : public btManifoldResult {
@@ -199,7 +209,6 @@ void Scene::gatherContacts() {
         if (!over && wasOver) events |= f & PxPairFlag::eNOTIFY_THRESHOLD_FORCE_LOST;
         const ReportedTouch t{{x, y}, {const_cast<Shape*>(shape0), const_cast<Shape*>(shape1)}, f, true, over, true};
         g.touches.emplace_back(run.key, t);
-        constexpr std::uint32_t kUnreported = 0xFFFFFFFFu;
         if (!was && x != y)
             g.found.emplace_back(ActorPair{x, y}, events != 0 ? std::uint32_t(g.reported.size()) : kUnreported);
         if (events == 0) continue;
@@ -255,7 +264,7 @@ void Scene::gatherContacts() {
         std::sort(g.found.begin(), g.found.end());
         for (std::size_t i = 0; i < g.found.size(); ++i) {
             if (i > 0 && g.found[i - 1].first == g.found[i].first) continue;
-            if (g.found[i].second == 0xFFFFFFFFu) continue;
+            if (g.found[i].second == kUnreported) continue;
             if (std::binary_search(g.actorPairs.begin(), g.actorPairs.end(), g.found[i].first)) continue;
             g.reported[g.found[i].second].pair.flags |= PxContactPairFlag::eACTOR_PAIR_HAS_FIRST_TOUCH;
         }
@@ -305,10 +314,7 @@ void Scene::gatherContacts() {
     streamAt.resize(reported.size());
     std::size_t streamSize = 0;
     for (const ContactGather::Reported& r : reported)
-        if (r.hasPoints && r.nbPoints > 0)
-            streamSize += streamRoundUp(streamRoundUp(PxU32(r.nbPatches * sizeof(PxContactPatch) +
-                                                            r.nbPoints * sizeof(PxContactPoint))) +
-                                        r.nbPoints * 4u);
+        if (r.hasPoints && r.nbPoints > 0) streamSize += streamRoundUp(requiredBufferSize(r.nbPatches, r.nbPoints));
     mEvents.stream.assign(streamSize, 0);
     std::size_t streamEnd = 0;
     for (std::size_t i = 0; i < reported.size(); ++i) {
@@ -354,7 +360,7 @@ void Scene::gatherContacts() {
         if (r.hasPoints && r.nbPoints > 0) {
             p.patchCount = PxU8(r.nbPatches);
             p.contactCount = PxU8(r.nbPoints);
-            p.contactStreamSize = PxU16(p.patchCount * sizeof(PxContactPatch) + p.contactCount * sizeof(PxContactPoint));
+            p.contactStreamSize = PxU16(contactStreamSize(r.nbPatches, r.nbPoints));
             unsigned char* out = mEvents.stream.data() + streamEnd;
             std::memcpy(out, g.patches.data() + r.firstPatch, r.nbPatches * sizeof(PxContactPatch));
             out += r.nbPatches * sizeof(PxContactPatch);
@@ -367,7 +373,7 @@ void Scene::gatherContacts() {
             for (PxU32 k = 0; k < p.contactCount; ++k, out += sizeof(float))
                 std::memcpy(out, &points[k].impulse, sizeof(float));
             p.flags |= PxContactPairFlag::eINTERNAL_HAS_IMPULSES;
-            p.requiredBufferSize = streamRoundUp(p.contactStreamSize) + p.contactCount * 4u;
+            p.requiredBufferSize = requiredBufferSize(r.nbPatches, r.nbPoints);
             streamEnd += streamRoundUp(p.requiredBufferSize);
         }
         mEvents.pairs.push_back(p);

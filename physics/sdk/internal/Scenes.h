@@ -163,7 +163,8 @@ private:
         const std::uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full);
         return std::size_t(h ^ (h >> 29));
     }
-    // Twice the live entries, at least 64; erased slots are dropped.
+    // At least four times the live entries (64 at the least); erased
+    // slots are dropped.
     void grow() {
         std::vector<Slot> old;
         old.swap(mSlots);
@@ -379,6 +380,8 @@ public:
     void sleepPass(float dt);
     PairDecision* decide(const btCollisionObject* a, const btCollisionObject* b);
     void forgetPair(const btCollisionObject* a, const btCollisionObject* b);
+    // Adds (+1) or takes back (-1) a decision's trigger and report counts.
+    void countPair(const PairDecision& d, int sign);
     const PairDecision* findPair(const btCollisionObject* a, const btCollisionObject* b) const;
     // The pair's decision when it has contacts to solve, else null.
     const PairDecision* contactPair(const btCollisionObject* a, const btCollisionObject* b) const {
